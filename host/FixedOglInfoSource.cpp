@@ -1,0 +1,14 @@
+#include <host/FixedOglInfoSource.h>
+
+#include <utility>
+
+namespace Norvane::Ogl {
+
+FixedOglInfoSource::FixedOglInfoSource(OglInfo info) : m_info(std::move(info)) {}
+
+OglInfo FixedOglInfoSource::Probe()
+{
+    return m_info;
+}
+
+} // namespace Norvane::Ogl

@@ -1,0 +1,122 @@
+#include <host/QtOglInfoSource.h>
+
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <stdexcept>
+
+#ifndef GL_MAJOR_VERSION
+#define GL_MAJOR_VERSION 0x821B
+#endif
+#ifndef GL_MINOR_VERSION
+#define GL_MINOR_VERSION 0x821C
+#endif
+
+namespace Norvane::Ogl {
+namespace {
+
+std::string platformName()
+{
+    return QGuiApplication::platformName().toStdString();
+}
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw std::runtime_error("OpenGL probe: " + what + " on Qt platform '" + platformName() + "'");
+}
+
+std::string glString(QOpenGLFunctions* gl, GLenum name)
+{
+    const auto* text = reinterpret_cast<const char*>(gl->glGetString(name));
+    return text ? std::string(text) : std::string();
+}
+
+// "4.6 (Core Profile) Mesa 23.1", "OpenGL ES 3.2 NVIDIA 535": the first "major.minor" in the text.
+void parseVersion(const std::string& versionString, int& major, int& minor)
+{
+    static const QRegularExpression versionPattern(QStringLiteral("(\\d+)\\.(\\d+)"));
+    const auto match = versionPattern.match(QString::fromStdString(versionString));
+    if (match.hasMatch()) {
+        major = match.captured(1).toInt();
+        minor = match.captured(2).toInt();
+    }
+}
+
+OglInfo probeWithFormat(const QSurfaceFormat& format)
+{
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    if (!surface.isValid())
+        fail("cannot create an offscreen surface");
+
+    QOpenGLContext context;
+    context.setFormat(format);
+    if (!context.create())
+        fail("cannot create an OpenGL context");
+    if (!context.makeCurrent(&surface))
+        fail("cannot make the OpenGL context current");
+
+    QOpenGLFunctions* gl = context.functions();
+    OglInfo info;
+    info.versionString = glString(gl, GL_VERSION);
+    info.renderer = glString(gl, GL_RENDERER);
+    info.vendor = glString(gl, GL_VENDOR);
+
+    // GL_MAJOR_VERSION exists from OpenGL 3.0 (ES 3.0) on; older drivers answer with an error and
+    // leave the value alone, and then the version string tells.
+    GLint major = 0;
+    GLint minor = 0;
+    gl->glGetIntegerv(GL_MAJOR_VERSION, &major);
+    gl->glGetIntegerv(GL_MINOR_VERSION, &minor);
+    while (gl->glGetError() != GL_NO_ERROR) {
+    }
+    if (major > 0) {
+        info.majorVersion = major;
+        info.minorVersion = minor;
+    } else {
+        parseVersion(info.versionString, info.majorVersion, info.minorVersion);
+    }
+    context.doneCurrent();
+
+    if (info.versionString.empty())
+        fail("the driver reported no GL_VERSION");
+    return info;
+}
+
+} // namespace
+
+OglInfo QtOglInfoSource::Probe()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_cached)
+        return *m_cached;
+
+    if (!qGuiApp)
+        throw std::runtime_error("OpenGL probe: no QGuiApplication exists, so no OpenGL context can be created");
+    if (QThread::currentThread() != qGuiApp->thread())
+        fail("the probe must run on the GUI thread");
+
+    OglInfo info = probeWithFormat(QSurfaceFormat::defaultFormat());
+    if (info.majorVersion < 3) {
+        // Some drivers offer OpenGL 3 and later only in a core profile context.
+        QSurfaceFormat core = QSurfaceFormat::defaultFormat();
+        core.setVersion(3, 2);
+        core.setProfile(QSurfaceFormat::CoreProfile);
+        try {
+            OglInfo coreInfo = probeWithFormat(core);
+            if (coreInfo.majorVersion > info.majorVersion)
+                info = coreInfo;
+        } catch (const std::runtime_error&) {
+            // No core profile: the default context's answer stands.
+        }
+    }
+    m_cached = info;
+    return info;
+}
+
+} // namespace Norvane::Ogl

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <host/norvanehost_export.h>
+
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+
+namespace Norvane {
+
+// The calling thread's current call stack, one frame a line (function and file:line where the
+// binary carries debug information).
+NORVANEHOST_EXPORT std::string GetCallStack();
+
+// A copy of the exception whose message carries the call stack of the place that raised it.
+template <class E, class = std::enable_if_t<std::is_base_of_v<std::logic_error, E> ||
+                                             std::is_base_of_v<std::runtime_error, E>>>
+const E AddStack(const E& e)
+{
+    return E(std::string(e.what()) + '\n' + GetCallStack());
+}
+
+} // namespace Norvane

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <host/ICustomizationManager.h>
+#include <host/norvanehost_export.h>
+
+namespace Norvane::App {
+
+// The default customization service: the window icon is a file (or Qt resource) path given at
+// construction; the default is the icon that the host layer carries as a Qt resource.
+class NORVANEHOST_EXPORT FileCustomizationManager : public ICustomizationManager
+{
+public:
+    static const char* const defaultWindowIconPath;
+
+    explicit FileCustomizationManager(std::string windowIconPath = defaultWindowIconPath);
+
+    std::string GetWindowIconPath() const override;
+
+private:
+    std::string m_windowIconPath;
+};
+
+} // namespace Norvane::App

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <host/IOglInfoSource.h>
+
+namespace Norvane::Ogl {
+
+// Answers with the same OglInfo every time: for hosts that know their renderer in advance and
+// for diagnostics that ask "what would the check say on that machine".
+class NORVANEHOST_EXPORT FixedOglInfoSource : public IOglInfoSource
+{
+public:
+    explicit FixedOglInfoSource(OglInfo info);
+    OglInfo Probe() override;
+
+private:
+    OglInfo m_info;
+};
+
+} // namespace Norvane::Ogl

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <host/norvanehost_export.h>
+#include <host/IRefCountable.h>
+
+#include <string>
+
+namespace Norvane::Tracking {
+
+// The application's usage tracker, held through boost::intrusive_ptr.
+class NORVANEHOST_EXPORT IApplicationTracker : public virtual IRefCountable
+{
+public:
+    ~IApplicationTracker() override = default;
+
+    virtual void TrackEvent(const std::string& category, const std::string& action) = 0;
+};
+
+} // namespace Norvane::Tracking

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <host/norvanehost_export.h>
+#include <host/ILinksGenerator.h>
+
+namespace Norvane::App {
+
+// The application's links service. The OpenGL library only uses it as a links generator.
+class NORVANEHOST_EXPORT ILinksManager : public virtual ILinksGenerator
+{
+public:
+    ~ILinksManager() override = default;
+};
+
+} // namespace Norvane::App

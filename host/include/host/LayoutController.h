@@ -1,0 +1,17 @@
+#pragma once
+
+#include <host/norvanehost_export.h>
+
+class QWidget;
+
+namespace Norvane::Util {
+
+// Lets a fixed-size window follow its layout: when its contents come to need more room than the
+// size it was fixed at, it is fixed anew at the size they need (it never shrinks). Widgets that
+// are not windows keep their layout's own behaviour. Calling it twice is harmless.
+NORVANEHOST_EXPORT void installLayoutController(QWidget* widget);
+
+// Whether installLayoutController() was called on the widget.
+NORVANEHOST_EXPORT bool hasLayoutController(const QWidget* widget);
+
+} // namespace Norvane::Util

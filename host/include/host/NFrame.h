@@ -1,0 +1,18 @@
+#pragma once
+
+#include <host/norvanehost_export.h>
+
+#include <QWidget>
+
+namespace Norvane {
+
+// A plain container widget of the application's widget kit; style sheets target it by class name.
+class NORVANEHOST_EXPORT NFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NFrame(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~NFrame() override;
+};
+
+} // namespace Norvane

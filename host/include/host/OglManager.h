@@ -1,0 +1,42 @@
+#pragma once
+
+#include <host/IOglInfoSource.h>
+#include <host/OglInfo.h>
+#include <host/norvanehost_export.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Norvane::Ogl {
+
+// The process's OpenGL probe. Every query asks the installed info source afresh, so a source
+// that throws makes every query throw.
+class NORVANEHOST_EXPORT OglManager
+{
+public:
+    static OglManager& GetInstance();
+
+    OglManager(const OglManager&) = delete;
+    OglManager& operator=(const OglManager&) = delete;
+
+    // The major OpenGL version the machine supports.
+    int GetOglVersion();
+    std::string GetRenderer() const;
+    std::string GetVendor() const;
+    std::string GetVersionString() const;
+    OglInfo GetInfo() const;
+
+    // Replaces the info source for the whole process; a null source restores the real one
+    // (QtOglInfoSource). This is the seam through which hosts and tests fix the answers.
+    void SetInfoSource(std::shared_ptr<IOglInfoSource> source);
+    std::shared_ptr<IOglInfoSource> GetInfoSource() const;
+
+private:
+    OglManager();
+
+    mutable std::mutex m_mutex;
+    std::shared_ptr<IOglInfoSource> m_source;
+};
+
+} // namespace Norvane::Ogl

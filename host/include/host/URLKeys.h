@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Norvane {
+
+// The application's link keys. Its key table numbers them 1 to 105; only the members that the
+// OpenGL library asks for are spelled out here, the others keep their numbers in the host's table.
+enum URLKeys : std::int32_t {
+    FAQ_URL_erroropengl = 10,
+    DRIVER_UPDATE_GUIDE_URL_other = 48,
+};
+
+} // namespace Norvane

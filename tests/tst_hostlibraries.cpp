@@ -1,0 +1,121 @@
+// The host's pointer and exception libraries.
+
+#include <host/CallStack.h>
+#include <host/IRefCountable.h>
+#include <host/RefCountImpl.h>
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <QtTest>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+class Counted : public virtual Norvane::IRefCountable
+{
+public:
+    explicit Counted(int* destroyed) : m_destroyed(destroyed) {}
+    ~Counted() override { ++*m_destroyed; }
+    std::int32_t AddRef() const override { return m_count.AddRefImpl(); }
+    std::int32_t GetRefCount() const override { return m_count.GetRefCountImpl(); }
+    std::int32_t Release() const override
+    {
+        const std::int32_t left = m_count.ReleaseImpl();
+        if (left == 0)
+            delete this;
+        return left;
+    }
+
+private:
+    Norvane::RefCountImpl m_count;
+    int* m_destroyed;
+};
+
+// A frame of its own that the call stack must show.
+__attribute__((noinline)) std::string stackFromNamedFrame()
+{
+    return Norvane::GetCallStack();
+}
+
+__attribute__((noinline)) std::logic_error logicErrorFromNamedFrame()
+{
+    return Norvane::AddStack(std::logic_error("logic went wrong"));
+}
+
+} // namespace
+
+class tst_HostLibraries : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refCountStartsEmpty()
+    {
+        Norvane::RefCountImpl count;
+        QCOMPARE(count.GetRefCountImpl(), 0);
+        QCOMPARE(count.AddRefImpl(), 1);
+        QCOMPARE(count.AddRefImpl(), 2);
+        QCOMPARE(count.ReleaseImpl(), 1);
+        QCOMPARE(count.ReleaseImpl(), 0);
+    }
+
+    void intrusivePointerHooks()
+    {
+        int destroyed = 0;
+        auto* object = new Counted(&destroyed);
+        QCOMPARE(object->GetRefCount(), 0);
+        Norvane::intrusive_ptr_add_ref(object);
+        QCOMPARE(object->GetRefCount(), 1);
+        {
+            boost::intrusive_ptr<Counted> pointer(object, /*add_ref=*/false);
+            boost::intrusive_ptr<Counted> copy = pointer;
+            QCOMPARE(object->GetRefCount(), 2);
+        }
+        QCOMPARE(destroyed, 1);
+    }
+
+    // The count is atomic: references taken and dropped on many threads at once add up.
+    void countIsThreadSafe()
+    {
+        int destroyed = 0;
+        boost::intrusive_ptr<Counted> shared(new Counted(&destroyed));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+            threads.emplace_back([&shared] {
+                for (int i = 0; i < 20000; ++i) {
+                    boost::intrusive_ptr<Counted> local = shared;
+                }
+            });
+        for (auto& thread : threads)
+            thread.join();
+        QCOMPARE(shared->GetRefCount(), 1);
+        shared.reset();
+        QCOMPARE(destroyed, 1);
+    }
+
+    void callStackShowsFunctionsAndLines()
+    {
+        const std::string stack = stackFromNamedFrame();
+        QVERIFY2(stack.find("stackFromNamedFrame") != std::string::npos, stack.c_str());
+        QVERIFY2(stack.find("tst_hostlibraries.cpp:") != std::string::npos, stack.c_str());
+        // GetCallStack's own frame is not part of what it reports.
+        QVERIFY2(stack.find("Norvane::GetCallStack") == std::string::npos, stack.c_str());
+    }
+
+    void addStackKeepsTypeAndMessage()
+    {
+        const std::string logicText = logicErrorFromNamedFrame().what();
+        QVERIFY(logicText.rfind("logic went wrong\n", 0) == 0);
+        QVERIFY2(logicText.find("logicErrorFromNamedFrame") != std::string::npos, logicText.c_str());
+
+        const std::out_of_range derived = Norvane::AddStack(std::out_of_range("index 7"));
+        QVERIFY(std::string(derived.what()).rfind("index 7\n", 0) == 0);
+        const std::runtime_error runtime = Norvane::AddStack(std::runtime_error("disk full"));
+        QVERIFY(std::string(runtime.what()).rfind("disk full\n", 0) == 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_HostLibraries)
+#include "tst_hostlibraries.moc"

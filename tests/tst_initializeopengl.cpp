@@ -1,0 +1,297 @@
+// The start-up check's frame: version probe, failure reasons, failure counter, strategy,
+// log line, exception and the order of its host calls.
+
+#include "support/FakeSettingsManager.h"
+#include "support/LogCapture.h"
+#include "support/ScriptedInfoSource.h"
+
+#include <OpenglSwitcherAPI/OpenglInitializer.h>
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <boost/exception/get_error_info.hpp>
+#include <boost/exception/info.hpp>
+#include <boost/throw_exception.hpp>
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace Norvane::App;
+
+namespace {
+
+const std::string logPrefix = "Failed to initialize OpenGL. Reason='";
+const std::string versionReason = "OglManager::GetOglVersion() returned unsupported version";
+const std::string stdExceptionPrefix = "std::exception has been thrown in OglManager::GetOglVersion(). Diag info = ";
+const std::string unknownPrefix = "Unknown exception has been thrown in OglManager::GetOglVersion(). Diag info = ";
+const char functionText[] =
+    "Norvane::App::OpenglStatus Norvane::App::InitializeOpengl(const std::shared_ptr<ISettingsManager> &, "
+    "const std::shared_ptr<ICustomizationManager> &, const std::shared_ptr<ILinksManager> &, QWidget *, "
+    "Norvane::App::InitializationStrategy)";
+
+enum class ProbeKind { Version, ThrowsRuntimeError, ThrowsInt };
+
+struct Harness
+{
+    CallJournal journal;
+    std::shared_ptr<FakeSettingsManager> settings = std::make_shared<FakeSettingsManager>(&journal);
+    std::shared_ptr<ScriptedInfoSource> source = std::make_shared<ScriptedInfoSource>();
+    ScopedInfoSource installed{source};
+    LogCapture log{&journal};
+
+    explicit Harness(ProbeKind kind = ProbeKind::Version, int version = 4)
+    {
+        source->journal = &journal;
+        source->answer = [kind, version]() -> Norvane::Ogl::OglInfo {
+            switch (kind) {
+            case ProbeKind::ThrowsRuntimeError:
+                throw std::runtime_error("driver went away");
+            case ProbeKind::ThrowsInt:
+                throw 42;
+            case ProbeKind::Version:
+                break;
+            }
+            return oglInfo(version);
+        };
+    }
+
+    // Runs the check; returns the caught exception's what() text, empty when it returned.
+    std::string run(InitializationStrategy strategy = Tolerant)
+    {
+        try {
+            const OpenglStatus status = InitializeOpengl(settings, nullptr, nullptr, nullptr, strategy);
+            if (status != Success)
+                return "returned a status other than Success";
+            return std::string();
+        } catch (const std::logic_error& e) {
+            return e.what();
+        }
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(ProbeKind)
+Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(CallJournal)
+
+class tst_InitializeOpengl : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Keep every file the check might touch away from the user's own data.
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+    }
+
+    void versionProbe_data()
+    {
+        QTest::addColumn<ProbeKind>("kind");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<std::string>("reasonPrefix");
+
+        QTest::newRow("4 passes") << ProbeKind::Version << 4 << true << std::string();
+        QTest::newRow("3 passes") << ProbeKind::Version << 3 << true << std::string();
+        QTest::newRow("2 fails") << ProbeKind::Version << 2 << false << versionReason;
+        QTest::newRow("0 fails") << ProbeKind::Version << 0 << false << versionReason;
+        QTest::newRow("-1 fails") << ProbeKind::Version << -1 << false << versionReason;
+        QTest::newRow("INT_MIN fails") << ProbeKind::Version << std::numeric_limits<int>::min() << false
+                                       << versionReason;
+        QTest::newRow("std::runtime_error") << ProbeKind::ThrowsRuntimeError << 0 << false << stdExceptionPrefix;
+        QTest::newRow("int thrown") << ProbeKind::ThrowsInt << 0 << false << unknownPrefix;
+    }
+
+    void versionProbe()
+    {
+        QFETCH(ProbeKind, kind);
+        QFETCH(int, version);
+        QFETCH(bool, passes);
+        QFETCH(std::string, reasonPrefix);
+
+        Harness h(kind, version);
+        const std::string what = h.run();
+
+        if (passes) {
+            QCOMPARE(what, std::string());
+            QVERIFY(h.log.entries.empty());
+            return;
+        }
+        QVERIFY(what.rfind("OpenGL initialization failed\n", 0) == 0);
+        QCOMPARE(h.log.entries.size(), size_t(1));
+        const std::string& line = h.log.entries.front().message;
+        QCOMPARE(h.log.entries.front().severity, google::GLOG_ERROR);
+        QVERIFY2(line.rfind(logPrefix + reasonPrefix, 0) == 0, line.c_str());
+        QVERIFY2(line.size() >= 18 && line.compare(line.size() - 18, 18, "'. Failure count=0") == 0, line.c_str());
+        if (kind == ProbeKind::Version) // the reason is exactly the sentence, nothing after it
+            QCOMPARE(line, logPrefix + versionReason + "'. Failure count=0");
+        if (kind == ProbeKind::ThrowsRuntimeError) // Boost's verbose text carries what()
+            QVERIFY2(line.find("driver went away") != std::string::npos, line.c_str());
+    }
+
+    void failureCounter_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<std::optional<int>>("stored");
+        QTest::addColumn<std::string>("loggedCount"); // empty: no log line
+        QTest::addColumn<std::optional<int>>("storedAfter");
+
+        QTest::newRow("failed, 5 stored") << 2 << std::optional<int>(5) << std::string("5") << std::optional<int>(5);
+        QTest::newRow("failed, none stored") << 2 << std::optional<int>() << std::string("0") << std::optional<int>();
+        QTest::newRow("failed, -3 stored") << 1 << std::optional<int>(-3) << std::string("-3")
+                                           << std::optional<int>(-3);
+        QTest::newRow("passed, 7 stored") << 3 << std::optional<int>(7) << std::string() << std::optional<int>(0);
+        QTest::newRow("passed, none stored") << 3 << std::optional<int>() << std::string() << std::optional<int>(0);
+    }
+
+    void failureCounter()
+    {
+        QFETCH(int, version);
+        QFETCH(std::optional<int>, stored);
+        QFETCH(std::string, loggedCount);
+        QFETCH(std::optional<int>, storedAfter);
+
+        Harness h(ProbeKind::Version, version);
+        if (stored)
+            h.settings->values["openglFailureCount"] = *stored;
+        h.run();
+
+        if (loggedCount.empty()) {
+            QVERIFY(h.log.entries.empty());
+        } else {
+            QCOMPARE(h.log.entries.size(), size_t(1));
+            QCOMPARE(h.log.entries.front().message, logPrefix + versionReason + "'. Failure count=" + loggedCount);
+        }
+        QCOMPARE(h.settings->value("openglFailureCount"), storedAfter);
+    }
+
+    // Only equality with Strict counts: every other value is Tolerant, call for call.
+    void otherStrategiesActAsTolerant_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("passing probe") << 4;
+        QTest::newRow("failing probe") << 2;
+    }
+
+    void otherStrategiesActAsTolerant()
+    {
+        QFETCH(int, version);
+        Harness tolerant(ProbeKind::Version, version);
+        const std::string tolerantWhat = tolerant.run(Tolerant);
+        const CallJournal tolerantCalls = tolerant.journal;
+        for (int value : {2, -1, 1000}) {
+            Harness other(ProbeKind::Version, version);
+            QCOMPARE(other.run(static_cast<InitializationStrategy>(value)).empty(), tolerantWhat.empty());
+            QCOMPARE(other.journal, tolerantCalls);
+        }
+    }
+
+    void exceptionCarriesStackAndLocation()
+    {
+        Harness h(ProbeKind::Version, 2);
+        try {
+            InitializeOpengl(h.settings, nullptr, nullptr, nullptr, Tolerant);
+            QFAIL("the check did not throw");
+        } catch (const std::logic_error& e) {
+            const std::string what = e.what();
+            QVERIFY(what.rfind("OpenGL initialization failed\n", 0) == 0);
+            QVERIFY2(what.size() > std::string("OpenGL initialization failed\n").size(), "no call stack");
+
+            const auto* boostPart = dynamic_cast<const boost::exception*>(&e);
+            QVERIFY(boostPart);
+            QCOMPARE(std::string(*boost::get_error_info<boost::throw_function>(*boostPart)), std::string(functionText));
+            const std::string file = *boost::get_error_info<boost::throw_file>(*boostPart);
+            QVERIFY2(file.rfind("OpenglSwitcherAPI/OpenglInitializer", 0) == 0, file.c_str());
+            QVERIFY(*boost::get_error_info<boost::throw_line>(*boostPart) > 0);
+
+            const std::string diagnostics = boost::diagnostic_information(e);
+            QVERIFY(diagnostics.find("OpenglSwitcherAPI/OpenglInitializer") != std::string::npos);
+            QVERIFY(diagnostics.find(functionText) != std::string::npos);
+        }
+    }
+
+    void logLineNamesItsSourceFile()
+    {
+        Harness h(ProbeKind::Version, 0);
+        h.run();
+        QCOMPARE(h.log.entries.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(h.log.entries.front().file),
+                 QStringLiteral("OpenglSwitcherAPI/OpenglInitializer.cpp"));
+    }
+
+    void hostCallOrder_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<int>("strategy");
+        QTest::addColumn<CallJournal>("expected");
+
+        QTest::newRow("pass, tolerant") << 4 << int(Tolerant)
+                                        << CallJournal{"probe", "SetInt openglFailureCount 0"};
+        QTest::newRow("fail, tolerant") << 2 << int(Tolerant)
+                                        << CallJournal{"probe", "GetInt openglFailureCount 0", "log"};
+    }
+
+    void hostCallOrder()
+    {
+        QFETCH(int, version);
+        QFETCH(int, strategy);
+        QFETCH(CallJournal, expected);
+
+        Harness h(ProbeKind::Version, version);
+        h.run(static_cast<InitializationStrategy>(strategy));
+        QCOMPARE(h.journal, expected);
+    }
+
+    // Nothing but the probe is guarded: a settings store that throws lets its exception out,
+    // and the check then neither logs nor throws its own.
+    void settingsExceptionsEscape_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("GetInt after a failed probe") << 2 << QStringLiteral("GetInt");
+        QTest::newRow("SetInt after a passed probe") << 4 << QStringLiteral("SetInt");
+    }
+
+    void settingsExceptionsEscape()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, operation);
+
+        struct StoreBroken
+        {
+        };
+        Harness h(ProbeKind::Version, version);
+        const std::string failing = operation.toStdString();
+        h.settings->throwFrom = [failing](const std::string& op) {
+            if (op == failing)
+                throw StoreBroken{};
+        };
+        bool escaped = false;
+        try {
+            InitializeOpengl(h.settings, nullptr, nullptr, nullptr, Tolerant);
+        } catch (const StoreBroken&) {
+            escaped = true;
+        }
+        QVERIFY(escaped);
+        QVERIFY(h.log.entries.empty());
+    }
+
+    void eachCheckProbesOnce()
+    {
+        Harness h(ProbeKind::Version, 4);
+        h.run();
+        h.run();
+        QCOMPARE(h.source->probes, 2);
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+QTEST_GUILESS_MAIN(tst_InitializeOpengl)
+#include "tst_initializeopengl.moc"
