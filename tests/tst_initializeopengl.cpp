@@ -87,6 +87,8 @@ private Q_SLOTS:
         // Keep every file the check might touch away from the user's own data.
         QVERIFY(m_home.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+        // Strict checks here find no block-list server: nothing listens on the discard port.
+        qputenv("NORVANE_DOWNLOAD_SERVER", "http://127.0.0.1:9");
     }
 
     void versionProbe_data()
@@ -234,6 +236,11 @@ private Q_SLOTS:
                                         << CallJournal{"probe", "SetInt openglFailureCount 0"};
         QTest::newRow("fail, tolerant") << 2 << int(Tolerant)
                                         << CallJournal{"probe", "GetInt openglFailureCount 0", "log"};
+        // Under Strict the block-list step asks the probe for the renderer after the counter.
+        QTest::newRow("pass, strict") << 4 << int(Strict)
+                                      << CallJournal{"probe", "probe", "SetInt openglFailureCount 0"};
+        QTest::newRow("fail, strict") << 2 << int(Strict)
+                                      << CallJournal{"probe", "GetInt openglFailureCount 0", "probe", "log"};
     }
 
     void hostCallOrder()

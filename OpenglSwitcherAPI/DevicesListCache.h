@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace Norvane::App::detail {
+
+// The cache file: "DevicesList" in the application's writable data directory, which is created
+// with its parents when missing. Empty when the platform names no such directory.
+QString devicesListCachePath();
+
+// Replaces the cache with the payload, atomically: the bytes go to a temporary file beside it
+// that is renamed over the cache only when everything was written, so a crash, a full disk or
+// a concurrent start leaves the previous list whole. An empty payload leaves the cache alone.
+// Failures are silent; returns whether the cache now holds the payload.
+bool storeDevicesList(const QString& cachePath, const QByteArray& payload);
+
+} // namespace Norvane::App::detail

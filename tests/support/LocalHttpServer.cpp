@@ -1,0 +1,146 @@
+#include "LocalHttpServer.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+} // namespace
+
+LocalHttpServer::LocalHttpServer()
+{
+    m_handler = [](const Request&) { return Response(); };
+    connect(&m_server, &QTcpServer::newConnection, this, &LocalHttpServer::onNewConnection);
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    for (const auto& socket : m_sockets)
+        if (socket)
+            socket->abort();
+}
+
+QUrl LocalHttpServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+}
+
+void LocalHttpServer::setResponse(const Response& response)
+{
+    m_handler = [response](const Request&) { return response; };
+}
+
+void LocalHttpServer::setHandler(std::function<Response(const Request&)> handler)
+{
+    m_handler = std::move(handler);
+}
+
+QUrl LocalHttpServer::refusedUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port));
+}
+
+void LocalHttpServer::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        m_sockets.append(socket);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void LocalHttpServer::onReadyRead(QTcpSocket* socket)
+{
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    const int end = buffer.indexOf("\r\n\r\n");
+    if (end < 0 || socket->property("answered").toBool()) {
+        socket->setProperty("buffer", buffer);
+        return;
+    }
+    socket->setProperty("answered", true);
+
+    Request request;
+    const QList<QByteArray> lines = buffer.left(end).split('\n');
+    const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+    request.method = requestLine.value(0);
+    request.path = requestLine.value(1);
+    for (int i = 1; i < lines.size(); ++i) {
+        const int colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+    }
+    m_requests.append(request);
+    respond(socket, m_handler(request));
+}
+
+void LocalHttpServer::respond(QTcpSocket* socket, const Response& response)
+{
+    if (response.delivery == Delivery::NeverAnswer)
+        return;
+
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
+                      "\r\nConnection: close\r\n";
+    for (const auto& header : response.headers)
+        head += header.first + ": " + header.second + "\r\n";
+    if (response.delivery == Delivery::TruncatedChunked) {
+        head += "Transfer-Encoding: chunked\r\n\r\n";
+        const QByteArray half = response.body.left(response.body.size() / 2);
+        socket->write(head + QByteArray::number(half.size(), 16) + "\r\n" + half + "\r\n" +
+                      QByteArray::number(response.body.size() - half.size(), 16) + "\r\n");
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
+    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+
+    switch (response.delivery) {
+    case Delivery::Whole:
+        socket->write(head + response.body);
+        socket->disconnectFromHost();
+        break;
+    case Delivery::ResetMidBody:
+        socket->write(head + response.body.left(response.body.size() / 2));
+        socket->flush();
+        socket->waitForBytesWritten(1000);
+        socket->abort();
+        break;
+    case Delivery::Drip: {
+        socket->write(head);
+        auto* timer = new QTimer(socket);
+        auto offset = std::make_shared<int>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, offset, response] {
+            if (*offset >= response.body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(response.body.mid(*offset, response.dripBytes));
+            *offset += response.dripBytes;
+        });
+        timer->start(response.dripIntervalMs);
+        break;
+    }
+    case Delivery::NeverAnswer:
+    case Delivery::TruncatedChunked:
+        break;
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <functional>
+
+class QTcpSocket;
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests. It runs on the test's thread, so the code under
+// test serves it from its own (nested) event loop. Each request gets the response the handler
+// gives; how the response is delivered is chosen per response, down to misbehaving servers.
+class LocalHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Request
+    {
+        QByteArray method;
+        QByteArray path;
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+
+    enum class Delivery {
+        Whole,            // status line, headers and body at once, then close
+        NeverAnswer,      // read the request and say nothing, keeping the connection open
+        ResetMidBody,     // send the headers and half the body, then abort the connection
+        Drip,             // send the body a few bytes at a time, one piece every dripIntervalMs
+        TruncatedChunked, // a chunked body whose last chunk never comes, then close
+    };
+
+    struct Response
+    {
+        int status = 200;
+        QByteArray body;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        Delivery delivery = Delivery::Whole;
+        int dripIntervalMs = 100;
+        int dripBytes = 4;
+    };
+
+    LocalHttpServer();
+    ~LocalHttpServer() override;
+
+    // Base URL, http://127.0.0.1:PORT
+    QUrl baseUrl() const;
+
+    void setResponse(const Response& response);
+    void setHandler(std::function<Response(const Request&)> handler);
+
+    QList<Request> requests() const { return m_requests; }
+
+    // A base URL on 127.0.0.1 where nothing listens (the port was just released).
+    static QUrl refusedUrl();
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket* socket);
+    void respond(QTcpSocket* socket, const Response& response);
+
+    QTcpServer m_server;
+    std::function<Response(const Request&)> m_handler;
+    QList<Request> m_requests;
+    QList<QPointer<QTcpSocket>> m_sockets;
+};

@@ -1,0 +1,384 @@
+// The renderer block list: its line format, the download from a real server on 127.0.0.1, the
+// cache and its fallback, and what a hit does to a Strict check.
+
+#include "support/FakeSettingsManager.h"
+#include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
+#include "support/ScriptedInfoSource.h"
+
+#include "DevicesList.h"
+#include "DevicesListDownload.h"
+#include "RendererBlockList.h"
+
+#include <OpenglSwitcherAPI/OpenglInitializer.h>
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Norvane::App;
+using Source = detail::BlockListOutcome::Source;
+using Delivery = LocalHttpServer::Delivery;
+
+Q_DECLARE_METATYPE(Source)
+Q_DECLARE_METATYPE(Delivery)
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+LocalHttpServer::Response answer(int status, const QByteArray& body, Delivery delivery = Delivery::Whole)
+{
+    LocalHttpServer::Response response;
+    response.status = status;
+    response.body = body;
+    response.delivery = delivery;
+    return response;
+}
+
+} // namespace
+
+class tst_RendererBlockList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
+        QCoreApplication::setApplicationName(QStringLiteral("BlockListTest"));
+    }
+
+    // Every test gets an empty data directory, an empty working directory (for the fallback
+    // file) and a server of its own.
+    void init()
+    {
+        m_home.reset(new QTemporaryDir);
+        m_work.reset(new QTemporaryDir);
+        QVERIFY(m_home->isValid() && m_work->isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
+        QVERIFY(QDir::setCurrent(m_work->path()));
+        m_server.reset(new LocalHttpServer);
+        useServer(m_server->baseUrl());
+        m_source = std::make_shared<ScriptedInfoSource>();
+        setProbe(4, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)");
+        m_installed.reset(new ScopedInfoSource(m_source));
+    }
+
+    void cleanup()
+    {
+        m_installed.reset();
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    void lineFormat_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("plain") << QByteArray("llvmpipe") << QStringLiteral("llvmpipe");
+        QTest::newRow("LF") << QByteArray("llvmpipe\n") << QStringLiteral("llvmpipe");
+        QTest::newRow("CR LF") << QByteArray("llvmpipe\r\n") << QStringLiteral("llvmpipe");
+        QTest::newRow("inner run") << QByteArray(" GeForce \t\v\f 210 \n") << QStringLiteral("GeForce 210");
+        QTest::newRow("NUL ends it") << QByteArray("Radeon\0HD 7000\n", 15) << QStringLiteral("Radeon");
+        QTest::newRow("NUL after blanks") << QByteArray("Radeon  \0 HD\n", 13) << QStringLiteral("Radeon ");
+        QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xa4" "fik\n") << QString::fromUtf8("Gr\xc3\xa4" "fik");
+        QTest::newRow("invalid UTF-8") << QByteArray("Ren\xff" "derer") << QStringLiteral("Ren\uFFFDderer");
+        QTest::newRow("blank") << QByteArray(" \t\r\n") << QString();
+        QTest::newRow("only NUL") << QByteArray("\0abc", 4) << QString();
+    }
+
+    void lineFormat()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, entry);
+        QCOMPARE(detail::devicesListEntry(line), entry);
+    }
+
+    void readingAFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("empty file") << QByteArray() << QStringList{};
+        QTest::newRow("no final LF") << QByteArray("a\nb") << QStringList{"a", "b"};
+        QTest::newRow("duplicates stay") << QByteArray("a\na\n") << QStringList{"a", "a"};
+        QTest::newRow("blank lines dropped") << QByteArray("\nGeForce 210\n\n  \r\nQuadro\n\n")
+                                             << QStringList{"GeForce 210", "Quadro"};
+        QTest::newRow("long line") << QByteArray(100000, 'x') << QStringList{QString(100000, QLatin1Char('x'))};
+    }
+
+    void readingAFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, entries);
+        const QString path = m_work->filePath(QStringLiteral("list"));
+        writeFile(path, bytes);
+        QFile file(path);
+        QList<QString> read;
+        QVERIFY(detail::readDevicesList(file, read));
+        QCOMPARE(QStringList(read), entries);
+    }
+
+    void fallbackIsTakenOnlyWhenTheFileCannotBeOpened()
+    {
+        writeFile(QStringLiteral("DevicesList"), "from fallback\n");
+        QFile missing(m_home->filePath(QStringLiteral("nowhere/DevicesList")));
+        QCOMPARE(QStringList(detail::FillDevicesList(missing)), QStringList{"from fallback"});
+        QCOMPARE(missing.fileName(), QStringLiteral("DevicesList"));
+
+        const QString empty = m_home->filePath(QStringLiteral("empty"));
+        writeFile(empty, QByteArray());
+        QFile emptyFile(empty);
+        QCOMPARE(QStringList(detail::FillDevicesList(emptyFile)), QStringList{});
+        QCOMPARE(emptyFile.fileName(), empty);
+    }
+
+    void matching_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QByteArray>("renderer");
+        QTest::addColumn<int>("matchedEntry");
+        QTest::newRow("substring") << QByteArray("GeForce 210\nllvmpipe\n")
+                                   << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << 1;
+        QTest::newRow("first hit wins") << QByteArray("LLVM\nllvmpipe\n") << QByteArray("llvmpipe (LLVM 15)") << 0;
+        QTest::newRow("other case") << QByteArray("LLVMPIPE\n") << QByteArray("llvmpipe (LLVM 15)") << -1;
+        QTest::newRow("entry longer than renderer") << QByteArray("llvmpipe (LLVM 15) and more\n")
+                                                    << QByteArray("llvmpipe (LLVM 15)") << -1;
+        QTest::newRow("renderer not simplified") << QByteArray("Intel HD\n") << QByteArray("Intel  HD") << -1;
+        QTest::newRow("blank line blocks nothing") << QByteArray("GeForce 210\n\n") << QByteArray("Mesa Intel") << -1;
+        QTest::newRow("NUL cuts the entry") << QByteArray("Radeon\0HD 7000\n", 15) << QByteArray("AMD Radeon R9")
+                                            << 0;
+        QTest::newRow("invalid UTF-8 on both sides") << QByteArray("Ren\xff" "der\n") << QByteArray("Ren\xff" "der X")
+                                                     << 0;
+        QTest::newRow("invalid UTF-8 against valid") << QByteArray("Ren\xff" "der\n") << QByteArray("Render X")
+                                                     << -1;
+        QTest::newRow("empty renderer") << QByteArray("x\n") << QByteArray() << -1;
+        QTest::newRow("empty list") << QByteArray() << QByteArray("anything") << -1;
+    }
+
+    // Against the cache a real download wrote.
+    void matching()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, renderer);
+        QFETCH(int, matchedEntry);
+        m_server->setResponse(answer(200, list));
+        setProbe(4, renderer.toStdString());
+        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        QCOMPARE(outcome.matchedEntry, matchedEntry);
+        QCOMPARE(isBlockedByCheck(), matchedEntry >= 0);
+    }
+
+    // The two-line body: the cache keeps the bytes, the entries lose the CR and the extra blanks.
+    void downloadIsCachedByteForByte()
+    {
+        const QByteArray body("Radeon HD 3000\r\nTwo  Words \n");
+        m_server->setResponse(answer(200, body));
+        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        QCOMPARE(readAll(cachePath()), body);
+        QCOMPARE(outcome.source, Source::Cache);
+        QCOMPARE(outcome.path, cachePath());
+        QCOMPARE(QStringList(outcome.entries), (QStringList{"Radeon HD 3000", "Two Words"}));
+
+        // A plain GET of the list's path, with nothing of our own in it.
+        QCOMPARE(m_server->requests().size(), 1);
+        const LocalHttpServer::Request request = m_server->requests().front();
+        QCOMPARE(request.method, QByteArray("GET"));
+        QCOMPARE(request.path, QByteArray("/dl/support/DevicesList"));
+        for (const auto& header : request.headers)
+            QVERIFY2(!header.first.toLower().startsWith("x-"), header.first.constData());
+    }
+
+    void aNewListReplacesTheCache()
+    {
+        QDir().mkpath(QFileInfo(cachePath()).path());
+        writeFile(cachePath(), "old list, much longer than the new one\n");
+        m_server->setResponse(answer(200, "new\n"));
+        detail::runBlockListStep();
+        QCOMPARE(readAll(cachePath()), QByteArray("new\n"));
+    }
+
+    void unusableAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<Delivery>("delivery");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("previousCache");
+        QTest::addColumn<bool>("fallback");
+        QTest::addColumn<Source>("source");
+        QTest::addColumn<bool>("blocked");
+
+        // The previous cache names the renderer; the fallback file names it too.
+        for (bool previous : {true, false}) {
+            const char* prefix = previous ? "cache kept: " : "no cache, fallback: ";
+            const Source source = previous ? Source::Cache : Source::Fallback;
+            QTest::addRow("%s404", prefix) << 404 << Delivery::Whole << false << previous << true << source << true;
+            QTest::addRow("%s500", prefix) << 500 << Delivery::Whole << false << previous << true << source << true;
+            QTest::addRow("%sredirect", prefix)
+                << 301 << Delivery::Whole << false << previous << true << source << true;
+            QTest::addRow("%s204", prefix) << 204 << Delivery::Whole << false << previous << true << source << true;
+            QTest::addRow("%srefused", prefix) << 0 << Delivery::Whole << true << previous << true << source << true;
+            QTest::addRow("%snever answers", prefix)
+                << 200 << Delivery::NeverAnswer << false << previous << true << source << true;
+        }
+        QTest::newRow("nothing at all") << 0 << Delivery::Whole << true << false << false << Source::None << false;
+        QTest::newRow("200 with empty body") << 200 << Delivery::Whole << false << false << false << Source::None
+                                             << false;
+    }
+
+    void unusableAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(Delivery, delivery);
+        QFETCH(bool, refused);
+        QFETCH(bool, previousCache);
+        QFETCH(bool, fallback);
+        QFETCH(Source, source);
+        QFETCH(bool, blocked);
+
+        const QByteArray previous("Intel(R) UHD\n");
+        if (previousCache) {
+            QDir().mkpath(QFileInfo(cachePath()).path());
+            writeFile(cachePath(), previous);
+        }
+        if (fallback)
+            writeFile(QStringLiteral("DevicesList"), "UHD Graphics 620\n");
+        // Bodies that would block everything if they were taken for a list.
+        const QByteArray body = status == 301 ? QByteArray("<html><body>Moved</body></html>\n")
+                                              : QByteArray("M\ne\ns\na\n");
+        LocalHttpServer::Response response = answer(status, body, delivery);
+        if (status == 301)
+            response.headers.append(qMakePair(QByteArray("Location"), QByteArray("http://127.0.0.1:1/elsewhere")));
+        if (status == 204 || (status == 200 && delivery == Delivery::Whole))
+            response.body.clear();
+        m_server->setResponse(response);
+        if (refused)
+            useServer(LocalHttpServer::refusedUrl());
+
+        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        QVERIFY(!outcome.cacheUpdated);
+        QCOMPARE(outcome.source, source);
+        QCOMPARE(outcome.blocked(), blocked);
+        if (previousCache)
+            QCOMPARE(readAll(cachePath()), previous);
+        else
+            QVERIFY(!QFile::exists(cachePath()));
+    }
+
+    void zeroByteCacheHidesTheFallback()
+    {
+        QDir().mkpath(QFileInfo(cachePath()).path());
+        writeFile(cachePath(), QByteArray());
+        writeFile(QStringLiteral("DevicesList"), "Mesa\n");
+        useServer(LocalHttpServer::refusedUrl());
+        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        QCOMPARE(outcome.source, Source::Cache);
+        QVERIFY(outcome.entries.isEmpty());
+        QVERIFY(!isBlockedByCheck());
+    }
+
+    void blockedRendererFailsTheCheck()
+    {
+        m_server->setResponse(answer(200, "UHD Graphics 620\n"));
+        CallJournal journal;
+        auto settings = std::make_shared<FakeSettingsManager>(&journal);
+        settings->values["openglFailureCount"] = 3;
+        LogCapture log;
+        QVERIFY_EXCEPTION_THROWN(InitializeOpengl(settings, nullptr, nullptr, nullptr, Strict), std::logic_error);
+        QCOMPARE(log.entries.size(), size_t(1));
+        QCOMPARE(log.entries.front().message, std::string("Failed to initialize OpenGL. Reason=''. Failure count=0"));
+        // A blocked renderer neither reads nor writes the counter.
+        QCOMPARE(settings->value("openglFailureCount"), std::optional<int>(3));
+        for (const std::string& call : journal)
+            QVERIFY2(call.rfind("GetInt", 0) != 0 && call.rfind("SetInt", 0) != 0, call.c_str());
+    }
+
+    void failedProbeStillRefreshesTheCache()
+    {
+        const QByteArray body("Some Renderer\n");
+        m_server->setResponse(answer(200, body));
+        setProbe(2, "Some Renderer");
+        auto settings = std::make_shared<FakeSettingsManager>();
+        LogCapture log;
+        QVERIFY_EXCEPTION_THROWN(InitializeOpengl(settings, nullptr, nullptr, nullptr, Strict), std::logic_error);
+        QCOMPARE(readAll(cachePath()), body);
+        QCOMPARE(log.entries.size(), size_t(1));
+        QCOMPARE(log.entries.front().message,
+                 std::string("Failed to initialize OpenGL. Reason='OglManager::GetOglVersion() returned unsupported "
+                             "version'. Failure count=0"));
+    }
+
+    void tolerantChecksTouchNoServer()
+    {
+        auto settings = std::make_shared<FakeSettingsManager>();
+        QCOMPARE(InitializeOpengl(settings, nullptr, nullptr, nullptr, Tolerant), Success);
+        QCOMPARE(InitializeOpengl(settings, nullptr, nullptr, nullptr, InitializationStrategy(2)), Success);
+        QVERIFY(m_server->requests().isEmpty());
+        QVERIFY(!QFile::exists(cachePath()));
+    }
+
+    // The renderer query is not guarded: its exception leaves the check, with no log line.
+    void throwingRendererEscapes()
+    {
+        int probes = 0;
+        m_source->answer = [&probes]() -> Norvane::Ogl::OglInfo {
+            if (++probes > 1)
+                throw std::runtime_error("renderer query failed");
+            return oglInfo(4);
+        };
+        LogCapture log;
+        QVERIFY_EXCEPTION_THROWN(
+            InitializeOpengl(std::make_shared<FakeSettingsManager>(), nullptr, nullptr, nullptr, Strict),
+            std::runtime_error);
+        QVERIFY(log.entries.empty());
+    }
+
+    void serverBaseComesFromTheEnvironment()
+    {
+        useServer(QUrl(QStringLiteral("http://127.0.0.1:8123/")));
+        QCOMPARE(detail::devicesListUrl(), QUrl(QStringLiteral("http://127.0.0.1:8123/dl/support/DevicesList")));
+        qunsetenv("NORVANE_DOWNLOAD_SERVER");
+        QCOMPARE(detail::devicesListUrl(), QUrl(QStringLiteral("http://download.norvane.com/dl/support/DevicesList")));
+    }
+
+private:
+    QString cachePath() const
+    {
+        return m_home->path() + QStringLiteral("/Norvane/BlockListTest/DevicesList");
+    }
+
+    void useServer(const QUrl& base) { qputenv("NORVANE_DOWNLOAD_SERVER", base.toString().toUtf8()); }
+
+    void setProbe(int version, const std::string& renderer)
+    {
+        m_source->answer = [version, renderer] { return oglInfo(version, renderer); };
+    }
+
+    bool isBlockedByCheck()
+    {
+        try {
+            InitializeOpengl(std::make_shared<FakeSettingsManager>(), nullptr, nullptr, nullptr, Strict);
+            return false;
+        } catch (const std::logic_error&) {
+            return true;
+        }
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<LocalHttpServer> m_server;
+    std::shared_ptr<ScriptedInfoSource> m_source;
+    std::unique_ptr<ScopedInfoSource> m_installed;
+};
+
+QTEST_GUILESS_MAIN(tst_RendererBlockList)
+#include "tst_rendererblocklist.moc"
