@@ -11,6 +11,17 @@ const QString devicesList = QStringLiteral("DevicesList");
 } // namespace
 
 namespace detail {
+namespace {
+
+void appendEntry(const QByteArray& line, QList<QString>& entries)
+{
+    QString entry = devicesListEntry(line);
+    if (!entry.isEmpty())
+        entries.append(std::move(entry));
+}
+
+} // namespace
+
 
 const QString& devicesListFileName()
 {
@@ -30,11 +41,23 @@ bool readDevicesList(QFile& file, QList<QString>& entries)
     // Opened without QIODevice::Text: the bytes come as they are, and simplification drops a CR.
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    // Read in large blocks and cut into lines here: QIODevice::readLine() allocates and grows a
+    // buffer for every line, which made reading a long list several times slower.
+    QByteArray pending;
     while (!file.atEnd()) {
-        const QString entry = devicesListEntry(file.readLine());
-        if (!entry.isEmpty())
-            entries.append(entry);
+        const QByteArray block = file.read(1 << 16);
+        if (block.isEmpty())
+            break; // a read error: keep what was read
+        pending += block;
+        int start = 0;
+        for (int end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
+            appendEntry(QByteArray::fromRawData(pending.constData() + start, end - start), entries);
+            start = end + 1;
+        }
+        pending.remove(0, start);
     }
+    if (!pending.isEmpty()) // the last line needs no LF
+        appendEntry(pending, entries);
     return true;
 }
 

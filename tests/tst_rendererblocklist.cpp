@@ -114,6 +114,14 @@ private Q_SLOTS:
         QTest::newRow("blank lines dropped") << QByteArray("\nGeForce 210\n\n  \r\nQuadro\n\n")
                                              << QStringList{"GeForce 210", "Quadro"};
         QTest::newRow("long line") << QByteArray(100000, 'x') << QStringList{QString(100000, QLatin1Char('x'))};
+        // Enough lines that some straddle the blocks the file is read in.
+        QByteArray many;
+        QStringList manyEntries;
+        for (int i = 0; i < 20000; ++i) {
+            many += "Adapter " + QByteArray::number(i) + "\r\n";
+            manyEntries << QStringLiteral("Adapter %1").arg(i);
+        }
+        QTest::newRow("many lines") << many << manyEntries;
     }
 
     void readingAFile()

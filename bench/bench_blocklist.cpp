@@ -1,0 +1,147 @@
+// Benchmarks of the renderer block list: reading and matching lists of growing size, a Strict
+// check against a loopback server next to a Tolerant one, and the check's wall time when the
+// server never answers or refuses the connection.
+
+#include "DevicesList.h"
+
+#include "LocalHttpServer.h"
+
+#include <OpenglSwitcherAPI/OpenglInitializer.h>
+
+#include <host/FixedOglInfoSource.h>
+#include <host/ISettingsManager.h>
+#include <host/OglManager.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <map>
+
+using namespace Norvane;
+
+namespace {
+
+class MemorySettings : public App::ISettingsManager
+{
+public:
+    bool Contains(const std::string& key) const override { return m_values.count(key) != 0; }
+    void Remove(const std::string& key) override { m_values.erase(key); }
+    int GetInt(const std::string& key, int defaultValue) const override
+    {
+        const auto it = m_values.find(key);
+        return it == m_values.end() ? defaultValue : it->second;
+    }
+    void SetInt(const std::string& key, int value) override { m_values[key] = value; }
+
+private:
+    std::map<std::string, int> m_values;
+};
+
+// A list of renderer names of realistic length, none of which occurs in the probe's renderer.
+QByteArray makeList(int entries)
+{
+    QByteArray list;
+    list.reserve(entries * 32);
+    for (int i = 0; i < entries; ++i)
+        list += "Vendor Graphics Adapter " + QByteArray::number(i) + "\r\n";
+    return list;
+}
+
+const char renderer[] = "llvmpipe (LLVM 15.0.6, 256 bits)";
+
+void installProbe()
+{
+    Ogl::OglInfo info;
+    info.majorVersion = 4;
+    info.renderer = renderer;
+    Ogl::OglManager::GetInstance().SetInfoSource(std::make_shared<Ogl::FixedOglInfoSource>(info));
+}
+
+void BM_ReadAndMatch(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DevicesList"));
+    const QByteArray list = makeList(static_cast<int>(state.range(0)));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(list);
+    }
+    const QString rendererText = QString::fromUtf8(renderer);
+    for (auto _ : state) {
+        QFile file(path);
+        const QList<QString> entries = App::detail::FillDevicesList(file);
+        benchmark::DoNotOptimize(App::detail::findBlockingEntry(entries, rendererText));
+    }
+    state.SetBytesProcessed(state.iterations() * list.size());
+    state.counters["entries"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ReadAndMatch)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+void runCheck(App::InitializationStrategy strategy)
+{
+    auto settings = std::make_shared<MemorySettings>();
+    App::InitializeOpengl(settings, nullptr, nullptr, nullptr, strategy);
+}
+
+void BM_CheckTolerant(benchmark::State& state)
+{
+    installProbe();
+    for (auto _ : state)
+        runCheck(App::Tolerant);
+}
+BENCHMARK(BM_CheckTolerant)->Unit(benchmark::kMicrosecond);
+
+void BM_CheckStrictLoopback(benchmark::State& state)
+{
+    installProbe();
+    LocalHttpServer server;
+    LocalHttpServer::Response response;
+    response.body = makeList(1000);
+    server.setResponse(response);
+    qputenv("NORVANE_DOWNLOAD_SERVER", server.baseUrl().toString().toUtf8());
+    for (auto _ : state)
+        runCheck(App::Strict);
+}
+BENCHMARK(BM_CheckStrictLoopback)->Unit(benchmark::kMicrosecond);
+
+// Wall time of a Strict check whose server misbehaves: bounded by the 2000 ms timer.
+void BM_CheckStrictUnreachable(benchmark::State& state)
+{
+    installProbe();
+    LocalHttpServer server;
+    LocalHttpServer::Response silent;
+    silent.delivery = LocalHttpServer::Delivery::NeverAnswer;
+    server.setResponse(silent);
+    const bool neverAnswers = state.range(0) == 0;
+    qputenv("NORVANE_DOWNLOAD_SERVER",
+             (neverAnswers ? server.baseUrl() : LocalHttpServer::refusedUrl()).toString().toUtf8());
+    state.SetLabel(neverAnswers ? "server never answers" : "port refused");
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        runCheck(App::Strict);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+}
+BENCHMARK(BM_CheckStrictUnreachable)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dataHome;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
