@@ -1,11 +1,29 @@
 #include "OneShotNotice.h"
 
+#include <OpenglSwitcherAPI/OpenglErrorDialog.h>
+
+#include <QIcon>
+
 namespace Norvane::App {
 
-void showOneShotNoticeIfRequested(ISettingsManager&, const std::shared_ptr<ICustomizationManager>&,
-                                  const std::shared_ptr<ILinksManager>&, QWidget*)
+void showOneShotNoticeIfRequested(ISettingsManager& settings,
+                                  const std::shared_ptr<ICustomizationManager>& customization,
+                                  const std::shared_ptr<ILinksManager>& links, QWidget* parent)
 {
-    // The notice needs the error dialog; until it exists no request is acted on.
+    const std::string requestKey = "showSwitchDescription";
+    if (!settings.Contains(requestKey))
+        return;
+    // Consumed before anything is shown: a notice that crashes the application is not shown again.
+    settings.Remove(requestKey);
+
+    std::shared_ptr<ILinksGenerator> generator = links;
+    OpenglErrorDialog notice(parent, generator, ObsoleteDriver, Tolerant);
+    generator.reset();
+
+    const std::string iconPath = customization->GetWindowIconPath();
+    notice.setWindowIcon(QIcon(QString::fromUtf8(iconPath.c_str()))); // up to the first NUL
+    notice.setMode(OpenglErrorDialog::DriverUpdate, Tolerant);
+    notice.exec(); // informs only: the user's answer changes nothing
 }
 
 } // namespace Norvane::App

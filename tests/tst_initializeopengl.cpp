@@ -233,12 +233,14 @@ private Q_SLOTS:
         QTest::addColumn<CallJournal>("expected");
 
         QTest::newRow("pass, tolerant") << 4 << int(Tolerant)
-                                        << CallJournal{"probe", "SetInt openglFailureCount 0"};
+                                        << CallJournal{"probe", "Contains showSwitchDescription",
+                                                       "SetInt openglFailureCount 0"};
         QTest::newRow("fail, tolerant") << 2 << int(Tolerant)
                                         << CallJournal{"probe", "GetInt openglFailureCount 0", "log"};
         // Under Strict the block-list step asks the probe for the renderer after the counter.
         QTest::newRow("pass, strict") << 4 << int(Strict)
-                                      << CallJournal{"probe", "probe", "SetInt openglFailureCount 0"};
+                                      << CallJournal{"probe", "Contains showSwitchDescription", "probe",
+                                                     "SetInt openglFailureCount 0"};
         QTest::newRow("fail, strict") << 2 << int(Strict)
                                       << CallJournal{"probe", "GetInt openglFailureCount 0", "probe", "log"};
     }
@@ -300,5 +302,5 @@ private:
     QTemporaryDir m_home;
 };
 
-QTEST_GUILESS_MAIN(tst_InitializeOpengl)
+QTEST_MAIN(tst_InitializeOpengl)
 #include "tst_initializeopengl.moc"
