@@ -11,16 +11,6 @@ const QString devicesList = QStringLiteral("DevicesList");
 } // namespace
 
 namespace detail {
-namespace {
-
-void appendEntry(const QByteArray& line, QList<QString>& entries)
-{
-    QString entry = devicesListEntry(line);
-    if (!entry.isEmpty())
-        entries.append(std::move(entry));
-}
-
-} // namespace
 
 
 const QString& devicesListFileName()
@@ -36,7 +26,7 @@ QString devicesListEntry(const QByteArray& line)
     return QString::fromUtf8(simplified.constData(), nul < 0 ? simplified.size() : nul);
 }
 
-bool readDevicesList(QFile& file, QList<QString>& entries)
+bool forEachDevicesListLine(QFile& file, const std::function<void(const QByteArray& line)>& onLine)
 {
     // Opened without QIODevice::Text: the bytes come as they are, and simplification drops a CR.
     if (!file.open(QIODevice::ReadOnly))
@@ -51,14 +41,23 @@ bool readDevicesList(QFile& file, QList<QString>& entries)
         pending += block;
         int start = 0;
         for (int end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
-            appendEntry(QByteArray::fromRawData(pending.constData() + start, end - start), entries);
+            onLine(QByteArray::fromRawData(pending.constData() + start, end - start));
             start = end + 1;
         }
         pending.remove(0, start);
     }
-    if (!pending.isEmpty()) // the last line needs no LF
-        appendEntry(pending, entries);
+    if (!pending.isEmpty())
+        onLine(pending);
     return true;
+}
+
+bool readDevicesList(QFile& file, QList<QString>& entries)
+{
+    return forEachDevicesListLine(file, [&entries](const QByteArray& line) {
+        QString entry = devicesListEntry(line);
+        if (!entry.isEmpty())
+            entries.append(std::move(entry));
+    });
 }
 
 QList<QString> FillDevicesList(QFile& file)
@@ -71,10 +70,15 @@ QList<QString> FillDevicesList(QFile& file)
     return entries;
 }
 
+bool entryBlocks(const QString& entry, const QString& renderer)
+{
+    return renderer.indexOf(entry, 0, Qt::CaseSensitive) != -1;
+}
+
 int findBlockingEntry(const QList<QString>& entries, const QString& renderer)
 {
     for (int i = 0; i < entries.size(); ++i)
-        if (renderer.indexOf(entries.at(i), 0, Qt::CaseSensitive) != -1)
+        if (entryBlocks(entries.at(i), renderer))
             return i;
     return -1;
 }

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QFile;
 
 namespace Norvane::App::detail {
@@ -19,6 +21,11 @@ const QString& devicesListFileName();
 // UTF-8 up to the first NUL byte. Empty for a line that holds nothing else.
 QString devicesListEntry(const QByteArray& line);
 
+// Opens the file read-only (as bytes) and hands each of its lines to onLine in file order, without
+// the LF that ends it; the last line needs none. Returns false when the file cannot be opened.
+// The file stays open.
+bool forEachDevicesListLine(QFile& file, const std::function<void(const QByteArray& line)>& onLine);
+
 // Reads the file's entries in file order, duplicates kept, lines that give an empty entry
 // dropped (an empty entry would occur in every renderer string). Returns false when the file
 // cannot be opened for reading, true otherwise, also when it is empty. The file stays open.
@@ -27,6 +34,9 @@ bool readDevicesList(QFile& file, QList<QString>& entries);
 // The entries of the file; when it cannot be opened, the entries of the fallback file
 // "DevicesList" in the current directory, to which the QFile then points.
 QList<QString> FillDevicesList(QFile& file);
+
+// Whether the entry blocks the renderer: it occurs in the renderer string, case-sensitively.
+bool entryBlocks(const QString& entry, const QString& renderer);
 
 // The index of the first entry that occurs in the renderer string (case-sensitive substring),
 // -1 when none does.

@@ -10,27 +10,37 @@
 
 namespace Norvane::App::detail {
 
-BlockListOutcome runBlockListStep()
+BlockListOutcome readBlockList(const QString& cachePath)
 {
     BlockListOutcome outcome;
-
-    const QByteArray payload = downloadDevicesList(devicesListUrl());
-    outcome.downloaded = !payload.isEmpty();
-    const QString cachePath = devicesListCachePath();
-    outcome.cacheUpdated = storeDevicesList(cachePath, payload);
-
-    // Always read back from the file: when the write failed, an older cache is read instead.
     QFile file(cachePath);
     outcome.entries = FillDevicesList(file);
     if (file.isOpen()) {
         outcome.path = file.fileName();
-        outcome.source = outcome.path == cachePath && !cachePath.isEmpty() ? BlockListOutcome::Source::Cache
+        outcome.source = !cachePath.isEmpty() && outcome.path == cachePath ? BlockListOutcome::Source::Cache
                                                                            : BlockListOutcome::Source::Fallback;
     }
+    return outcome;
+}
 
+void matchRenderer(BlockListOutcome& outcome, const QString& renderer)
+{
+    outcome.renderer = renderer;
+    outcome.matchedEntry = findBlockingEntry(outcome.entries, renderer);
+}
+
+BlockListOutcome runBlockListStep()
+{
+    const QByteArray payload = downloadDevicesList(devicesListUrl());
+    const QString cachePath = devicesListCachePath();
+    const bool cacheUpdated = storeDevicesList(cachePath, payload);
+
+    // Always read back from the file: when the write failed, an older cache is read instead.
+    BlockListOutcome outcome = readBlockList(cachePath);
     const std::string renderer = Ogl::OglManager::GetInstance().GetRenderer();
-    outcome.renderer = QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size()));
-    outcome.matchedEntry = findBlockingEntry(outcome.entries, outcome.renderer);
+    matchRenderer(outcome, QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size())));
+    outcome.downloaded = !payload.isEmpty();
+    outcome.cacheUpdated = cacheUpdated;
     return outcome;
 }
 

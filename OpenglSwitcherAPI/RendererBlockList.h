@@ -21,10 +21,15 @@ struct BlockListOutcome
     bool blocked() const { return matchedEntry >= 0; }
 };
 
-// The block-list step of a Strict check: downloads the list, refreshes the cache, reads the list
-// back (from the cache, or from the fallback "DevicesList" in the current directory when the
-// cache cannot be opened) and matches the probe's renderer against it. Exceptions of the probe
-// pass through.
+// Reads the list back: from the cache, or from the fallback "DevicesList" in the current directory
+// when the cache cannot be opened. Fills source, path and entries.
+BlockListOutcome readBlockList(const QString& cachePath);
+
+// Matches the renderer against the entries read; fills renderer and matchedEntry.
+void matchRenderer(BlockListOutcome& outcome, const QString& renderer);
+
+// The block-list step of a Strict check: downloads the list, refreshes the cache, reads it back
+// and matches the probe's renderer against it. Exceptions of the probe pass through.
 BlockListOutcome runBlockListStep();
 
 } // namespace Norvane::App::detail

@@ -1,6 +1,7 @@
 #include <host/LayoutController.h>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLayout>
 #include <QWidget>
 
@@ -8,6 +9,9 @@ namespace Norvane::Util {
 namespace {
 
 constexpr char controllerName[] = "norvane_layoutController";
+
+// Characters in a line of wrapped text in a fixed-size window.
+constexpr int comfortableLineLength = 48;
 
 // A window that was given a fixed size (a dialog fixes its size when it is shown) is re-fixed at
 // the size its layout needs when its contents grow afterwards, so that text set after the size
@@ -34,13 +38,21 @@ private:
         QLayout* layout = m_widget->layout();
         if (!layout)
             return;
-        if (!m_widget->isWindow() || m_widget->minimumSize() != m_widget->maximumSize())
+        // A window with a maximum size was fixed at some size; the layout may already have raised
+        // its minimum above that maximum.
+        const bool fixedWindow = m_widget->isWindow() && (m_widget->maximumWidth() < QWIDGETSIZE_MAX ||
+                                                          m_widget->maximumHeight() < QWIDGETSIZE_MAX);
+        if (!fixedWindow)
             return;
-        QSize needed = layout->totalMinimumSize();
+        // The width its contents would like, at least a comfortable line of wrapped text, and the
+        // height they need at that width.
+        const QSize hint = layout->totalSizeHint();
+        int width = qMax(m_widget->width(), hint.width());
         if (layout->hasHeightForWidth())
-            needed.setHeight(qMax(needed.height(), layout->totalHeightForWidth(m_widget->width())));
-        const QSize fixed = m_widget->size().expandedTo(needed);
-        if (fixed != m_widget->size())
+            width = qMax(width, m_widget->fontMetrics().averageCharWidth() * comfortableLineLength);
+        const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : hint.height();
+        const QSize fixed = m_widget->size().expandedTo(QSize(width, height));
+        if (fixed != m_widget->size() || m_widget->maximumSize() != fixed)
             m_widget->setFixedSize(fixed);
     }
 

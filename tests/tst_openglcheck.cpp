@@ -1,5 +1,12 @@
-// opengl-check as a program: its report and its exit statuses.
+// opengl-check as a program: its report, its JSON, its dialog and list commands and its exit
+// statuses.
 
+#include "support/LocalHttpServer.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,16 +20,27 @@ struct Result
     QString err;
 };
 
-Result runTool(const QStringList& arguments, const QString& platform = QString())
+// Runs the tool to its end while this thread's event loop keeps serving a LocalHttpServer.
+Result runTool(const QStringList& arguments, const QString& platform = QString(), const QString& workDir = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!platform.isEmpty())
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
     process.setProcessEnvironment(env);
+    if (!workDir.isEmpty())
+        process.setWorkingDirectory(workDir);
     process.start(QStringLiteral(OPENGL_CHECK_PATH), arguments);
-    if (!process.waitForFinished(60000))
+    QEventLoop loop;
+    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
         return {};
+    }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
             QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
@@ -54,6 +72,26 @@ private Q_SLOTS:
                                        << QStringLiteral("Missing value after '--settings'");
         QTest::newRow("unknown command") << QStringList{QStringLiteral("explode")}
                                          << QStringLiteral("unknown command 'explode'");
+        QTest::newRow("probe version not a number")
+            << QStringList{QStringLiteral("--probe-version"), QStringLiteral("four"), QStringLiteral("--strategy"),
+                           QStringLiteral("strict")}
+            << QStringLiteral("--probe-version wants a number, not 'four'");
+        QTest::newRow("catalogue missing")
+            << QStringList{QStringLiteral("--translations"), QStringLiteral("/nonexistent.qm"),
+                           QStringLiteral("--strategy"), QStringLiteral("strict")}
+            << QStringLiteral("cannot load the translation catalogue '/nonexistent.qm'");
+        QTest::newRow("dialog without cause")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--strategy"), QStringLiteral("strict")}
+            << QStringLiteral("--cause is required");
+        QTest::newRow("dialog unknown cause")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("tired"),
+                           QStringLiteral("--strategy"), QStringLiteral("strict")}
+            << QStringLiteral("unknown cause 'tired'");
+        QTest::newRow("list without action") << QStringList{QStringLiteral("list")}
+                                             << QStringLiteral("list needs lint or match");
+        QTest::newRow("match without renderer")
+            << QStringList{QStringLiteral("list"), QStringLiteral("match"), QStringLiteral("f")}
+            << QStringLiteral("wrong number of arguments for list match");
     }
 
     void usageErrors()
@@ -63,7 +101,7 @@ private Q_SLOTS:
         const Result result = runTool(arguments, QStringLiteral("minimal"));
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.startsWith(QStringLiteral("opengl-check: ") + message), qPrintable(result.err));
-        QVERIFY2(result.err.contains(QLatin1String("--strategy")), "the usage follows the message");
+        QVERIFY2(result.err.contains(QLatin1String("Usage:")), "the usage follows the message");
     }
 
     void helpExplainsExitStatuses()
@@ -111,6 +149,165 @@ private Q_SLOTS:
         QVERIFY2(result.err.startsWith(QLatin1String("opengl-check: cannot write the settings file")),
                  qPrintable(result.err));
         QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
+    }
+
+    // A Strict check against a real server whose list blocks the (fixed) renderer, as JSON.
+    void strictCheckAsJson()
+    {
+        LocalHttpServer server;
+        LocalHttpServer::Response response;
+        response.body = "GeForce 210\nRadeon HD 3000\n";
+        server.setResponse(response);
+        qputenv("NORVANE_DOWNLOAD_SERVER", server.baseUrl().toString().toUtf8());
+        const Result result = runTool({QStringLiteral("--strategy"), QStringLiteral("strict"), QStringLiteral("--json"),
+                                       QStringLiteral("--settings"), m_dir.filePath(QStringLiteral("json.ini")),
+                                       QStringLiteral("--probe-version"), QStringLiteral("4"),
+                                       QStringLiteral("--probe-renderer"), QStringLiteral("AMD Radeon HD 3000 Series")},
+                                      QStringLiteral("minimal"));
+        qunsetenv("NORVANE_DOWNLOAD_SERVER");
+        QCOMPARE(result.exitCode, 1);
+
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(result.out.toUtf8(), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonObject json = document.object();
+        QCOMPARE(json.value(QLatin1String("strategy")).toString(), QStringLiteral("strict"));
+        QCOMPARE(json.value(QLatin1String("outcome")).toString(), QStringLiteral("failed"));
+        QCOMPARE(json.value(QLatin1String("server")).toString(), server.baseUrl().toString());
+        const QJsonObject probe = json.value(QLatin1String("probe")).toObject();
+        QVERIFY(probe.value(QLatin1String("ok")).toBool());
+        QCOMPARE(probe.value(QLatin1String("majorVersion")).toInt(), 4);
+        QCOMPARE(probe.value(QLatin1String("renderer")).toString(), QStringLiteral("AMD Radeon HD 3000 Series"));
+        QCOMPARE(probe.value(QLatin1String("softwareRasterizer")).toBool(), false);
+        const QJsonObject list = json.value(QLatin1String("blockList")).toObject();
+        QCOMPARE(list.value(QLatin1String("source")).toString(), QStringLiteral("cache"));
+        QCOMPARE(list.value(QLatin1String("entries")).toInt(), 2);
+        QCOMPARE(list.value(QLatin1String("matchedEntry")).toString(), QStringLiteral("Radeon HD 3000"));
+        QVERIFY(list.value(QLatin1String("cacheUpdated")).toBool());
+        QVERIFY(QFileInfo(list.value(QLatin1String("path")).toString()).isFile());
+        QCOMPARE(json.value(QLatin1String("logLine")).toString(),
+                 QStringLiteral("Failed to initialize OpenGL. Reason=''. Failure count=0"));
+        QVERIFY(json.value(QLatin1String("exception")).toString().startsWith(QLatin1String("OpenGL initialization failed\n")));
+        const QJsonObject counter = json.value(QLatin1String("failureCount")).toObject();
+        QVERIFY(counter.value(QLatin1String("before")).isNull());
+        QVERIFY(counter.value(QLatin1String("after")).isNull());
+    }
+
+    // --request-notice makes the notice appear; --screenshot renders and closes it.
+    void noticeScreenshot()
+    {
+        const QString png = m_dir.filePath(QStringLiteral("notice.png"));
+        const QString settings = m_dir.filePath(QStringLiteral("notice.ini"));
+        const Result result = runTool({QStringLiteral("--request-notice"), QStringLiteral("--settings"), settings,
+                                       QStringLiteral("--probe-version"), QStringLiteral("3"),
+                                       QStringLiteral("--screenshot"), png},
+                                      QStringLiteral("offscreen"));
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY(!QImage(png).isNull());
+        QVERIFY(!QSettings(settings, QSettings::IniFormat).contains(QStringLiteral("showSwitchDescription")));
+    }
+
+    void dialogScreenshot_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("by name") << QStringList{QStringLiteral("--cause"), QStringLiteral("unknown-opengl-error"),
+                                                QStringLiteral("--mode"), QStringLiteral("question")};
+        QTest::newRow("by number") << QStringList{QStringLiteral("--cause"), QStringLiteral("7"),
+                                                  QStringLiteral("--mode"), QStringLiteral("3")};
+    }
+
+    void dialogScreenshot()
+    {
+        QFETCH(QStringList, arguments);
+        const QString png = m_dir.filePath(QStringLiteral("dialog.png"));
+        QFile::remove(png);
+        const Result result =
+            runTool(QStringList{QStringLiteral("dialog")} + arguments + QStringList{QStringLiteral("--screenshot"), png},
+                    QStringLiteral("offscreen"));
+        QCOMPARE(result.exitCode, 0);
+        const QImage image(png);
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > 100 && image.height() > 30);
+    }
+
+    void listLint_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("findings");
+        QTest::newRow("clean") << QByteArray("GeForce 210\nRadeon HD 3000\n") << 0 << QStringList{};
+        static const char everyKind[] = "llvmpipe\r\n\nGeForce  210\nab\nGeForce 210\nRad\xff" "eon\nXY\0Z\nGeForce 210 Ti\n";
+        QTest::newRow("every kind")
+            << QByteArray(everyKind, sizeof(everyKind) - 1)
+            << 1
+            << QStringList{":1: whitespace: the line has a CR line end",
+                           ":2: blank: blank line (ignored)",
+                           ":3: whitespace: the line has runs of blanks or tabs inside; it reads as 'GeForce 210'",
+                           ":4: short: 'ab' is very short",
+                           ":5: duplicate: 'GeForce 210' repeats line 3",
+                           ":6: utf8: not valid UTF-8",
+                           ":7: nul: NUL byte at column 3",
+                           ":7: short: 'XY' is very short",
+                           ":8: redundant: 'GeForce 210 Ti' is redundant: line 3 ('GeForce 210')"};
+    }
+
+    void listLint()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, findings);
+        const QString path = m_dir.filePath(QStringLiteral("lint.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const Result result = runTool({QStringLiteral("list"), QStringLiteral("lint"), path}, QStringLiteral("minimal"));
+        QCOMPARE(result.exitCode, exitCode);
+        const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), findings.size() + 1); // and the summary
+        for (int i = 0; i < findings.size(); ++i)
+            QVERIFY2(lines.at(i).startsWith(path + findings.at(i)), qPrintable(lines.at(i)));
+    }
+
+    void listMatch_data()
+    {
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("blocked twice") << "NVIDIA GeForce 210 Ti" << 1 << QStringList{":2: 'GeForce 210'", ":4: 'GeForce 210 Ti'"};
+        QTest::newRow("other case") << "nvidia geforce 210" << 0 << QStringList{};
+        QTest::newRow("not listed") << "llvmpipe (LLVM 15.0.6, 256 bits)" << 0 << QStringList{};
+    }
+
+    void listMatch()
+    {
+        QFETCH(QString, renderer);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, lines);
+        const QString path = m_dir.filePath(QStringLiteral("match.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Radeon HD 3000\r\nGeForce  210\n\nGeForce 210 Ti\n");
+        file.close();
+        const Result result =
+            runTool({QStringLiteral("list"), QStringLiteral("match"), path, renderer}, QStringLiteral("minimal"));
+        QCOMPARE(result.exitCode, exitCode);
+        const QStringList out = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (lines.isEmpty()) {
+            QCOMPARE(out, QStringList{QStringLiteral("'%1' is not blocked by %2").arg(renderer, path)});
+            return;
+        }
+        QCOMPARE(out.size(), lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(out.at(i).startsWith(path + lines.at(i)), qPrintable(out.at(i)));
+    }
+
+    void listUnreadableFile()
+    {
+        const Result result = runTool({QStringLiteral("list"), QStringLiteral("lint"), QStringLiteral("/nonexistent/list")},
+                                      QStringLiteral("minimal"));
+        QCOMPARE(result.exitCode, 3);
+        QCOMPARE(result.err, QStringLiteral("opengl-check: cannot read /nonexistent/list\n"));
     }
 
 private:

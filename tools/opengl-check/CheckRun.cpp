@@ -2,6 +2,10 @@
 
 #include "GlogCapture.h"
 
+#include "DevicesListCache.h"
+#include "DevicesListDownload.h"
+#include "RendererBlockList.h"
+
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <host/FileCustomizationManager.h>
@@ -9,7 +13,10 @@
 #include <host/KeyTableLinksManager.h>
 #include <host/OglManager.h>
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QTextStream>
 
 #include <stdexcept>
@@ -32,23 +39,77 @@ QString utf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
+QString sourceName(App::detail::BlockListOutcome::Source source)
+{
+    switch (source) {
+    case App::detail::BlockListOutcome::Source::Cache:
+        return QStringLiteral("cache");
+    case App::detail::BlockListOutcome::Source::Fallback:
+        return QStringLiteral("fallback");
+    case App::detail::BlockListOutcome::Source::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+// The cache as the check left it, read and matched by the library's own code.
+BlockListReport inspectBlockList(const QString& cachePath, const std::optional<Ogl::OglInfo>& probe,
+                                 const QDateTime& cacheTimeBefore)
+{
+    App::detail::BlockListOutcome outcome = App::detail::readBlockList(cachePath);
+    if (probe)
+        App::detail::matchRenderer(outcome, utf8(probe->renderer));
+    BlockListReport report;
+    report.source = sourceName(outcome.source);
+    report.path = outcome.path;
+    report.entryCount = outcome.entries.size();
+    if (outcome.blocked())
+        report.matchedEntry = outcome.entries.at(outcome.matchedEntry);
+    const QDateTime cacheTimeAfter = QFileInfo(cachePath).lastModified();
+    report.cacheUpdated = cacheTimeAfter.isValid() && cacheTimeAfter != cacheTimeBefore;
+    return report;
+}
+
 QString countText(const std::optional<int>& count)
 {
     return count ? QString::number(*count) : QStringLiteral("(none stored)");
 }
 
+QJsonValue countJson(const std::optional<int>& count)
+{
+    return count ? QJsonValue(*count) : QJsonValue(QJsonValue::Null);
+}
+
+QString firstLine(const std::string& text)
+{
+    return utf8(text.substr(0, text.find('\n')));
+}
+
 } // namespace
 
-CheckRun runCheck(App::InitializationStrategy strategy, const QString& settingsFile)
+bool isSoftwareRasterizer(const std::string& renderer)
+{
+    static const char* const rasterizers[] = {"llvmpipe", "softpipe", "swrast", "SwiftShader",
+                                              "Software Rasterizer", "GDI Generic", "Microsoft Basic Render"};
+    for (const char* name : rasterizers)
+        if (renderer.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+CheckRun runCheck(const CheckOptions& options)
 {
     CheckRun run;
-    run.strategy = strategy;
+    run.options = options;
     run.qtPlatform = QGuiApplication::platformName();
+    run.serverBase = App::detail::downloadServerBase();
 
-    auto settings = std::make_shared<App::IniSettingsManager>(settingsFile);
+    auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
     run.settingsFile = settings->filePath();
     auto customization = std::make_shared<App::FileCustomizationManager>();
     auto links = std::make_shared<App::KeyTableLinksManager>(settings->filePath());
+    if (options.requestNotice)
+        settings->SetInt("showSwitchDescription", 1);
 
     try {
         run.probe = Ogl::OglManager::GetInstance().GetInfo();
@@ -58,19 +119,24 @@ CheckRun runCheck(App::InitializationStrategy strategy, const QString& settingsF
         run.probeError = "the probe threw an exception that is not a std::exception";
     }
 
+    const QString cachePath = options.strategy == App::Strict ? App::detail::devicesListCachePath() : QString();
+    const QDateTime cacheTimeBefore = QFileInfo(cachePath).lastModified();
     run.failureCountBefore = storedFailureCount(*settings);
-    GlogCapture log;
-    try {
-        App::InitializeOpengl(settings, customization, links, nullptr, strategy);
-        run.outcome = CheckRun::Outcome::Success;
-    } catch (const std::logic_error& e) {
-        run.outcome = CheckRun::Outcome::Failed;
-        run.exception = e.what();
-        const auto messages = log.messages();
-        if (!messages.empty())
-            run.logLine = messages.back();
+    {
+        GlogCapture log;
+        try {
+            App::InitializeOpengl(settings, customization, links, nullptr, options.strategy);
+        } catch (const std::logic_error& e) {
+            run.passed = false;
+            run.exception = e.what();
+            const auto messages = log.messages();
+            if (!messages.empty())
+                run.logLine = messages.back();
+        }
     }
     run.failureCountAfter = storedFailureCount(*settings);
+    if (options.strategy == App::Strict)
+        run.blockList = inspectBlockList(cachePath, run.probe, cacheTimeBefore);
     return run;
 }
 
@@ -92,22 +158,80 @@ QString formatReport(const CheckRun& run)
                               .arg(utf8(run.probe->versionString))
                               .arg(run.probe->majorVersion)
                               .arg(run.probe->minorVersion));
-        row("Renderer", utf8(run.probe->renderer));
+        row("Renderer", utf8(run.probe->renderer) + (isSoftwareRasterizer(run.probe->renderer)
+                                                         ? QStringLiteral(" (software rasteriser)")
+                                                         : QString()));
         row("Vendor", utf8(run.probe->vendor));
     } else {
         row("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
     }
-    row("Strategy", run.strategy == App::Strict ? QStringLiteral("strict") : QStringLiteral("tolerant"));
+    row("Strategy", run.options.strategy == Norvane::App::Strict ? QStringLiteral("strict") : QStringLiteral("tolerant"));
     row("Settings file", run.settingsFile);
+    if (run.blockList) {
+        const BlockListReport& list = *run.blockList;
+        row("Block list server", run.serverBase);
+        row("Block list", list.source == QLatin1String("none")
+                              ? QStringLiteral("none (no cache, no fallback file)")
+                              : QStringLiteral("%1 %2, %3 entries%4")
+                                    .arg(list.source, list.path)
+                                    .arg(list.entryCount)
+                                    .arg(list.cacheUpdated ? QStringLiteral(", just downloaded") : QString()));
+        row("Matched entry", list.matchedEntry ? QStringLiteral("'%1'").arg(*list.matchedEntry) : QStringLiteral("none"));
+    }
     row("Failure counter", QStringLiteral("before %1, after %2")
                                .arg(countText(run.failureCountBefore), countText(run.failureCountAfter)));
-    if (run.outcome == CheckRun::Outcome::Success) {
+    if (run.passed) {
         row("Outcome", QStringLiteral("success"));
     } else {
         row("Outcome", QStringLiteral("failed"));
         row("Log line", utf8(run.logLine));
-        const std::string& what = run.exception;
-        row("Exception", utf8(what.substr(0, what.find('\n'))));
+        row("Exception", firstLine(run.exception));
     }
     return text;
+}
+
+QJsonObject toJson(const CheckRun& run)
+{
+    QJsonObject probe;
+    probe[QStringLiteral("ok")] = run.probe.has_value();
+    if (run.probe) {
+        probe[QStringLiteral("majorVersion")] = run.probe->majorVersion;
+        probe[QStringLiteral("minorVersion")] = run.probe->minorVersion;
+        probe[QStringLiteral("version")] = utf8(run.probe->versionString);
+        probe[QStringLiteral("renderer")] = utf8(run.probe->renderer);
+        probe[QStringLiteral("vendor")] = utf8(run.probe->vendor);
+        probe[QStringLiteral("softwareRasterizer")] = isSoftwareRasterizer(run.probe->renderer);
+    } else {
+        probe[QStringLiteral("error")] = utf8(run.probeError);
+    }
+
+    QJsonValue blockList(QJsonValue::Null);
+    if (run.blockList) {
+        const BlockListReport& list = *run.blockList;
+        QJsonObject object;
+        object[QStringLiteral("source")] = list.source;
+        object[QStringLiteral("path")] = list.path;
+        object[QStringLiteral("entries")] = list.entryCount;
+        object[QStringLiteral("matchedEntry")] = list.matchedEntry ? QJsonValue(*list.matchedEntry) : QJsonValue();
+        object[QStringLiteral("cacheUpdated")] = list.cacheUpdated;
+        blockList = object;
+    }
+
+    QJsonObject counter;
+    counter[QStringLiteral("before")] = countJson(run.failureCountBefore);
+    counter[QStringLiteral("after")] = countJson(run.failureCountAfter);
+
+    QJsonObject json;
+    json[QStringLiteral("qtPlatform")] = run.qtPlatform;
+    json[QStringLiteral("probe")] = probe;
+    json[QStringLiteral("strategy")] =
+        run.options.strategy == Norvane::App::Strict ? QStringLiteral("strict") : QStringLiteral("tolerant");
+    json[QStringLiteral("server")] = run.serverBase;
+    json[QStringLiteral("settingsFile")] = run.settingsFile;
+    json[QStringLiteral("blockList")] = blockList;
+    json[QStringLiteral("failureCount")] = counter;
+    json[QStringLiteral("outcome")] = run.passed ? QStringLiteral("success") : QStringLiteral("failed");
+    json[QStringLiteral("logLine")] = run.passed ? QJsonValue() : QJsonValue(utf8(run.logLine));
+    json[QStringLiteral("exception")] = run.passed ? QJsonValue() : QJsonValue(utf8(run.exception));
+    return json;
 }

@@ -1,24 +1,25 @@
-// opengl-check: runs the application's OpenGL start-up check on this machine and reports what
-// it found, for developers and support staff.
+// opengl-check: runs the application's OpenGL start-up check on this machine and reports what it
+// found, shows the library's error dialog, and checks renderer block-list files.
 //
-// Exit status: 0 the check passed, 1 the check failed, 2 bad arguments, 3 anything else went wrong.
+//   opengl-check [check] [options]     the start-up check (the default command)
+//   opengl-check dialog --cause C ...  the error dialog
+//   opengl-check list lint|match ...   block-list files
+//
+// Exit status: 0 success, 1 the check failed / problems found / renderer blocked,
+// 2 bad arguments, 3 anything else (one line on stderr).
 
-#include "CheckRun.h"
-
-#include <host/IniSettingsManager.h>
+#include "CommandLine.h"
+#include "Commands.h"
 
 #include <glog/logging.h>
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QTextStream>
 
 #include <cstdio>
 #include <exception>
 
 namespace {
-
-enum ExitStatus { ExitSuccess = 0, ExitCheckFailed = 1, ExitUsage = 2, ExitError = 3 };
 
 // Without a display the default platform plugin aborts the process; the offscreen platform lets
 // the probe report that no OpenGL context can be created instead.
@@ -31,11 +32,29 @@ void chooseHeadlessPlatformIfNeeded()
 #endif
 }
 
-int usageError(const QCommandLineParser& parser, const QString& message)
+const char usage[] = "Usage: opengl-check [check] [--strategy tolerant|strict] [--settings FILE] [options]\n"
+                     "       opengl-check dialog --cause CAUSE [options]\n"
+                     "       opengl-check list lint FILE\n"
+                     "       opengl-check list match FILE RENDERER\n"
+                     "       opengl-check COMMAND --help\n";
+
+int dispatch(const QStringList& arguments)
 {
-    QTextStream err(stderr);
-    err << "opengl-check: " << message << "\n\n" << parser.helpText();
-    return ExitUsage;
+    const QString first = arguments.value(0);
+    if (first == QLatin1String("--version")) {
+        QTextStream(stdout) << "opengl-check " << QApplication::applicationVersion() << '\n';
+        return ExitSuccess;
+    }
+    if (first.isEmpty() || first.startsWith(QLatin1Char('-')))
+        return runCheckCommand(arguments);
+    const QStringList rest = arguments.mid(1);
+    if (first == QLatin1String("check"))
+        return runCheckCommand(rest);
+    if (first == QLatin1String("dialog"))
+        return runDialogCommand(rest);
+    if (first == QLatin1String("list"))
+        return runListCommand(rest);
+    throw UsageError("unknown command '" + first.toStdString() + "'\n\n" + usage);
 }
 
 } // namespace
@@ -55,60 +74,16 @@ int main(int argc, char** argv)
     for (int severity = 0; severity < google::NUM_SEVERITIES; ++severity)
         google::SetLogDestination(severity, "");
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Runs the OpenGL start-up check of Norvane applications on this machine and reports the "
-        "OpenGL version, renderer and vendor, the failure counter and the outcome."));
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check (the default)"),
-                                 QStringLiteral("[check]"));
-    const QCommandLineOption helpOption = parser.addHelpOption();
-    const QCommandLineOption versionOption = parser.addVersionOption();
-    const QCommandLineOption strategyOption(
-        QStringLiteral("strategy"),
-        QStringLiteral("tolerant (the default) checks the OpenGL version; strict also consults the renderer "
-                       "block list."),
-        QStringLiteral("tolerant|strict"), QStringLiteral("tolerant"));
-    const QCommandLineOption settingsOption(
-        QStringLiteral("settings"),
-        QStringLiteral("The INI settings file that holds the failure counter (default: %1).")
-            .arg(Norvane::App::IniSettingsManager::defaultFilePath()),
-        QStringLiteral("file"), Norvane::App::IniSettingsManager::defaultFilePath());
-    parser.addOption(strategyOption);
-    parser.addOption(settingsOption);
-
-    if (!parser.parse(QApplication::arguments()))
-        return usageError(parser, parser.errorText());
-    if (parser.isSet(helpOption)) {
-        QTextStream(stdout) << parser.helpText() << "\nExit status: 0 the check passed, 1 the check failed, "
-                                                    "2 bad arguments, 3 any other error.\n";
-        return ExitSuccess;
-    }
-    if (parser.isSet(versionOption)) {
-        QTextStream(stdout) << QApplication::applicationName() << ' ' << QApplication::applicationVersion() << '\n';
-        return ExitSuccess;
-    }
-
-    const QStringList positional = parser.positionalArguments();
-    if (positional.size() > 1 || (positional.size() == 1 && positional.front() != QLatin1String("check")))
-        return usageError(parser, QStringLiteral("unknown command '%1'").arg(positional.join(QLatin1Char(' '))));
-
-    const QString strategyName = parser.value(strategyOption);
-    Norvane::App::InitializationStrategy strategy;
-    if (strategyName == QLatin1String("tolerant"))
-        strategy = Norvane::App::Tolerant;
-    else if (strategyName == QLatin1String("strict"))
-        strategy = Norvane::App::Strict;
-    else
-        return usageError(parser, QStringLiteral("unknown strategy '%1'").arg(strategyName));
-
     try {
-        const CheckRun run = runCheck(strategy, parser.value(settingsOption));
-        QTextStream(stdout) << formatReport(run);
-        return run.outcome == CheckRun::Outcome::Success ? ExitSuccess : ExitCheckFailed;
+        return dispatch(QApplication::arguments().mid(1));
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "opengl-check: %s", e.what());
+        return ExitUsage;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "opengl-check: %s\n", e.what());
+        QByteArray message(e.what());
+        std::fprintf(stderr, "opengl-check: %s\n", message.replace('\n', ' ').constData());
     } catch (...) {
-        std::fprintf(stderr, "opengl-check: an unknown exception escaped the check\n");
+        std::fprintf(stderr, "opengl-check: an unknown exception escaped\n");
     }
     return ExitError;
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+// Exit status of every opengl-check command.
+enum ExitStatus {
+    ExitSuccess = 0,  // check passed; list clean; renderer not blocked; dialog closed
+    ExitFound = 1,    // check failed; lint found problems; renderer blocked
+    ExitUsage = 2,    // bad arguments
+    ExitError = 3,    // anything else: unreadable file, unwritable settings, an exception that escaped
+};
+
+// Bad arguments: main() prints the message with the command's usage and exits with ExitUsage.
+class UsageError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An error that is not the user's typing: main() prints the message and exits with ExitError.
+class CommandError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws a UsageError whose text is the message followed by the command's usage.
+[[noreturn]] void failUsage(const QCommandLineParser& parser, const QString& message);
+
+// Parses the arguments of one command (the command word already removed) and handles --help.
+// Returns false when help was printed.
+bool parseCommand(QCommandLineParser& parser, const QString& command, const QStringList& arguments);
+
+// The text after "Exit status:" in every --help.
+QString exitStatusHelp(const QString& found);

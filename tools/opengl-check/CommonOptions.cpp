@@ -1,0 +1,38 @@
+#include "CommonOptions.h"
+
+#include "CommandLine.h"
+
+#include <host/IniSettingsManager.h>
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+CommonOptions::CommonOptions()
+    : settings(QStringLiteral("settings"),
+               QStringLiteral("The INI settings file: the failure counter, the notice request and [Links] "
+                              "overrides (default: %1).")
+                   .arg(Norvane::App::IniSettingsManager::defaultFilePath()),
+               QStringLiteral("file"), Norvane::App::IniSettingsManager::defaultFilePath())
+{
+}
+
+Norvane::App::InitializationStrategy CommonOptions::parseStrategy(const QCommandLineParser& parser) const
+{
+    const QString name = parser.value(strategy);
+    if (name == QLatin1String("tolerant"))
+        return Norvane::App::Tolerant;
+    if (name == QLatin1String("strict"))
+        return Norvane::App::Strict;
+    failUsage(parser, QStringLiteral("unknown strategy '%1'").arg(name));
+}
+
+void CommonOptions::installTranslations(const QCommandLineParser& parser) const
+{
+    if (!parser.isSet(translations))
+        return;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const QString file = parser.value(translations);
+    if (!translator->load(file))
+        failUsage(parser, QStringLiteral("cannot load the translation catalogue '%1'").arg(file));
+    QCoreApplication::installTranslator(translator);
+}

@@ -1,0 +1,25 @@
+#include "ScreenshotCloser.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPixmap>
+
+ScreenshotCloser::ScreenshotCloser(const QString& pngFile) : m_file(pngFile)
+{
+    m_timer.setInterval(20);
+    connect(&m_timer, &QTimer::timeout, this, &ScreenshotCloser::poll);
+    m_timer.start();
+}
+
+void ScreenshotCloser::poll()
+{
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (m_captured || !dialog || !dialog->isVisible())
+        return;
+    m_captured = true;
+    m_timer.stop();
+    // Let the layout take in the texts that were set while the dialog was being shown.
+    QApplication::processEvents();
+    m_saved = dialog->grab().save(m_file, "PNG");
+    dialog->reject();
+}
