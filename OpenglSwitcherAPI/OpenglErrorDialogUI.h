@@ -11,7 +11,7 @@ class NFrame;
 }
 
 // The dialog's widgets. The pointers do not own: the widgets belong to the dialog's Qt tree.
-struct OpenglErrorDialog::UI
+struct OPENGLSWITCHERAPI_NO_EXPORT OpenglErrorDialog::UI
 {
     explicit UI(OpenglErrorDialog* dialog);
 
