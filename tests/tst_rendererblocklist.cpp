@@ -282,6 +282,103 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(cachePath()));
     }
 
+    // Misbehaving servers: the step returns, and the cache is either the previous list, whole,
+    // or the complete new one; never a part of either.
+    void faultyServers_data()
+    {
+        QTest::addColumn<Delivery>("delivery");
+        QTest::addColumn<int>("bodyBytes");
+        QTest::addColumn<bool>("mayReplace"); // the complete new list may land in the cache
+        QTest::newRow("connection reset mid-body") << Delivery::ResetMidBody << 200000 << false;
+        QTest::newRow("dripped past the bound") << Delivery::Drip << 4000 << false;
+        QTest::newRow("truncated chunked body") << Delivery::TruncatedChunked << 200000 << false;
+        QTest::newRow("50 MB body") << Delivery::Whole << 50 * 1024 * 1024 << true;
+    }
+
+    void faultyServers()
+    {
+        QFETCH(Delivery, delivery);
+        QFETCH(int, bodyBytes);
+        QFETCH(bool, mayReplace);
+
+        const QByteArray previous("Previous List Entry\n");
+        QDir().mkpath(QFileInfo(cachePath()).path());
+        writeFile(cachePath(), previous);
+        // Lines of 1000 bytes; the last one names the renderer.
+        QByteArray line(999, 'x');
+        line += '\n';
+        QByteArray body;
+        body.reserve(bodyBytes);
+        while (body.size() + line.size() < bodyBytes)
+            body += line;
+        body += "UHD Graphics 620\n";
+        LocalHttpServer::Response response = answer(200, body, delivery);
+        response.dripIntervalMs = 50; // 4000 bytes, 4 at a time: far past 2000 ms
+        m_server->setResponse(response);
+
+        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        const QByteArray cached = readAll(cachePath());
+        qInfo("%s", cached == body ? "the complete new list replaced the cache" : "the previous cache was kept");
+        if (cached == body) {
+            QVERIFY2(mayReplace, "a broken answer replaced the cache");
+            QVERIFY(outcome.cacheUpdated);
+            QVERIFY(outcome.blocked());
+            QCOMPARE(outcome.entries.size(), body.count('\n'));
+        } else {
+            QCOMPARE(cached, previous);
+            QVERIFY(!outcome.cacheUpdated);
+            QCOMPARE(QStringList(outcome.entries), QStringList{"Previous List Entry"});
+        }
+        QVERIFY(QDir(QFileInfo(cachePath()).path()).entryList({QStringLiteral("DevicesList.*")}, QDir::Files).isEmpty());
+    }
+
+    // File-system trouble only changes which file is read.
+    void fileSystemFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<Source>("source");
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("cache path is a directory") << "cache-is-directory" << Source::Fallback << true;
+        QTest::newRow("read-only cache file") << "cache-read-only" << Source::Cache << false;
+        QTest::newRow("data directory cannot be created") << "no-data-directory" << Source::Fallback << true;
+        QTest::newRow("fallback is a directory") << "fallback-is-directory" << Source::None << false;
+    }
+
+    void fileSystemFaults()
+    {
+        QFETCH(QString, fault);
+        QFETCH(Source, source);
+        QFETCH(bool, blocked);
+
+        // The server offers a list that blocks nothing; the fallback blocks the renderer.
+        m_server->setResponse(answer(200, "Nothing Like It\n"));
+        writeFile(QStringLiteral("DevicesList"), "UHD Graphics\n");
+        if (fault == QLatin1String("cache-is-directory")) {
+            QVERIFY(QDir().mkpath(cachePath()));
+        } else if (fault == QLatin1String("cache-read-only")) {
+            QDir().mkpath(QFileInfo(cachePath()).path());
+            writeFile(cachePath(), "Old Entry\n");
+            QVERIFY(QFile::setPermissions(cachePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        } else if (fault == QLatin1String("no-data-directory")) {
+            // A data directory below a plain file cannot be created, not even by root.
+            const QString file = m_home->filePath(QStringLiteral("plain-file"));
+            writeFile(file, "x");
+            qputenv("XDG_DATA_HOME", QFile::encodeName(file + QStringLiteral("/data")));
+        } else if (fault == QLatin1String("fallback-is-directory")) {
+            QVERIFY(QFile::remove(QStringLiteral("DevicesList")));
+            QVERIFY(QDir().mkdir(QStringLiteral("DevicesList")));
+            useServer(LocalHttpServer::refusedUrl());
+        }
+
+        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        QCOMPARE(outcome.source, source);
+        QCOMPARE(outcome.blocked(), blocked);
+        if (fault == QLatin1String("cache-read-only")) {
+            // The list is replaced by renaming a new file over it, which the directory allows.
+            QCOMPARE(readAll(cachePath()), QByteArray("Nothing Like It\n"));
+        }
+    }
+
     void zeroByteCacheHidesTheFallback()
     {
         QDir().mkpath(QFileInfo(cachePath()).path());
