@@ -1,0 +1,82 @@
+// Arbitrary bytes as a block-list file: reading must not crash, and what it reads must be what
+// the format says. The input's first line is the renderer string, the rest is the file.
+
+#include "DevicesList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+using namespace Norvane::App::detail;
+
+namespace {
+
+const QString& listPath()
+{
+    // /dev/shm keeps the millions of writes in memory where it exists.
+    static QTemporaryDir* dir = new QTemporaryDir(QDir(QStringLiteral("/dev/shm")).exists()
+                                                      ? QStringLiteral("/dev/shm/fuzz_devices_list-XXXXXX")
+                                                      : QDir::tempPath() + QStringLiteral("/fuzz_devices_list-XXXXXX"));
+    static const QString path = dir->filePath(QStringLiteral("DevicesList"));
+    return path;
+}
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+bool isAsciiSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\v') ||
+           c == QLatin1Char('\f') || c == QLatin1Char('\r');
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    const int split = input.indexOf('\n');
+    const QString renderer = QString::fromUtf8(split < 0 ? input : input.left(split));
+    const QByteArray bytes = split < 0 ? QByteArray() : input.mid(split + 1);
+
+    {
+        QFile out(listPath());
+        require(out.open(QIODevice::WriteOnly));
+        require(out.write(bytes) == bytes.size());
+    }
+    QFile file(listPath());
+    QList<QString> entries;
+    require(readDevicesList(file, entries));
+    require(entries.size() <= bytes.count('\n') + 1);
+
+    for (const QString& entry : entries) {
+        require(!entry.isEmpty());
+        require(!isAsciiSpace(entry.front()));
+        require(!entry.contains(QLatin1String("  ")) && !entry.contains(QChar(0)));
+        for (const QChar c : entry)
+            require(c == QLatin1Char(' ') || !isAsciiSpace(c));
+        // An entry reads back as itself; only a line cut at a NUL right after a blank keeps that
+        // blank at its end (the line is simplified before it is cut).
+        QString expected = entry;
+        if (expected.endsWith(QLatin1Char(' ')))
+            expected.chop(1);
+        require(devicesListEntry(entry.toUtf8()) == expected);
+    }
+
+    // The match is the first entry that occurs in the renderer string.
+    const int match = findBlockingEntry(entries, renderer);
+    for (int i = 0; i < entries.size(); ++i) {
+        const bool occurs = renderer.contains(entries.at(i), Qt::CaseSensitive);
+        if (i < match || match < 0)
+            require(!occurs);
+        if (i == match)
+            require(occurs);
+    }
+    return 0;
+}
