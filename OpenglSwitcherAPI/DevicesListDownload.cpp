@@ -7,6 +7,21 @@
 #include <QTimer>
 
 namespace Norvane::App::detail {
+namespace {
+
+// Qt 5 reports a reply whose connection closed in the middle of the body as a success and hands
+// over the part that arrived. Where the server said how long the body is, hold it to that.
+bool bodyIsComplete(const QNetworkReply& reply, const QByteArray& body)
+{
+    const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+    const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+    // A compressed body is longer once Qt has inflated it; there is nothing to compare then.
+    if (!length.isValid() || !(encoding.isEmpty() || encoding == "identity"))
+        return true;
+    return length.toLongLong() == body.size();
+}
+
+} // namespace
 
 QString downloadServerBase()
 {
@@ -40,11 +55,14 @@ QByteArray downloadDevicesList(const QUrl& url)
             loop.exec();
         reply->deleteLater();
 
-        // Qt does not follow redirects here and reports them (like 204 or 1xx oddities) as
-        // NoError with the server's own body: only a 2xx answer carries the list.
+        // Qt does not follow redirects here and reports them as NoError with the server's own
+        // body: only a complete 2xx answer carries the list.
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300)
+        if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
             payload = reply->readAll();
+            if (!bodyIsComplete(*reply, payload))
+                payload.clear();
+        }
     }
     // The manager goes before the loop, and takes the reply with it.
     return payload;

@@ -17,7 +17,8 @@ QString downloadServerBase();
 
 // GETs the URL in a nested event loop that ends when the reply finishes; a coarse 2000 ms timer
 // closes a reply that is still running. Returns the body of a 2xx answer, and an empty payload
-// for every other outcome: an HTTP error or redirect, a network failure, the timeout.
+// for every other outcome: an HTTP error or redirect, a network failure, the timeout, a body
+// shorter than its Content-Length.
 QByteArray downloadDevicesList(const QUrl& url);
 
 } // namespace Norvane::App::detail

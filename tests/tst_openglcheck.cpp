@@ -256,11 +256,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(int, exitCode);
         QFETCH(QStringList, findings);
-        const QString path = m_dir.filePath(QStringLiteral("lint.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        const QString path = writeList(QStringLiteral("lint.txt"), bytes);
         const Result result = runTool({QStringLiteral("list"), QStringLiteral("lint"), path}, QStringLiteral("minimal"));
         QCOMPARE(result.exitCode, exitCode);
         const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -284,11 +280,7 @@ private Q_SLOTS:
         QFETCH(QString, renderer);
         QFETCH(int, exitCode);
         QFETCH(QStringList, lines);
-        const QString path = m_dir.filePath(QStringLiteral("match.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Radeon HD 3000\r\nGeForce  210\n\nGeForce 210 Ti\n");
-        file.close();
+        const QString path = writeList(QStringLiteral("match.txt"), "Radeon HD 3000\r\nGeForce  210\n\nGeForce 210 Ti\n");
         const Result result =
             runTool({QStringLiteral("list"), QStringLiteral("match"), path, renderer}, QStringLiteral("minimal"));
         QCOMPARE(result.exitCode, exitCode);
@@ -311,6 +303,15 @@ private Q_SLOTS:
     }
 
 private:
+    QString writeList(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the fixture %s", qPrintable(path));
+        return path;
+    }
+
     QTemporaryDir m_dir;
 };
 
