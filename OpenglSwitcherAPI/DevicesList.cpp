@@ -12,7 +12,6 @@ const QString devicesList = QStringLiteral("DevicesList");
 
 namespace detail {
 
-
 const QString& devicesListFileName()
 {
     return devicesList;

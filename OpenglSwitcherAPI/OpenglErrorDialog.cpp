@@ -15,10 +15,7 @@ using namespace Norvane::App;
 
 OpenglErrorDialog::OpenglErrorDialog(QWidget* parent, const std::shared_ptr<ILinksGenerator>& links,
                                      const CauseOfFailure& cause, const InitializationStrategy& strategy)
-    : QDialog(parent, Qt::WindowFlags()),
-      m_ui(std::make_unique<UI>(this)),
-      m_links(links),
-      m_cause(cause),
+    : QDialog(parent, Qt::WindowFlags()), m_ui(std::make_unique<UI>(this)), m_links(links), m_cause(cause),
       m_strategy(strategy)
 {
     m_ui->useSoftwareOpenGL->setChecked(true);

@@ -14,8 +14,7 @@ using Norvane::NVBoxLayout;
 
 namespace {
 
-template <class Widget>
-Widget* named(Widget* widget, const char* objectName)
+template <class Widget> Widget* named(Widget* widget, const char* objectName)
 {
     widget->setObjectName(QString::fromLatin1(objectName));
     return widget;
@@ -33,8 +32,7 @@ void stackChildren(QWidget* widget)
 } // namespace
 
 OpenglErrorDialog::UI::UI(OpenglErrorDialog* owner)
-    : dialog(owner),
-      contentFrame(named(new NFrame(dialog, Qt::WindowFlags()), "contentFrame")),
+    : dialog(owner), contentFrame(named(new NFrame(dialog, Qt::WindowFlags()), "contentFrame")),
       description(named(new QLabel(contentFrame, Qt::WindowFlags()), "description")),
       suggestion(named(new QLabel(contentFrame, Qt::WindowFlags()), "suggestion")),
       linksFrame(named(new NFrame(contentFrame, Qt::WindowFlags()), "linksFrame")),

@@ -18,7 +18,8 @@ void OpenglErrorDialog::setDownloadDriverLink()
     m_ui->downloadDriverLink->setText(link.arg(url, QObject::tr("Download driver"), m_linkStyle));
 }
 
-void OpenglErrorDialog::FillTextOfErrorDialog(const CauseOfFailure& cause, const InitializationStrategy& strategy)
+void OpenglErrorDialog::FillTextOfErrorDialog(const CauseOfFailure& cause,
+                                              const InitializationStrategy& strategy)
 {
     QString description;
     QString suggestion;
@@ -30,8 +31,9 @@ void OpenglErrorDialog::FillTextOfErrorDialog(const CauseOfFailure& cause, const
     case ObsoleteDriver:
         if (strict) {
             description = tr("Update your graphics card driver to improve performance");
-            suggestion = tr("Click the link below to update your graphics card driver. After installing the "
-                            "driver, disable the Use software OpenGL implementation option in the Preferences/");
+            suggestion =
+                tr("Click the link below to update your graphics card driver. After installing the "
+                   "driver, disable the Use software OpenGL implementation option in the Preferences/");
         } else {
             description = tr("Obsolete or incompatible OpenGL version detected.");
             suggestion = tr("Application may not function properly.");
@@ -41,7 +43,8 @@ void OpenglErrorDialog::FillTextOfErrorDialog(const CauseOfFailure& cause, const
         if (strict) {
             description =
                 tr("Quellara cannot start because your system does not support the necessary OpenGL version");
-            suggestion = tr("The program needs to download the software openGL implementation to run on your computer.");
+            suggestion = tr(
+                "The program needs to download the software openGL implementation to run on your computer.");
         } else {
             description = tr("Obsolete or incompatible OpenGL version detected.");
             suggestion = tr("Try using software OpenGL implementation.");
@@ -50,7 +53,8 @@ void OpenglErrorDialog::FillTextOfErrorDialog(const CauseOfFailure& cause, const
     case DamagedRenderer:
         if (strict) {
             description = tr("Quellara cannot start because your OpenGL renderer is damaged");
-            suggestion = tr("The program needs to download the software OpenGL implementation to run on your computer.");
+            suggestion = tr(
+                "The program needs to download the software OpenGL implementation to run on your computer.");
         }
         break;
     case ProblematicDriver:
@@ -62,8 +66,9 @@ void OpenglErrorDialog::FillTextOfErrorDialog(const CauseOfFailure& cause, const
     case UnknownOpenglError:
         description = strict ? tr("Quellara cannot start because of an unknown OpenGL error")
                              : tr("Unknown OpenGL error has been detected.");
-        suggestion = tr("Please contact <a href=\"%1\" style=\"%2\">Support Center</a> to solve this problem.")
-                         .arg(supportUrl, m_linkStyle);
+        suggestion =
+            tr("Please contact <a href=\"%1\" style=\"%2\">Support Center</a> to solve this problem.")
+                .arg(supportUrl, m_linkStyle);
         break;
     default:
         break;

@@ -63,7 +63,8 @@ OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,
     const OpenglImplementation implementation = OpenglSwitchHelper::currentImplementation();
 
     // After a pass the counter is prepared afresh; only a failed probe reads what is stored.
-    const int failureCount = passed ? (implementation == Software ? 1 : 0) : settings->GetInt(failureCountKey, 0);
+    const int failureCount =
+        passed ? (implementation == Software ? 1 : 0) : settings->GetInt(failureCountKey, 0);
 
     // The block list is consulted (and its cache refreshed) even after a failed probe; a blocked
     // renderer fails the check with an empty reason.
@@ -73,7 +74,8 @@ OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,
     }
 
     if (!passed) {
-        LOG(ERROR) << "Failed to initialize OpenGL. Reason='" << reason << "'. Failure count=" << failureCount;
+        LOG(ERROR) << "Failed to initialize OpenGL. Reason='" << reason
+                   << "'. Failure count=" << failureCount;
         boost::throw_exception(AddStack(std::logic_error("OpenGL initialization failed")),
                                boost::source_location(__FILE__, __LINE__, initializeOpenglSignature));
     }

@@ -56,7 +56,8 @@ bool OpenglSwitchHelper::downloadedSoftwareImplementationExist()
     return false;
 }
 
-void OpenglSwitchHelper::requestImplementationSwitch(OpenglImplementation) {}
+void OpenglSwitchHelper::requestImplementationSwitch(OpenglImplementation)
+{}
 
 OpenglImplementation OpenglSwitchHelper::requestedImplementation()
 {

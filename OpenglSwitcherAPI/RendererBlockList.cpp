@@ -17,8 +17,9 @@ BlockListOutcome readBlockList(const QString& cachePath)
     outcome.entries = FillDevicesList(file);
     if (file.isOpen()) {
         outcome.path = file.fileName();
-        outcome.source = !cachePath.isEmpty() && outcome.path == cachePath ? BlockListOutcome::Source::Cache
-                                                                           : BlockListOutcome::Source::Fallback;
+        outcome.source = !cachePath.isEmpty() && outcome.path == cachePath
+                             ? BlockListOutcome::Source::Cache
+                             : BlockListOutcome::Source::Fallback;
     }
     return outcome;
 }

@@ -10,8 +10,8 @@ struct BlockListOutcome
 {
     enum class Source { Cache, Fallback, None };
 
-    bool downloaded = false;  // the server answered with a list
-    bool cacheUpdated = false; // and it replaced the cache
+    bool downloaded = false;      // the server answered with a list
+    bool cacheUpdated = false;    // and it replaced the cache
     Source source = Source::None; // the file the entries were read from
     QString path;                 // that file's path (the fallback's is relative)
     QList<QString> entries;

@@ -120,7 +120,7 @@ void BM_CheckStrictUnreachable(benchmark::State& state)
     server.setResponse(silent);
     const bool neverAnswers = state.range(0) == 0;
     qputenv("NORVANE_DOWNLOAD_SERVER",
-             (neverAnswers ? server.baseUrl() : LocalHttpServer::refusedUrl()).toString().toUtf8());
+            (neverAnswers ? server.baseUrl() : LocalHttpServer::refusedUrl()).toString().toUtf8());
     state.SetLabel(neverAnswers ? "server never answers" : "port refused");
     for (auto _ : state) {
         QElapsedTimer timer;
@@ -129,7 +129,12 @@ void BM_CheckStrictUnreachable(benchmark::State& state)
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
 }
-BENCHMARK(BM_CheckStrictUnreachable)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckStrictUnreachable)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -17,9 +17,10 @@ namespace {
 const QString& listPath()
 {
     // /dev/shm keeps the millions of writes in memory where it exists.
-    static QTemporaryDir* dir = new QTemporaryDir(QDir(QStringLiteral("/dev/shm")).exists()
-                                                      ? QStringLiteral("/dev/shm/fuzz_devices_list-XXXXXX")
-                                                      : QDir::tempPath() + QStringLiteral("/fuzz_devices_list-XXXXXX"));
+    static QTemporaryDir* dir =
+        new QTemporaryDir(QDir(QStringLiteral("/dev/shm")).exists()
+                              ? QStringLiteral("/dev/shm/fuzz_devices_list-XXXXXX")
+                              : QDir::tempPath() + QStringLiteral("/fuzz_devices_list-XXXXXX"));
     static const QString path = dir->filePath(QStringLiteral("DevicesList"));
     return path;
 }
@@ -32,8 +33,8 @@ void require(bool condition)
 
 bool isAsciiSpace(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\v') ||
-           c == QLatin1Char('\f') || c == QLatin1Char('\r');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\v') || c == QLatin1Char('\f') || c == QLatin1Char('\r');
 }
 
 } // namespace

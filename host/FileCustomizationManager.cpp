@@ -8,8 +8,7 @@ const char* const FileCustomizationManager::defaultWindowIconPath = ":/norvane/h
 
 FileCustomizationManager::FileCustomizationManager(std::string windowIconPath)
     : m_windowIconPath(std::move(windowIconPath))
-{
-}
+{}
 
 std::string FileCustomizationManager::GetWindowIconPath() const
 {

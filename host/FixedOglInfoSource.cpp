@@ -4,7 +4,8 @@
 
 namespace Norvane::Ogl {
 
-FixedOglInfoSource::FixedOglInfoSource(OglInfo info) : m_info(std::move(info)) {}
+FixedOglInfoSource::FixedOglInfoSource(OglInfo info) : m_info(std::move(info))
+{}
 
 OglInfo FixedOglInfoSource::Probe()
 {

@@ -19,8 +19,7 @@ QString toKey(const std::string& key)
 
 IniSettingsManager::IniSettingsManager(const QString& filePath)
     : m_settings(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
-{
-}
+{}
 
 IniSettingsManager::~IniSettingsManager() = default;
 

@@ -70,7 +70,8 @@ void installLayoutController(QWidget* widget)
 
 bool hasLayoutController(const QWidget* widget)
 {
-    return widget->findChild<QObject*>(QString::fromLatin1(controllerName), Qt::FindDirectChildrenOnly) != nullptr;
+    return widget->findChild<QObject*>(QString::fromLatin1(controllerName), Qt::FindDirectChildrenOnly) !=
+           nullptr;
 }
 
 } // namespace Norvane::Util

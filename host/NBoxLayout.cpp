@@ -4,7 +4,8 @@
 
 namespace Norvane {
 
-NBoxLayout::NBoxLayout(Direction direction, QWidget* parent) : QBoxLayout(direction, parent) {}
+NBoxLayout::NBoxLayout(Direction direction, QWidget* parent) : QBoxLayout(direction, parent)
+{}
 
 NBoxLayout::~NBoxLayout() = default;
 
@@ -22,7 +23,8 @@ void NBoxLayout::autoFill()
     }
 }
 
-NVBoxLayout::NVBoxLayout(QWidget* parent) : NBoxLayout(TopToBottom, parent) {}
+NVBoxLayout::NVBoxLayout(QWidget* parent) : NBoxLayout(TopToBottom, parent)
+{}
 
 NVBoxLayout::~NVBoxLayout() = default;
 

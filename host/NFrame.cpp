@@ -2,7 +2,8 @@
 
 namespace Norvane {
 
-NFrame::NFrame(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+NFrame::NFrame(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+{}
 
 NFrame::~NFrame() = default;
 

@@ -3,7 +3,8 @@
 
 namespace Norvane::Ogl {
 
-OglManager::OglManager() : m_source(std::make_shared<QtOglInfoSource>()) {}
+OglManager::OglManager() : m_source(std::make_shared<QtOglInfoSource>())
+{}
 
 OglManager& OglManager::GetInstance()
 {

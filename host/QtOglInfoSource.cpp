@@ -97,7 +97,8 @@ OglInfo QtOglInfoSource::Probe()
         return *m_cached;
 
     if (!qGuiApp)
-        throw std::runtime_error("OpenGL probe: no QGuiApplication exists, so no OpenGL context can be created");
+        throw std::runtime_error(
+            "OpenGL probe: no QGuiApplication exists, so no OpenGL context can be created");
     if (QThread::currentThread() != qGuiApp->thread())
         fail("the probe must run on the GUI thread");
 

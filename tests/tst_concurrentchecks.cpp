@@ -81,13 +81,14 @@ private Q_SLOTS:
                 auto process = std::make_unique<QProcess>();
                 process->setProcessEnvironment(env);
                 process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-                QObject::connect(process.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
-                                 [&running, &loop] {
+                QObject::connect(process.get(), QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                                 &loop, [&running, &loop] {
                                      if (--running == 0)
                                          loop.quit();
                                  });
                 process->start(QStringLiteral(OPENGL_CHECK_PATH),
-                               {QStringLiteral("--strategy"), QStringLiteral("strict"), QStringLiteral("--settings"),
+                               {QStringLiteral("--strategy"), QStringLiteral("strict"),
+                                QStringLiteral("--settings"),
                                 dir.filePath(QStringLiteral("settings-%1.ini").arg(i)),
                                 QStringLiteral("--probe-version"), QStringLiteral("4"),
                                 QStringLiteral("--probe-renderer"), QStringLiteral("Charlie Renderer"),
@@ -123,7 +124,9 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("round %1: the cache holds %2 bytes that are neither list")
                                     .arg(round)
                                     .arg(cached.size())));
-            QVERIFY(QDir(QFileInfo(cache).path()).entryList({QStringLiteral("DevicesList.*")}, QDir::Files).isEmpty());
+            QVERIFY(QDir(QFileInfo(cache).path())
+                        .entryList({QStringLiteral("DevicesList.*")}, QDir::Files)
+                        .isEmpty());
         }
         QCOMPARE(served, rounds * processesPerRound);
     }

@@ -93,13 +93,15 @@ private Q_SLOTS:
         }
         const KeyTableLinksManager defaults;
         const KeyTableLinksManager links(file);
-        QCOMPARE(links.GetLink(DRIVER_UPDATE_GUIDE_URL_other), QStringLiteral("http://intranet.example/drivers"));
+        QCOMPARE(links.GetLink(DRIVER_UPDATE_GUIDE_URL_other),
+                 QStringLiteral("http://intranet.example/drivers"));
         QCOMPARE(links.GetLink(FAQ_URL_erroropengl), defaults.GetLink(FAQ_URL_erroropengl));
 
         // The links manager is what the library converts to a generator.
         const std::shared_ptr<ILinksManager> manager = std::make_shared<KeyTableLinksManager>(file);
         const std::shared_ptr<ILinksGenerator> generator = manager;
-        QCOMPARE(generator->GetLink(DRIVER_UPDATE_GUIDE_URL_other), QStringLiteral("http://intranet.example/drivers"));
+        QCOMPARE(generator->GetLink(DRIVER_UPDATE_GUIDE_URL_other),
+                 QStringLiteral("http://intranet.example/drivers"));
     }
 
     void defaultWindowIconLoads()
@@ -108,7 +110,8 @@ private Q_SLOTS:
         const QIcon icon(QString::fromStdString(customization.GetWindowIconPath()));
         QVERIFY(!icon.isNull());
         QVERIFY(!icon.pixmap(32, 32).isNull());
-        QCOMPARE(FileCustomizationManager("/some/where.png").GetWindowIconPath(), std::string("/some/where.png"));
+        QCOMPARE(FileCustomizationManager("/some/where.png").GetWindowIconPath(),
+                 std::string("/some/where.png"));
     }
 
 private:

@@ -23,8 +23,10 @@ namespace {
 
 const std::string logPrefix = "Failed to initialize OpenGL. Reason='";
 const std::string versionReason = "OglManager::GetOglVersion() returned unsupported version";
-const std::string stdExceptionPrefix = "std::exception has been thrown in OglManager::GetOglVersion(). Diag info = ";
-const std::string unknownPrefix = "Unknown exception has been thrown in OglManager::GetOglVersion(). Diag info = ";
+const std::string stdExceptionPrefix =
+    "std::exception has been thrown in OglManager::GetOglVersion(). Diag info = ";
+const std::string unknownPrefix =
+    "Unknown exception has been thrown in OglManager::GetOglVersion(). Diag info = ";
 const char functionText[] =
     "Norvane::App::OpenglStatus Norvane::App::InitializeOpengl(const std::shared_ptr<ISettingsManager> &, "
     "const std::shared_ptr<ICustomizationManager> &, const std::shared_ptr<ILinksManager> &, QWidget *, "
@@ -103,9 +105,10 @@ private Q_SLOTS:
         QTest::newRow("2 fails") << ProbeKind::Version << 2 << false << versionReason;
         QTest::newRow("0 fails") << ProbeKind::Version << 0 << false << versionReason;
         QTest::newRow("-1 fails") << ProbeKind::Version << -1 << false << versionReason;
-        QTest::newRow("INT_MIN fails") << ProbeKind::Version << std::numeric_limits<int>::min() << false
-                                       << versionReason;
-        QTest::newRow("std::runtime_error") << ProbeKind::ThrowsRuntimeError << 0 << false << stdExceptionPrefix;
+        QTest::newRow("INT_MIN fails")
+            << ProbeKind::Version << std::numeric_limits<int>::min() << false << versionReason;
+        QTest::newRow("std::runtime_error")
+            << ProbeKind::ThrowsRuntimeError << 0 << false << stdExceptionPrefix;
         QTest::newRow("int thrown") << ProbeKind::ThrowsInt << 0 << false << unknownPrefix;
     }
 
@@ -129,7 +132,8 @@ private Q_SLOTS:
         const std::string& line = h.log.entries.front().message;
         QCOMPARE(h.log.entries.front().severity, google::GLOG_ERROR);
         QVERIFY2(line.rfind(logPrefix + reasonPrefix, 0) == 0, line.c_str());
-        QVERIFY2(line.size() >= 18 && line.compare(line.size() - 18, 18, "'. Failure count=0") == 0, line.c_str());
+        QVERIFY2(line.size() >= 18 && line.compare(line.size() - 18, 18, "'. Failure count=0") == 0,
+                 line.c_str());
         if (kind == ProbeKind::Version) // the reason is exactly the sentence, nothing after it
             QCOMPARE(line, logPrefix + versionReason + "'. Failure count=0");
         if (kind == ProbeKind::ThrowsRuntimeError) // Boost's verbose text carries what()
@@ -143,12 +147,16 @@ private Q_SLOTS:
         QTest::addColumn<std::string>("loggedCount"); // empty: no log line
         QTest::addColumn<std::optional<int>>("storedAfter");
 
-        QTest::newRow("failed, 5 stored") << 2 << std::optional<int>(5) << std::string("5") << std::optional<int>(5);
-        QTest::newRow("failed, none stored") << 2 << std::optional<int>() << std::string("0") << std::optional<int>();
-        QTest::newRow("failed, -3 stored") << 1 << std::optional<int>(-3) << std::string("-3")
-                                           << std::optional<int>(-3);
-        QTest::newRow("passed, 7 stored") << 3 << std::optional<int>(7) << std::string() << std::optional<int>(0);
-        QTest::newRow("passed, none stored") << 3 << std::optional<int>() << std::string() << std::optional<int>(0);
+        QTest::newRow("failed, 5 stored")
+            << 2 << std::optional<int>(5) << std::string("5") << std::optional<int>(5);
+        QTest::newRow("failed, none stored")
+            << 2 << std::optional<int>() << std::string("0") << std::optional<int>();
+        QTest::newRow("failed, -3 stored")
+            << 1 << std::optional<int>(-3) << std::string("-3") << std::optional<int>(-3);
+        QTest::newRow("passed, 7 stored")
+            << 3 << std::optional<int>(7) << std::string() << std::optional<int>(0);
+        QTest::newRow("passed, none stored")
+            << 3 << std::optional<int>() << std::string() << std::optional<int>(0);
     }
 
     void failureCounter()
@@ -167,7 +175,8 @@ private Q_SLOTS:
             QVERIFY(h.log.entries.empty());
         } else {
             QCOMPARE(h.log.entries.size(), size_t(1));
-            QCOMPARE(h.log.entries.front().message, logPrefix + versionReason + "'. Failure count=" + loggedCount);
+            QCOMPARE(h.log.entries.front().message,
+                     logPrefix + versionReason + "'. Failure count=" + loggedCount);
         }
         QCOMPARE(h.settings->value("openglFailureCount"), storedAfter);
     }
@@ -206,7 +215,8 @@ private Q_SLOTS:
 
             const auto* boostPart = dynamic_cast<const boost::exception*>(&e);
             QVERIFY(boostPart);
-            QCOMPARE(std::string(*boost::get_error_info<boost::throw_function>(*boostPart)), std::string(functionText));
+            QCOMPARE(std::string(*boost::get_error_info<boost::throw_function>(*boostPart)),
+                     std::string(functionText));
             const std::string file = *boost::get_error_info<boost::throw_file>(*boostPart);
             QVERIFY2(file.rfind("OpenglSwitcherAPI/OpenglInitializer", 0) == 0, file.c_str());
             QVERIFY(*boost::get_error_info<boost::throw_line>(*boostPart) > 0);
@@ -232,17 +242,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("strategy");
         QTest::addColumn<CallJournal>("expected");
 
-        QTest::newRow("pass, tolerant") << 4 << int(Tolerant)
-                                        << CallJournal{"probe", "Contains showSwitchDescription",
-                                                       "SetInt openglFailureCount 0"};
-        QTest::newRow("fail, tolerant") << 2 << int(Tolerant)
-                                        << CallJournal{"probe", "GetInt openglFailureCount 0", "log"};
+        QTest::newRow("pass, tolerant")
+            << 4 << int(Tolerant)
+            << CallJournal{"probe", "Contains showSwitchDescription", "SetInt openglFailureCount 0"};
+        QTest::newRow("fail, tolerant")
+            << 2 << int(Tolerant) << CallJournal{"probe", "GetInt openglFailureCount 0", "log"};
         // Under Strict the block-list step asks the probe for the renderer after the counter.
-        QTest::newRow("pass, strict") << 4 << int(Strict)
-                                      << CallJournal{"probe", "Contains showSwitchDescription", "probe",
-                                                     "SetInt openglFailureCount 0"};
-        QTest::newRow("fail, strict") << 2 << int(Strict)
-                                      << CallJournal{"probe", "GetInt openglFailureCount 0", "probe", "log"};
+        QTest::newRow("pass, strict")
+            << 4 << int(Strict)
+            << CallJournal{"probe", "Contains showSwitchDescription", "probe", "SetInt openglFailureCount 0"};
+        QTest::newRow("fail, strict")
+            << 2 << int(Strict) << CallJournal{"probe", "GetInt openglFailureCount 0", "probe", "log"};
     }
 
     void hostCallOrder()

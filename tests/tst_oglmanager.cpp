@@ -57,8 +57,8 @@ private Q_SLOTS:
             QSKIP("runs where the platform has OpenGL");
         OglManager& probe = OglManager::GetInstance();
         const OglInfo info = probe.GetInfo();
-        qInfo("GL_VERSION %s | GL_RENDERER %s | GL_VENDOR %s", info.versionString.c_str(), info.renderer.c_str(),
-              info.vendor.c_str());
+        qInfo("GL_VERSION %s | GL_RENDERER %s | GL_VENDOR %s", info.versionString.c_str(),
+              info.renderer.c_str(), info.vendor.c_str());
         QVERIFY2(info.majorVersion >= 3, info.versionString.c_str());
         QVERIFY(!info.renderer.empty());
         QVERIFY(!info.vendor.empty());

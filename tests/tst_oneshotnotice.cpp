@@ -90,7 +90,8 @@ private:
         notice.buttons = buttons->standardButtons();
         notice.okHint = Norvane::Util::styleHint(buttons->button(QDialogButtonBox::Ok));
         notice.linksVisible = dialog->findChild<QWidget*>(QStringLiteral("linksFrame"))->isVisible();
-        notice.checkBoxVisible = dialog->findChild<QCheckBox*>(QStringLiteral("useSoftwareOpenGL"))->isVisible();
+        notice.checkBoxVisible =
+            dialog->findChild<QCheckBox*>(QStringLiteral("useSoftwareOpenGL"))->isVisible();
         notice.iconSet = !dialog->windowIcon().isNull() && !dialog->windowIcon().pixmap(16, 16).isNull();
         notice.parentIsCaller = dialog->parentWidget() == m_expectedParent;
         seen.append(notice);
@@ -111,7 +112,8 @@ struct Harness
 {
     CallJournal journal;
     std::shared_ptr<FakeSettingsManager> settings = std::make_shared<FakeSettingsManager>(&journal);
-    std::shared_ptr<RecordingCustomization> customization = std::make_shared<RecordingCustomization>(&journal);
+    std::shared_ptr<RecordingCustomization> customization =
+        std::make_shared<RecordingCustomization>(&journal);
     std::shared_ptr<RecordingLinksGenerator> links = std::make_shared<RecordingLinksGenerator>(&journal);
     std::shared_ptr<ScriptedInfoSource> source = std::make_shared<ScriptedInfoSource>();
     ScopedInfoSource installed{source};
@@ -182,8 +184,11 @@ private Q_SLOTS:
         QCOMPARE(notice.title, QStringLiteral("Incompatible OpenGL version"));
         QCOMPARE(notice.description, QStringLiteral("Obsolete or incompatible OpenGL version detected."));
         QCOMPARE(notice.suggestion, QStringLiteral("Application may not function properly."));
-        QCOMPARE(notice.urlDescription, QStringLiteral("Click the link below to download and install the latest driver."));
-        QCOMPARE(notice.link, QStringLiteral("<a href=\"https://support.example/drivers\" style=\"\">Download driver</a>"));
+        QCOMPARE(notice.urlDescription,
+                 QStringLiteral("Click the link below to download and install the latest driver."));
+        QCOMPARE(
+            notice.link,
+            QStringLiteral("<a href=\"https://support.example/drivers\" style=\"\">Download driver</a>"));
         QCOMPARE(notice.buttons, QDialogButtonBox::Ok);
         QCOMPARE(notice.okHint, QStringLiteral("activeButton"));
         QVERIFY(notice.linksVisible);
@@ -191,9 +196,9 @@ private Q_SLOTS:
         QVERIFY(notice.iconSet);
 
         // The request is removed before the notice exists; the check then passes as usual.
-        QCOMPARE(h.journal, (CallJournal{"probe", "Contains showSwitchDescription", "Remove showSwitchDescription",
-                                         "GetWindowIconPath", "GetLink 48", "GetLink 10",
-                                         "SetInt openglFailureCount 0"}));
+        QCOMPARE(h.journal, (CallJournal{"probe", "Contains showSwitchDescription",
+                                         "Remove showSwitchDescription", "GetWindowIconPath", "GetLink 48",
+                                         "GetLink 10", "SetInt openglFailureCount 0"}));
         QVERIFY(!h.settings->value(requestKey));
         // The notice keeps no share of the links manager after it is gone.
         QCOMPARE(h.links.use_count(), 1);
@@ -271,7 +276,8 @@ private Q_SLOTS:
         QDir::setCurrent(previous);
         QVERIFY(!passed);
         QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen.front().description, QStringLiteral("Obsolete or incompatible OpenGL version detected."));
+        QCOMPARE(seen.front().description,
+                 QStringLiteral("Obsolete or incompatible OpenGL version detected."));
         QCOMPARE(seen.front().suggestion, QStringLiteral("Application may not function properly."));
         QVERIFY(!h.settings->value(requestKey));
     }
@@ -302,9 +308,9 @@ private Q_SLOTS:
         };
         Harness h;
         LogCapture log;
-        QVERIFY_EXCEPTION_THROWN(InitializeOpengl(h.settings, std::make_shared<BrokenCustomization>(), h.links,
-                                                  nullptr, Tolerant),
-                                 std::runtime_error);
+        QVERIFY_EXCEPTION_THROWN(
+            InitializeOpengl(h.settings, std::make_shared<BrokenCustomization>(), h.links, nullptr, Tolerant),
+            std::runtime_error);
         QVERIFY(!h.settings->value(requestKey));
         QVERIFY(log.entries.empty());
         QCOMPARE(h.links.use_count(), 1);

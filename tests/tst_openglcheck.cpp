@@ -21,7 +21,8 @@ struct Result
 };
 
 // Runs the tool to its end while this thread's event loop keeps serving a LocalHttpServer.
-Result runTool(const QStringList& arguments, const QString& platform = QString(), const QString& workDir = QString())
+Result runTool(const QStringList& arguments, const QString& platform = QString(),
+               const QString& workDir = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -32,7 +33,8 @@ Result runTool(const QStringList& arguments, const QString& platform = QString()
         process.setWorkingDirectory(workDir);
     process.start(QStringLiteral(OPENGL_CHECK_PATH), arguments);
     QEventLoop loop;
-    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
+    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
+                     &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     if (process.state() != QProcess::NotRunning)
         loop.exec();
@@ -64,17 +66,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown strategy") << QStringList{QStringLiteral("--strategy"), QStringLiteral("lenient")}
-                                          << QStringLiteral("unknown strategy 'lenient'");
-        QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")}
-                                        << QStringLiteral("Unknown option 'frobnicate'");
+        QTest::newRow("unknown strategy")
+            << QStringList{QStringLiteral("--strategy"), QStringLiteral("lenient")}
+            << QStringLiteral("unknown strategy 'lenient'");
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("--frobnicate")} << QStringLiteral("Unknown option 'frobnicate'");
         QTest::newRow("missing value") << QStringList{QStringLiteral("--settings")}
                                        << QStringLiteral("Missing value after '--settings'");
-        QTest::newRow("unknown command") << QStringList{QStringLiteral("explode")}
-                                         << QStringLiteral("unknown command 'explode'");
+        QTest::newRow("unknown command")
+            << QStringList{QStringLiteral("explode")} << QStringLiteral("unknown command 'explode'");
         QTest::newRow("probe version not a number")
-            << QStringList{QStringLiteral("--probe-version"), QStringLiteral("four"), QStringLiteral("--strategy"),
-                           QStringLiteral("strict")}
+            << QStringList{QStringLiteral("--probe-version"), QStringLiteral("four"),
+                           QStringLiteral("--strategy"), QStringLiteral("strict")}
             << QStringLiteral("--probe-version wants a number, not 'four'");
         QTest::newRow("catalogue missing")
             << QStringList{QStringLiteral("--translations"), QStringLiteral("/nonexistent.qm"),
@@ -87,8 +90,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("tired"),
                            QStringLiteral("--strategy"), QStringLiteral("strict")}
             << QStringLiteral("unknown cause 'tired'");
-        QTest::newRow("list without action") << QStringList{QStringLiteral("list")}
-                                             << QStringLiteral("list needs lint or match");
+        QTest::newRow("list without action")
+            << QStringList{QStringLiteral("list")} << QStringLiteral("list needs lint or match");
         QTest::newRow("match without renderer")
             << QStringList{QStringLiteral("list"), QStringLiteral("match"), QStringLiteral("f")}
             << QStringLiteral("wrong number of arguments for list match");
@@ -121,7 +124,8 @@ private Q_SLOTS:
         QVERIFY2(result.out.contains(QLatin1String("Outcome           success")), qPrintable(result.out));
         QVERIFY(result.out.contains(QLatin1String("before (none stored), after 0")));
         QVERIFY(result.out.contains(QLatin1String("Renderer ")));
-        QCOMPARE(QSettings(settings, QSettings::IniFormat).value(QStringLiteral("openglFailureCount")).toInt(), 0);
+        QCOMPARE(
+            QSettings(settings, QSettings::IniFormat).value(QStringLiteral("openglFailureCount")).toInt(), 0);
     }
 
     // A platform without OpenGL fails the check; the report quotes the log line and the reason.
@@ -132,8 +136,10 @@ private Q_SLOTS:
         const Result result = runTool({QStringLiteral("--settings"), settings}, QStringLiteral("minimal"));
         QCOMPARE(result.exitCode, 1);
         QVERIFY2(result.out.contains(QLatin1String("Outcome           failed")), qPrintable(result.out));
-        QVERIFY(result.out.contains(QLatin1String("Log line          Failed to initialize OpenGL. Reason='std::exception")));
-        QVERIFY(result.out.contains(QLatin1String("cannot create an OpenGL context on Qt platform 'minimal'")));
+        QVERIFY(result.out.contains(
+            QLatin1String("Log line          Failed to initialize OpenGL. Reason='std::exception")));
+        QVERIFY(
+            result.out.contains(QLatin1String("cannot create an OpenGL context on Qt platform 'minimal'")));
         QVERIFY(result.out.contains(QLatin1String("'. Failure count=4")));
         QVERIFY(result.out.contains(QLatin1String("Exception         OpenGL initialization failed\n")));
         QVERIFY(result.out.contains(QLatin1String("before 4, after 4")));
@@ -159,11 +165,12 @@ private Q_SLOTS:
         response.body = "GeForce 210\nRadeon HD 3000\n";
         server.setResponse(response);
         qputenv("NORVANE_DOWNLOAD_SERVER", server.baseUrl().toString().toUtf8());
-        const Result result = runTool({QStringLiteral("--strategy"), QStringLiteral("strict"), QStringLiteral("--json"),
-                                       QStringLiteral("--settings"), m_dir.filePath(QStringLiteral("json.ini")),
-                                       QStringLiteral("--probe-version"), QStringLiteral("4"),
-                                       QStringLiteral("--probe-renderer"), QStringLiteral("AMD Radeon HD 3000 Series")},
-                                      QStringLiteral("minimal"));
+        const Result result =
+            runTool({QStringLiteral("--strategy"), QStringLiteral("strict"), QStringLiteral("--json"),
+                     QStringLiteral("--settings"), m_dir.filePath(QStringLiteral("json.ini")),
+                     QStringLiteral("--probe-version"), QStringLiteral("4"),
+                     QStringLiteral("--probe-renderer"), QStringLiteral("AMD Radeon HD 3000 Series")},
+                    QStringLiteral("minimal"));
         qunsetenv("NORVANE_DOWNLOAD_SERVER");
         QCOMPARE(result.exitCode, 1);
 
@@ -177,7 +184,8 @@ private Q_SLOTS:
         const QJsonObject probe = json.value(QLatin1String("probe")).toObject();
         QVERIFY(probe.value(QLatin1String("ok")).toBool());
         QCOMPARE(probe.value(QLatin1String("majorVersion")).toInt(), 4);
-        QCOMPARE(probe.value(QLatin1String("renderer")).toString(), QStringLiteral("AMD Radeon HD 3000 Series"));
+        QCOMPARE(probe.value(QLatin1String("renderer")).toString(),
+                 QStringLiteral("AMD Radeon HD 3000 Series"));
         QCOMPARE(probe.value(QLatin1String("softwareRasterizer")).toBool(), false);
         const QJsonObject list = json.value(QLatin1String("blockList")).toObject();
         QCOMPARE(list.value(QLatin1String("source")).toString(), QStringLiteral("cache"));
@@ -187,7 +195,9 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(list.value(QLatin1String("path")).toString()).isFile());
         QCOMPARE(json.value(QLatin1String("logLine")).toString(),
                  QStringLiteral("Failed to initialize OpenGL. Reason=''. Failure count=0"));
-        QVERIFY(json.value(QLatin1String("exception")).toString().startsWith(QLatin1String("OpenGL initialization failed\n")));
+        QVERIFY(json.value(QLatin1String("exception"))
+                    .toString()
+                    .startsWith(QLatin1String("OpenGL initialization failed\n")));
         const QJsonObject counter = json.value(QLatin1String("failureCount")).toObject();
         QVERIFY(counter.value(QLatin1String("before")).isNull());
         QVERIFY(counter.value(QLatin1String("after")).isNull());
@@ -198,8 +208,8 @@ private Q_SLOTS:
     {
         const QString png = m_dir.filePath(QStringLiteral("notice.png"));
         const QString settings = m_dir.filePath(QStringLiteral("notice.ini"));
-        const Result result = runTool({QStringLiteral("--request-notice"), QStringLiteral("--settings"), settings,
-                                       QStringLiteral("--probe-version"), QStringLiteral("3"),
+        const Result result = runTool({QStringLiteral("--request-notice"), QStringLiteral("--settings"),
+                                       settings, QStringLiteral("--probe-version"), QStringLiteral("3"),
                                        QStringLiteral("--screenshot"), png},
                                       QStringLiteral("offscreen"));
         QCOMPARE(result.exitCode, 0);
@@ -210,7 +220,8 @@ private Q_SLOTS:
     void dialogScreenshot_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("by name") << QStringList{QStringLiteral("--cause"), QStringLiteral("unknown-opengl-error"),
+        QTest::newRow("by name") << QStringList{QStringLiteral("--cause"),
+                                                QStringLiteral("unknown-opengl-error"),
                                                 QStringLiteral("--mode"), QStringLiteral("question")};
         QTest::newRow("by number") << QStringList{QStringLiteral("--cause"), QStringLiteral("7"),
                                                   QStringLiteral("--mode"), QStringLiteral("3")};
@@ -221,9 +232,9 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         const QString png = m_dir.filePath(QStringLiteral("dialog.png"));
         QFile::remove(png);
-        const Result result =
-            runTool(QStringList{QStringLiteral("dialog")} + arguments + QStringList{QStringLiteral("--screenshot"), png},
-                    QStringLiteral("offscreen"));
+        const Result result = runTool(QStringList{QStringLiteral("dialog")} + arguments +
+                                          QStringList{QStringLiteral("--screenshot"), png},
+                                      QStringLiteral("offscreen"));
         QCOMPARE(result.exitCode, 0);
         const QImage image(png);
         QVERIFY(!image.isNull());
@@ -236,19 +247,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("findings");
         QTest::newRow("clean") << QByteArray("GeForce 210\nRadeon HD 3000\n") << 0 << QStringList{};
-        static const char everyKind[] = "llvmpipe\r\n\nGeForce  210\nab\nGeForce 210\nRad\xff" "eon\nXY\0Z\nGeForce 210 Ti\n";
+        static const char everyKind[] = "llvmpipe\r\n\nGeForce  210\nab\nGeForce 210\nRad\xff"
+                                        "eon\nXY\0Z\nGeForce 210 Ti\n";
         QTest::newRow("every kind")
-            << QByteArray(everyKind, sizeof(everyKind) - 1)
-            << 1
-            << QStringList{":1: whitespace: the line has a CR line end",
-                           ":2: blank: blank line (ignored)",
-                           ":3: whitespace: the line has runs of blanks or tabs inside; it reads as 'GeForce 210'",
-                           ":4: short: 'ab' is very short",
-                           ":5: duplicate: 'GeForce 210' repeats line 3",
-                           ":6: utf8: not valid UTF-8",
-                           ":7: nul: NUL byte at column 3",
-                           ":7: short: 'XY' is very short",
-                           ":8: redundant: 'GeForce 210 Ti' is redundant: line 3 ('GeForce 210')"};
+            << QByteArray(everyKind, sizeof(everyKind) - 1) << 1
+            << QStringList{
+                   ":1: whitespace: the line has a CR line end",
+                   ":2: blank: blank line (ignored)",
+                   ":3: whitespace: the line has runs of blanks or tabs inside; it reads as 'GeForce 210'",
+                   ":4: short: 'ab' is very short",
+                   ":5: duplicate: 'GeForce 210' repeats line 3",
+                   ":6: utf8: not valid UTF-8",
+                   ":7: nul: NUL byte at column 3",
+                   ":7: short: 'XY' is very short",
+                   ":8: redundant: 'GeForce 210 Ti' is redundant: line 3 ('GeForce 210')"};
     }
 
     void listLint()
@@ -257,7 +269,8 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QStringList, findings);
         const QString path = writeList(QStringLiteral("lint.txt"), bytes);
-        const Result result = runTool({QStringLiteral("list"), QStringLiteral("lint"), path}, QStringLiteral("minimal"));
+        const Result result =
+            runTool({QStringLiteral("list"), QStringLiteral("lint"), path}, QStringLiteral("minimal"));
         QCOMPARE(result.exitCode, exitCode);
         const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), findings.size() + 1); // and the summary
@@ -270,7 +283,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("renderer");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("blocked twice") << "NVIDIA GeForce 210 Ti" << 1 << QStringList{":2: 'GeForce 210'", ":4: 'GeForce 210 Ti'"};
+        QTest::newRow("blocked twice")
+            << "NVIDIA GeForce 210 Ti" << 1 << QStringList{":2: 'GeForce 210'", ":4: 'GeForce 210 Ti'"};
         QTest::newRow("other case") << "nvidia geforce 210" << 0 << QStringList{};
         QTest::newRow("not listed") << "llvmpipe (LLVM 15.0.6, 256 bits)" << 0 << QStringList{};
     }
@@ -280,9 +294,10 @@ private Q_SLOTS:
         QFETCH(QString, renderer);
         QFETCH(int, exitCode);
         QFETCH(QStringList, lines);
-        const QString path = writeList(QStringLiteral("match.txt"), "Radeon HD 3000\r\nGeForce  210\n\nGeForce 210 Ti\n");
-        const Result result =
-            runTool({QStringLiteral("list"), QStringLiteral("match"), path, renderer}, QStringLiteral("minimal"));
+        const QString path =
+            writeList(QStringLiteral("match.txt"), "Radeon HD 3000\r\nGeForce  210\n\nGeForce 210 Ti\n");
+        const Result result = runTool({QStringLiteral("list"), QStringLiteral("match"), path, renderer},
+                                      QStringLiteral("minimal"));
         QCOMPARE(result.exitCode, exitCode);
         const QStringList out = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         if (lines.isEmpty()) {
@@ -296,8 +311,9 @@ private Q_SLOTS:
 
     void listUnreadableFile()
     {
-        const Result result = runTool({QStringLiteral("list"), QStringLiteral("lint"), QStringLiteral("/nonexistent/list")},
-                                      QStringLiteral("minimal"));
+        const Result result =
+            runTool({QStringLiteral("list"), QStringLiteral("lint"), QStringLiteral("/nonexistent/list")},
+                    QStringLiteral("minimal"));
         QCOMPARE(result.exitCode, 3);
         QCOMPARE(result.err, QStringLiteral("opengl-check: cannot read /nonexistent/list\n"));
     }

@@ -29,12 +29,12 @@ const QString driverUrl = QStringLiteral("https://support.example/drivers");
 
 QString supportSentence(const QString& style = QString())
 {
-    return QStringLiteral("Please contact <a href=\"%1\" style=\"%2\">Support Center</a> to solve this problem.")
+    return QStringLiteral(
+               "Please contact <a href=\"%1\" style=\"%2\">Support Center</a> to solve this problem.")
         .arg(faqUrl, style);
 }
 
-template <class T = QWidget>
-T* child(const QWidget* dialog, const char* name)
+template <class T = QWidget> T* child(const QWidget* dialog, const char* name)
 {
     return dialog->findChild<T*>(QString::fromLatin1(name));
 }
@@ -53,8 +53,7 @@ struct Fixture
     explicit Fixture(int cause = ObsoleteDriver, int strategy = Tolerant)
         : dialog(std::make_unique<OpenglErrorDialog>(nullptr, links, CauseOfFailure(cause),
                                                      InitializationStrategy(strategy)))
-    {
-    }
+    {}
 
     QDialogButtonBox* buttons() const { return child<QDialogButtonBox>(dialog.get(), "buttonBox"); }
     QCheckBox* checkBox() const { return child<QCheckBox>(dialog.get(), "useSoftwareOpenGL"); }
@@ -87,14 +86,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("parentName"); // empty: the dialog
-        QTest::newRow("contentFrame") << "contentFrame" << "Norvane::NFrame" << "";
-        QTest::newRow("description") << "description" << "QLabel" << "contentFrame";
-        QTest::newRow("suggestion") << "suggestion" << "QLabel" << "contentFrame";
-        QTest::newRow("linksFrame") << "linksFrame" << "Norvane::NFrame" << "contentFrame";
-        QTest::newRow("urlDescriptionsLabel") << "urlDescriptionsLabel" << "QLabel" << "linksFrame";
-        QTest::newRow("downloadDriverLink") << "downloadDriverLink" << "QLabel" << "linksFrame";
-        QTest::newRow("useSoftwareOpenGL") << "useSoftwareOpenGL" << "QCheckBox" << "contentFrame";
-        QTest::newRow("buttonBox") << "buttonBox" << "QDialogButtonBox" << "";
+        QTest::newRow("contentFrame") << "contentFrame"
+                                      << "Norvane::NFrame"
+                                      << "";
+        QTest::newRow("description") << "description"
+                                     << "QLabel"
+                                     << "contentFrame";
+        QTest::newRow("suggestion") << "suggestion"
+                                    << "QLabel"
+                                    << "contentFrame";
+        QTest::newRow("linksFrame") << "linksFrame"
+                                    << "Norvane::NFrame"
+                                    << "contentFrame";
+        QTest::newRow("urlDescriptionsLabel") << "urlDescriptionsLabel"
+                                              << "QLabel"
+                                              << "linksFrame";
+        QTest::newRow("downloadDriverLink") << "downloadDriverLink"
+                                            << "QLabel"
+                                            << "linksFrame";
+        QTest::newRow("useSoftwareOpenGL") << "useSoftwareOpenGL"
+                                           << "QCheckBox"
+                                           << "contentFrame";
+        QTest::newRow("buttonBox") << "buttonBox"
+                                   << "QDialogButtonBox"
+                                   << "";
     }
 
     void widgetTree()
@@ -116,9 +131,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("owner");
         QTest::addColumn<QStringList>("stack");
         QTest::newRow("dialog") << "" << QStringList{"contentFrame", "buttonBox"};
-        QTest::newRow("contentFrame") << "contentFrame"
-                                      << QStringList{"description", "suggestion", "linksFrame", "useSoftwareOpenGL"};
-        QTest::newRow("linksFrame") << "linksFrame" << QStringList{"urlDescriptionsLabel", "downloadDriverLink"};
+        QTest::newRow("contentFrame")
+            << "contentFrame" << QStringList{"description", "suggestion", "linksFrame", "useSoftwareOpenGL"};
+        QTest::newRow("linksFrame") << "linksFrame"
+                                    << QStringList{"urlDescriptionsLabel", "downloadDriverLink"};
     }
 
     void layouts()
@@ -189,27 +205,28 @@ private Q_SLOTS:
         const int okCancel = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
         const QString active = QStringLiteral("activeButton");
         QTest::newRow("fresh") << Steps{} << ok << false << false << QString();
-        QTest::newRow("DriverUpdate") << Steps{{OpenglErrorDialog::DriverUpdate, Tolerant}} << ok << false << true
-                                      << active;
-        QTest::newRow("Question, Tolerant") << Steps{{OpenglErrorDialog::Question, Tolerant}} << okCancel << true
-                                            << false << active;
-        QTest::newRow("Question, Strict") << Steps{{OpenglErrorDialog::Question, Strict}} << okCancel << true << true
-                                          << active;
-        QTest::newRow("Question, strategy 2") << Steps{{OpenglErrorDialog::Question, 2}} << okCancel << true << false
-                                              << active;
-        QTest::newRow("Message") << Steps{{OpenglErrorDialog::Message, Tolerant}} << ok << true << true << active;
+        QTest::newRow("DriverUpdate")
+            << Steps{{OpenglErrorDialog::DriverUpdate, Tolerant}} << ok << false << true << active;
+        QTest::newRow("Question, Tolerant")
+            << Steps{{OpenglErrorDialog::Question, Tolerant}} << okCancel << true << false << active;
+        QTest::newRow("Question, Strict")
+            << Steps{{OpenglErrorDialog::Question, Strict}} << okCancel << true << true << active;
+        QTest::newRow("Question, strategy 2")
+            << Steps{{OpenglErrorDialog::Question, 2}} << okCancel << true << false << active;
+        QTest::newRow("Message") << Steps{{OpenglErrorDialog::Message, Tolerant}} << ok << true << true
+                                 << active;
         QTest::newRow("Message then Question")
-            << Steps{{OpenglErrorDialog::Message, Tolerant}, {OpenglErrorDialog::Question, Tolerant}} << okCancel
-            << true << true << active;
+            << Steps{{OpenglErrorDialog::Message, Tolerant}, {OpenglErrorDialog::Question, Tolerant}}
+            << okCancel << true << true << active;
         QTest::newRow("Message then DriverUpdate")
-            << Steps{{OpenglErrorDialog::Message, Tolerant}, {OpenglErrorDialog::DriverUpdate, Tolerant}} << ok
-            << false << true << active;
+            << Steps{{OpenglErrorDialog::Message, Tolerant}, {OpenglErrorDialog::DriverUpdate, Tolerant}}
+            << ok << false << true << active;
         QTest::newRow("Question then Message")
-            << Steps{{OpenglErrorDialog::Question, Tolerant}, {OpenglErrorDialog::Message, Tolerant}} << ok << true
-            << true << active;
+            << Steps{{OpenglErrorDialog::Question, Tolerant}, {OpenglErrorDialog::Message, Tolerant}} << ok
+            << true << true << active;
         QTest::newRow("mode 3") << Steps{{3, Strict}} << ok << false << false << QString();
-        QTest::newRow("Question then mode 3")
-            << Steps{{OpenglErrorDialog::Question, Tolerant}, {3, Tolerant}} << okCancel << true << false << active;
+        QTest::newRow("Question then mode 3") << Steps{{OpenglErrorDialog::Question, Tolerant}, {3, Tolerant}}
+                                              << okCancel << true << false << active;
     }
 
     void modes()
@@ -237,7 +254,8 @@ private Q_SLOTS:
     void styleHintReachesStyleSheets()
     {
         Fixture f;
-        f.dialog->setStyleSheet(QStringLiteral("QPushButton[styleHint=\"activeButton\"] { color: #ff0000; }"));
+        f.dialog->setStyleSheet(
+            QStringLiteral("QPushButton[styleHint=\"activeButton\"] { color: #ff0000; }"));
         f.dialog->setMode(OpenglErrorDialog::Question, Tolerant);
         QPushButton* ok = f.buttons()->button(QDialogButtonBox::Ok);
         QPushButton* cancel = f.buttons()->button(QDialogButtonBox::Cancel);
@@ -254,31 +272,43 @@ private Q_SLOTS:
         QTest::addColumn<QString>("suggestion");
 
         const QString obsolete = QStringLiteral("Obsolete or incompatible OpenGL version detected.");
-        QTest::newRow("0 strict") << 0 << 1 << "Update your graphics card driver to improve performance"
-                                  << "Click the link below to update your graphics card driver. After installing the "
-                                     "driver, disable the Use software OpenGL implementation option in the Preferences/";
+        QTest::newRow("0 strict")
+            << 0 << 1 << "Update your graphics card driver to improve performance"
+            << "Click the link below to update your graphics card driver. After installing the "
+               "driver, disable the Use software OpenGL implementation option in the Preferences/";
         QTest::newRow("0 tolerant") << 0 << 0 << obsolete << "Application may not function properly.";
         QTest::newRow("0 strategy 2") << 0 << 2 << obsolete << "Application may not function properly.";
         QTest::newRow("1 strict")
-            << 1 << 1 << "Quellara cannot start because your system does not support the necessary OpenGL version"
+            << 1 << 1
+            << "Quellara cannot start because your system does not support the necessary OpenGL version"
             << "The program needs to download the software openGL implementation to run on your computer.";
         QTest::newRow("1 tolerant") << 1 << 0 << obsolete << "Try using software OpenGL implementation.";
         QTest::newRow("2 strict")
             << 2 << 1 << "Quellara cannot start because your OpenGL renderer is damaged"
             << "The program needs to download the software OpenGL implementation to run on your computer.";
-        QTest::newRow("2 tolerant") << 2 << 0 << "" << "";
-        QTest::newRow("2 strategy 2") << 2 << 2 << "" << "";
-        QTest::newRow("3 strict") << 3 << 1 << "Download software OpenGL implementation to improve the stability of work?"
-                                  << "Your graphics card driver can cause problems with the launch of the program.";
-        QTest::newRow("3 tolerant") << 3 << 0 << "" << "";
+        QTest::newRow("2 tolerant") << 2 << 0 << ""
+                                    << "";
+        QTest::newRow("2 strategy 2") << 2 << 2 << ""
+                                      << "";
+        QTest::newRow("3 strict")
+            << 3 << 1 << "Download software OpenGL implementation to improve the stability of work?"
+            << "Your graphics card driver can cause problems with the launch of the program.";
+        QTest::newRow("3 tolerant") << 3 << 0 << ""
+                                    << "";
         QTest::newRow("4 strict") << 4 << 1 << "Quellara cannot start because of an unknown OpenGL error"
                                   << supportSentence();
-        QTest::newRow("4 tolerant") << 4 << 0 << "Unknown OpenGL error has been detected." << supportSentence();
-        QTest::newRow("4 strategy 2") << 4 << 2 << "Unknown OpenGL error has been detected." << supportSentence();
-        QTest::newRow("5 strict") << 5 << 1 << "" << "";
-        QTest::newRow("5 tolerant") << 5 << 0 << "" << "";
-        QTest::newRow("-1 strict") << -1 << 1 << "" << "";
-        QTest::newRow("-1 tolerant") << -1 << 0 << "" << "";
+        QTest::newRow("4 tolerant") << 4 << 0 << "Unknown OpenGL error has been detected."
+                                    << supportSentence();
+        QTest::newRow("4 strategy 2")
+            << 4 << 2 << "Unknown OpenGL error has been detected." << supportSentence();
+        QTest::newRow("5 strict") << 5 << 1 << ""
+                                  << "";
+        QTest::newRow("5 tolerant") << 5 << 0 << ""
+                                    << "";
+        QTest::newRow("-1 strict") << -1 << 1 << ""
+                                   << "";
+        QTest::newRow("-1 tolerant") << -1 << 0 << ""
+                                     << "";
     }
 
     // What the host set before the show is replaced, by empty text too; the generator is asked
@@ -311,7 +341,8 @@ private Q_SLOTS:
         QCOMPARE(text(f.dialog.get(), "description"), QStringLiteral("from the host"));
         f.dialog->hide();
         f.dialog->show();
-        QCOMPARE(text(f.dialog.get(), "description"), QStringLiteral("Obsolete or incompatible OpenGL version detected."));
+        QCOMPARE(text(f.dialog.get(), "description"),
+                 QStringLiteral("Obsolete or incompatible OpenGL version detected."));
         f.dialog->hide();
     }
 
@@ -346,7 +377,8 @@ private Q_SLOTS:
         f.dialog->setProperty("linkStyle", QStringLiteral("color: blue"));
         f.showAndHide();
         QCOMPARE(text(f.dialog.get(), "downloadDriverLink"),
-                 QStringLiteral("<a href=\"") + driver + QStringLiteral("\" style=\"color: blue\">Download driver</a>"));
+                 QStringLiteral("<a href=\"") + driver +
+                     QStringLiteral("\" style=\"color: blue\">Download driver</a>"));
         QCOMPARE(text(f.dialog.get(), "suggestion"),
                  QStringLiteral("Please contact <a href=\"") + faq +
                      QStringLiteral("\" style=\"color: blue\">Support Center</a> to solve this problem."));
@@ -357,7 +389,8 @@ private Q_SLOTS:
         Fixture f(UnknownOpenglError, Tolerant);
         f.links->urls.clear();
         f.showAndHide();
-        QCOMPARE(text(f.dialog.get(), "downloadDriverLink"), QStringLiteral("<a href=\"\" style=\"\">Download driver</a>"));
+        QCOMPARE(text(f.dialog.get(), "downloadDriverLink"),
+                 QStringLiteral("<a href=\"\" style=\"\">Download driver</a>"));
     }
 
     void linkStyleProperty()
@@ -379,8 +412,8 @@ private Q_SLOTS:
         QCOMPARE(property.type(), QVariant::String);
         QVERIFY(property.isReadable() && property.isWritable() && property.isDesignable() &&
                 property.isScriptable() && property.isStored());
-        QVERIFY(!property.isUser() && !property.isConstant() && !property.isFinal() && !property.hasNotifySignal() &&
-                !property.isResettable());
+        QVERIFY(!property.isUser() && !property.isConstant() && !property.isFinal() &&
+                !property.hasNotifySignal() && !property.isResettable());
         QCOMPARE(f.dialog->property("linkStyle").toString(), QString());
         QVERIFY(f.dialog->setProperty("linkStyle", QStringLiteral("a")));
         QVERIFY(f.dialog->setProperty("linkStyle", QStringLiteral("a")));
@@ -399,7 +432,8 @@ private Q_SLOTS:
         // Every label gets the room its text needs.
         for (auto* label : f.dialog->findChildren<QLabel*>())
             if (label->isVisibleTo(f.dialog.get()) && label->wordWrap())
-                QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->objectName()));
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                         qPrintable(label->objectName()));
         f.dialog->hide();
     }
 
@@ -457,7 +491,8 @@ private Q_SLOTS:
                  QStringLiteral("<a href=\"%1\" style=\"\">Treiber laden</a>").arg(driverUrl));
         f.showAndHide();
         QCOMPARE(text(f.dialog.get(), "suggestion"),
-                 QStringLiteral("Bitte wenden Sie sich an das <a href=\"%1\" style=\"\">Support-Center</a>.").arg(faqUrl));
+                 QStringLiteral("Bitte wenden Sie sich an das <a href=\"%1\" style=\"\">Support-Center</a>.")
+                     .arg(faqUrl));
         // A dialog built now gets the new title.
         Fixture later;
         QCOMPARE(later.dialog->windowTitle(), QStringLiteral("Inkompatible OpenGL-Version"));

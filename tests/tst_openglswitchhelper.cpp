@@ -137,7 +137,8 @@ private Q_SLOTS:
             ++callbackCalls;
             return true;
         };
-        QCOMPARE(switcher->applyImplentationSwitch(confirm, OpenglImplSwitchDetailLevel(1), Success, nullptr), 0);
+        QCOMPARE(switcher->applyImplentationSwitch(confirm, OpenglImplSwitchDetailLevel(1), Success, nullptr),
+                 0);
         QCOMPARE(callbackCalls, 0);
         QCOMPARE(switcher->applyImplentationSwitch(std::function<bool()>(), OpenglImplSwitchDetailLevel(0),
                                                    OpenglStatus(5), nullptr),

@@ -91,8 +91,13 @@ private Q_SLOTS:
         QTest::newRow("inner run") << QByteArray(" GeForce \t\v\f 210 \n") << QStringLiteral("GeForce 210");
         QTest::newRow("NUL ends it") << QByteArray("Radeon\0HD 7000\n", 15) << QStringLiteral("Radeon");
         QTest::newRow("NUL after blanks") << QByteArray("Radeon  \0 HD\n", 13) << QStringLiteral("Radeon ");
-        QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xa4" "fik\n") << QString::fromUtf8("Gr\xc3\xa4" "fik");
-        QTest::newRow("invalid UTF-8") << QByteArray("Ren\xff" "derer") << QStringLiteral("Ren\uFFFDderer");
+        QTest::newRow("UTF-8") << QByteArray("Gr\xc3\xa4"
+                                             "fik\n")
+                               << QString::fromUtf8("Gr\xc3\xa4"
+                                                    "fik");
+        QTest::newRow("invalid UTF-8") << QByteArray("Ren\xff"
+                                                     "derer")
+                                       << QStringLiteral("Ren\uFFFDderer");
         QTest::newRow("blank") << QByteArray(" \t\r\n") << QString();
         QTest::newRow("only NUL") << QByteArray("\0abc", 4) << QString();
     }
@@ -111,9 +116,10 @@ private Q_SLOTS:
         QTest::newRow("empty file") << QByteArray() << QStringList{};
         QTest::newRow("no final LF") << QByteArray("a\nb") << QStringList{"a", "b"};
         QTest::newRow("duplicates stay") << QByteArray("a\na\n") << QStringList{"a", "a"};
-        QTest::newRow("blank lines dropped") << QByteArray("\nGeForce 210\n\n  \r\nQuadro\n\n")
-                                             << QStringList{"GeForce 210", "Quadro"};
-        QTest::newRow("long line") << QByteArray(100000, 'x') << QStringList{QString(100000, QLatin1Char('x'))};
+        QTest::newRow("blank lines dropped")
+            << QByteArray("\nGeForce 210\n\n  \r\nQuadro\n\n") << QStringList{"GeForce 210", "Quadro"};
+        QTest::newRow("long line") << QByteArray(100000, 'x')
+                                   << QStringList{QString(100000, QLatin1Char('x'))};
         // Enough lines that some straddle the blocks the file is read in.
         QByteArray many;
         QStringList manyEntries;
@@ -157,18 +163,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("matchedEntry");
         QTest::newRow("substring") << QByteArray("GeForce 210\nllvmpipe\n")
                                    << QByteArray("llvmpipe (LLVM 15.0.6, 256 bits)") << 1;
-        QTest::newRow("first hit wins") << QByteArray("LLVM\nllvmpipe\n") << QByteArray("llvmpipe (LLVM 15)") << 0;
+        QTest::newRow("first hit wins")
+            << QByteArray("LLVM\nllvmpipe\n") << QByteArray("llvmpipe (LLVM 15)") << 0;
         QTest::newRow("other case") << QByteArray("LLVMPIPE\n") << QByteArray("llvmpipe (LLVM 15)") << -1;
-        QTest::newRow("entry longer than renderer") << QByteArray("llvmpipe (LLVM 15) and more\n")
-                                                    << QByteArray("llvmpipe (LLVM 15)") << -1;
+        QTest::newRow("entry longer than renderer")
+            << QByteArray("llvmpipe (LLVM 15) and more\n") << QByteArray("llvmpipe (LLVM 15)") << -1;
         QTest::newRow("renderer not simplified") << QByteArray("Intel HD\n") << QByteArray("Intel  HD") << -1;
-        QTest::newRow("blank line blocks nothing") << QByteArray("GeForce 210\n\n") << QByteArray("Mesa Intel") << -1;
-        QTest::newRow("NUL cuts the entry") << QByteArray("Radeon\0HD 7000\n", 15) << QByteArray("AMD Radeon R9")
-                                            << 0;
-        QTest::newRow("invalid UTF-8 on both sides") << QByteArray("Ren\xff" "der\n") << QByteArray("Ren\xff" "der X")
+        QTest::newRow("blank line blocks nothing")
+            << QByteArray("GeForce 210\n\n") << QByteArray("Mesa Intel") << -1;
+        QTest::newRow("NUL cuts the entry")
+            << QByteArray("Radeon\0HD 7000\n", 15) << QByteArray("AMD Radeon R9") << 0;
+        QTest::newRow("invalid UTF-8 on both sides") << QByteArray("Ren\xff"
+                                                                   "der\n")
+                                                     << QByteArray("Ren\xff"
+                                                                   "der X")
                                                      << 0;
-        QTest::newRow("invalid UTF-8 against valid") << QByteArray("Ren\xff" "der\n") << QByteArray("Render X")
-                                                     << -1;
+        QTest::newRow("invalid UTF-8 against valid") << QByteArray("Ren\xff"
+                                                                   "der\n")
+                                                     << QByteArray("Render X") << -1;
         QTest::newRow("empty renderer") << QByteArray("x\n") << QByteArray() << -1;
         QTest::newRow("empty list") << QByteArray() << QByteArray("anything") << -1;
     }
@@ -229,18 +241,23 @@ private Q_SLOTS:
         for (bool previous : {true, false}) {
             const char* prefix = previous ? "cache kept: " : "no cache, fallback: ";
             const Source source = previous ? Source::Cache : Source::Fallback;
-            QTest::addRow("%s404", prefix) << 404 << Delivery::Whole << false << previous << true << source << true;
-            QTest::addRow("%s500", prefix) << 500 << Delivery::Whole << false << previous << true << source << true;
+            QTest::addRow("%s404", prefix)
+                << 404 << Delivery::Whole << false << previous << true << source << true;
+            QTest::addRow("%s500", prefix)
+                << 500 << Delivery::Whole << false << previous << true << source << true;
             QTest::addRow("%sredirect", prefix)
                 << 301 << Delivery::Whole << false << previous << true << source << true;
-            QTest::addRow("%s204", prefix) << 204 << Delivery::Whole << false << previous << true << source << true;
-            QTest::addRow("%srefused", prefix) << 0 << Delivery::Whole << true << previous << true << source << true;
+            QTest::addRow("%s204", prefix)
+                << 204 << Delivery::Whole << false << previous << true << source << true;
+            QTest::addRow("%srefused", prefix)
+                << 0 << Delivery::Whole << true << previous << true << source << true;
             QTest::addRow("%snever answers", prefix)
                 << 200 << Delivery::NeverAnswer << false << previous << true << source << true;
         }
-        QTest::newRow("nothing at all") << 0 << Delivery::Whole << true << false << false << Source::None << false;
-        QTest::newRow("200 with empty body") << 200 << Delivery::Whole << false << false << false << Source::None
-                                             << false;
+        QTest::newRow("nothing at all")
+            << 0 << Delivery::Whole << true << false << false << Source::None << false;
+        QTest::newRow("200 with empty body")
+            << 200 << Delivery::Whole << false << false << false << Source::None << false;
     }
 
     void unusableAnswers()
@@ -261,11 +278,12 @@ private Q_SLOTS:
         if (fallback)
             writeFile(QStringLiteral("DevicesList"), "UHD Graphics 620\n");
         // Bodies that would block everything if they were taken for a list.
-        const QByteArray body = status == 301 ? QByteArray("<html><body>Moved</body></html>\n")
-                                              : QByteArray("M\ne\ns\na\n");
+        const QByteArray body =
+            status == 301 ? QByteArray("<html><body>Moved</body></html>\n") : QByteArray("M\ne\ns\na\n");
         LocalHttpServer::Response response = answer(status, body, delivery);
         if (status == 301)
-            response.headers.append(qMakePair(QByteArray("Location"), QByteArray("http://127.0.0.1:1/elsewhere")));
+            response.headers.append(
+                qMakePair(QByteArray("Location"), QByteArray("http://127.0.0.1:1/elsewhere")));
         if (status == 204 || (status == 200 && delivery == Delivery::Whole))
             response.body.clear();
         m_server->setResponse(response);
@@ -329,10 +347,13 @@ private Q_SLOTS:
             QVERIFY(outcome.blocked());
             QCOMPARE(outcome.entries.size(), body.count('\n'));
         } else {
-            QVERIFY2(allowed == QLatin1String("prefix") && body.startsWith(cached),
-                     qPrintable(QStringLiteral("the cache holds %1 bytes of a broken answer").arg(cached.size())));
+            QVERIFY2(
+                allowed == QLatin1String("prefix") && body.startsWith(cached),
+                qPrintable(QStringLiteral("the cache holds %1 bytes of a broken answer").arg(cached.size())));
         }
-        QVERIFY(QDir(QFileInfo(cachePath()).path()).entryList({QStringLiteral("DevicesList.*")}, QDir::Files).isEmpty());
+        QVERIFY(QDir(QFileInfo(cachePath()).path())
+                    .entryList({QStringLiteral("DevicesList.*")}, QDir::Files)
+                    .isEmpty());
     }
 
     // File-system trouble only changes which file is read.
@@ -401,9 +422,11 @@ private Q_SLOTS:
         auto settings = std::make_shared<FakeSettingsManager>(&journal);
         settings->values["openglFailureCount"] = 3;
         LogCapture log;
-        QVERIFY_EXCEPTION_THROWN(InitializeOpengl(settings, nullptr, nullptr, nullptr, Strict), std::logic_error);
+        QVERIFY_EXCEPTION_THROWN(InitializeOpengl(settings, nullptr, nullptr, nullptr, Strict),
+                                 std::logic_error);
         QCOMPARE(log.entries.size(), size_t(1));
-        QCOMPARE(log.entries.front().message, std::string("Failed to initialize OpenGL. Reason=''. Failure count=0"));
+        QCOMPARE(log.entries.front().message,
+                 std::string("Failed to initialize OpenGL. Reason=''. Failure count=0"));
         // A blocked renderer neither reads nor writes the counter.
         QCOMPARE(settings->value("openglFailureCount"), std::optional<int>(3));
         for (const std::string& call : journal)
@@ -417,12 +440,14 @@ private Q_SLOTS:
         setProbe(2, "Some Renderer");
         auto settings = std::make_shared<FakeSettingsManager>();
         LogCapture log;
-        QVERIFY_EXCEPTION_THROWN(InitializeOpengl(settings, nullptr, nullptr, nullptr, Strict), std::logic_error);
+        QVERIFY_EXCEPTION_THROWN(InitializeOpengl(settings, nullptr, nullptr, nullptr, Strict),
+                                 std::logic_error);
         QCOMPARE(readAll(cachePath()), body);
         QCOMPARE(log.entries.size(), size_t(1));
         QCOMPARE(log.entries.front().message,
-                 std::string("Failed to initialize OpenGL. Reason='OglManager::GetOglVersion() returned unsupported "
-                             "version'. Failure count=0"));
+                 std::string(
+                     "Failed to initialize OpenGL. Reason='OglManager::GetOglVersion() returned unsupported "
+                     "version'. Failure count=0"));
     }
 
     void tolerantChecksTouchNoServer()
@@ -453,9 +478,11 @@ private Q_SLOTS:
     void serverBaseComesFromTheEnvironment()
     {
         useServer(QUrl(QStringLiteral("http://127.0.0.1:8123/")));
-        QCOMPARE(detail::devicesListUrl(), QUrl(QStringLiteral("http://127.0.0.1:8123/dl/support/DevicesList")));
+        QCOMPARE(detail::devicesListUrl(),
+                 QUrl(QStringLiteral("http://127.0.0.1:8123/dl/support/DevicesList")));
         qunsetenv("NORVANE_DOWNLOAD_SERVER");
-        QCOMPARE(detail::devicesListUrl(), QUrl(QStringLiteral("http://download.norvane.com/dl/support/DevicesList")));
+        QCOMPARE(detail::devicesListUrl(),
+                 QUrl(QStringLiteral("http://download.norvane.com/dl/support/DevicesList")));
     }
 
 private:

@@ -57,7 +57,8 @@ bool lintDevicesList(QFile& file, QList<LintFinding>& findings)
                              QStringLiteral("NUL byte at column %1: the entry ends there").arg(nul + 1)});
         if (!isValidUtf8(nul >= 0 ? raw.left(nul) : raw))
             findings.append({number, QStringLiteral("utf8"),
-                             QStringLiteral("not valid UTF-8: it reads as '%1', with replacement characters").arg(entry)});
+                             QStringLiteral("not valid UTF-8: it reads as '%1', with replacement characters")
+                                 .arg(entry)});
         if (entry.isEmpty()) {
             findings.append({number, QStringLiteral("blank"), QStringLiteral("blank line (ignored)")});
             return;
@@ -66,8 +67,9 @@ bool lintDevicesList(QFile& file, QList<LintFinding>& findings)
         if (beforeNul != beforeNul.simplified())
             findings.append({number, QStringLiteral("whitespace"), describeWhitespace(beforeNul)});
         if (entry.size() < shortEntryLength)
-            findings.append({number, QStringLiteral("short"),
-                             QStringLiteral("'%1' is very short and blocks every renderer that contains it").arg(entry)});
+            findings.append(
+                {number, QStringLiteral("short"),
+                 QStringLiteral("'%1' is very short and blocks every renderer that contains it").arg(entry)});
         entries.append({number, entry});
     });
     if (!opened)
@@ -89,11 +91,12 @@ bool lintDevicesList(QFile& file, QList<LintFinding>& findings)
         for (const Entry& shorter : entries) {
             if (shorter.text.size() >= longer.text.size() || !entryBlocks(shorter.text, longer.text))
                 continue;
-            findings.append({longer.line, QStringLiteral("redundant"),
-                             QStringLiteral("'%1' is redundant: line %2 ('%3') already blocks every renderer it blocks")
-                                 .arg(longer.text)
-                                 .arg(shorter.line)
-                                 .arg(shorter.text)});
+            findings.append(
+                {longer.line, QStringLiteral("redundant"),
+                 QStringLiteral("'%1' is redundant: line %2 ('%3') already blocks every renderer it blocks")
+                     .arg(longer.text)
+                     .arg(shorter.line)
+                     .arg(shorter.text)});
             break;
         }
     }

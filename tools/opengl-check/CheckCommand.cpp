@@ -18,14 +18,17 @@ int runCheckCommand(const QStringList& arguments)
     CommonOptions common;
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Runs the OpenGL start-up check of Norvane applications on this machine, with the default "
-                       "host services and the real OpenGL probe, and reports the OpenGL version, renderer and "
-                       "vendor, the block list, the failure counter before and after, and the outcome.\n\n") +
+        QStringLiteral(
+            "Runs the OpenGL start-up check of Norvane applications on this machine, with the default "
+            "host services and the real OpenGL probe, and reports the OpenGL version, renderer and "
+            "vendor, the block list, the failure counter before and after, and the outcome.\n\n") +
         exitStatusHelp(QStringLiteral("the check failed")));
     const QCommandLineOption requestNotice(
         QStringLiteral("request-notice"),
-        QStringLiteral("Store \"showSwitchDescription\" first, so a passing check shows the driver-update notice."));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Print the report as one JSON object."));
+        QStringLiteral(
+            "Store \"showSwitchDescription\" first, so a passing check shows the driver-update notice."));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("Print the report as one JSON object."));
     const QCommandLineOption probeVersion(
         QStringLiteral("probe-version"),
         QStringLiteral("Answer the probe with this OpenGL major version instead of asking the driver (with "
@@ -39,7 +42,8 @@ int runCheckCommand(const QStringList& arguments)
     if (!parseCommand(parser, QStringLiteral("check"), arguments))
         return ExitSuccess;
     if (!parser.positionalArguments().isEmpty())
-        failUsage(parser, QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
+        failUsage(parser,
+                  QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
 
     CheckOptions options;
     options.strategy = common.parseStrategy(parser);
@@ -52,11 +56,14 @@ int runCheckCommand(const QStringList& arguments)
         Norvane::Ogl::OglInfo info;
         info.majorVersion = parser.isSet(probeVersion) ? parser.value(probeVersion).toInt(&ok) : 4;
         if (!ok)
-            failUsage(parser, QStringLiteral("--probe-version wants a number, not '%1'").arg(parser.value(probeVersion)));
+            failUsage(
+                parser,
+                QStringLiteral("--probe-version wants a number, not '%1'").arg(parser.value(probeVersion)));
         info.versionString = std::to_string(info.majorVersion) + ".0 (fixed by opengl-check)";
         info.renderer = parser.value(probeRenderer).toStdString();
         info.vendor = "opengl-check";
-        Norvane::Ogl::OglManager::GetInstance().SetInfoSource(std::make_shared<Norvane::Ogl::FixedOglInfoSource>(info));
+        Norvane::Ogl::OglManager::GetInstance().SetInfoSource(
+            std::make_shared<Norvane::Ogl::FixedOglInfoSource>(info));
     }
 
     std::unique_ptr<ScreenshotCloser> screenshot;

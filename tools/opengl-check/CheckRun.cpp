@@ -89,8 +89,13 @@ QString firstLine(const std::string& text)
 
 bool isSoftwareRasterizer(const std::string& renderer)
 {
-    static const char* const rasterizers[] = {"llvmpipe", "softpipe", "swrast", "SwiftShader",
-                                              "Software Rasterizer", "GDI Generic", "Microsoft Basic Render"};
+    static const char* const rasterizers[] = {"llvmpipe",
+                                              "softpipe",
+                                              "swrast",
+                                              "SwiftShader",
+                                              "Software Rasterizer",
+                                              "GDI Generic",
+                                              "Microsoft Basic Render"};
     for (const char* name : rasterizers)
         if (renderer.find(name) != std::string::npos)
             return true;
@@ -119,7 +124,8 @@ CheckRun runCheck(const CheckOptions& options)
         run.probeError = "the probe threw an exception that is not a std::exception";
     }
 
-    const QString cachePath = options.strategy == App::Strict ? App::detail::devicesListCachePath() : QString();
+    const QString cachePath =
+        options.strategy == App::Strict ? App::detail::devicesListCachePath() : QString();
     const QDateTime cacheTimeBefore = QFileInfo(cachePath).lastModified();
     run.failureCountBefore = storedFailureCount(*settings);
     {
@@ -165,18 +171,21 @@ QString formatReport(const CheckRun& run)
     } else {
         row("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
     }
-    row("Strategy", run.options.strategy == Norvane::App::Strict ? QStringLiteral("strict") : QStringLiteral("tolerant"));
+    row("Strategy",
+        run.options.strategy == Norvane::App::Strict ? QStringLiteral("strict") : QStringLiteral("tolerant"));
     row("Settings file", run.settingsFile);
     if (run.blockList) {
         const BlockListReport& list = *run.blockList;
         row("Block list server", run.serverBase);
-        row("Block list", list.source == QLatin1String("none")
-                              ? QStringLiteral("none (no cache, no fallback file)")
-                              : QStringLiteral("%1 %2, %3 entries%4")
-                                    .arg(list.source, list.path)
-                                    .arg(list.entryCount)
-                                    .arg(list.cacheUpdated ? QStringLiteral(", just downloaded") : QString()));
-        row("Matched entry", list.matchedEntry ? QStringLiteral("'%1'").arg(*list.matchedEntry) : QStringLiteral("none"));
+        row("Block list",
+            list.source == QLatin1String("none")
+                ? QStringLiteral("none (no cache, no fallback file)")
+                : QStringLiteral("%1 %2, %3 entries%4")
+                      .arg(list.source, list.path)
+                      .arg(list.entryCount)
+                      .arg(list.cacheUpdated ? QStringLiteral(", just downloaded") : QString()));
+        row("Matched entry",
+            list.matchedEntry ? QStringLiteral("'%1'").arg(*list.matchedEntry) : QStringLiteral("none"));
     }
     row("Failure counter", QStringLiteral("before %1, after %2")
                                .arg(countText(run.failureCountBefore), countText(run.failureCountAfter)));
@@ -212,7 +221,8 @@ QJsonObject toJson(const CheckRun& run)
         object[QStringLiteral("source")] = list.source;
         object[QStringLiteral("path")] = list.path;
         object[QStringLiteral("entries")] = list.entryCount;
-        object[QStringLiteral("matchedEntry")] = list.matchedEntry ? QJsonValue(*list.matchedEntry) : QJsonValue();
+        object[QStringLiteral("matchedEntry")] =
+            list.matchedEntry ? QJsonValue(*list.matchedEntry) : QJsonValue();
         object[QStringLiteral("cacheUpdated")] = list.cacheUpdated;
         blockList = object;
     }

@@ -8,10 +8,10 @@
 
 // Exit status of every opengl-check command.
 enum ExitStatus {
-    ExitSuccess = 0,  // check passed; list clean; renderer not blocked; dialog closed
-    ExitFound = 1,    // check failed; lint found problems; renderer blocked
-    ExitUsage = 2,    // bad arguments
-    ExitError = 3,    // anything else: unreadable file, unwritable settings, an exception that escaped
+    ExitSuccess = 0, // check passed; list clean; renderer not blocked; dialog closed
+    ExitFound = 1,   // check failed; lint found problems; renderer blocked
+    ExitUsage = 2,   // bad arguments
+    ExitError = 3,   // anything else: unreadable file, unwritable settings, an exception that escaped
 };
 
 // Bad arguments: main() prints the message with the command's usage and exits with ExitUsage.

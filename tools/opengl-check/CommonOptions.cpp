@@ -13,8 +13,7 @@ CommonOptions::CommonOptions()
                               "overrides (default: %1).")
                    .arg(Norvane::App::IniSettingsManager::defaultFilePath()),
                QStringLiteral("file"), Norvane::App::IniSettingsManager::defaultFilePath())
-{
-}
+{}
 
 Norvane::App::InitializationStrategy CommonOptions::parseStrategy(const QCommandLineParser& parser) const
 {

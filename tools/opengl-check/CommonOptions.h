@@ -8,19 +8,22 @@
 // Options that more than one command takes, with their parsing.
 struct CommonOptions
 {
-    QCommandLineOption strategy{QStringLiteral("strategy"),
-                                QStringLiteral("tolerant (the default) or strict. Under strict the check also "
-                                               "consults the renderer block list; the dialog words causes 1, 2 and "
-                                               "4 as fatal."),
-                                QStringLiteral("tolerant|strict"), QStringLiteral("tolerant")};
-    QCommandLineOption translations{QStringLiteral("translations"),
-                                    QStringLiteral("A Qt translation catalogue (.qm) to install before any text is "
-                                                   "built, to see the dialog in a translator's language."),
-                                    QStringLiteral("file.qm")};
-    QCommandLineOption screenshot{QStringLiteral("screenshot"),
-                                  QStringLiteral("Render the first dialog that appears into this PNG file and close "
-                                                 "it, so the command runs unattended."),
-                                  QStringLiteral("file.png")};
+    QCommandLineOption strategy{
+        QStringLiteral("strategy"),
+        QStringLiteral("tolerant (the default) or strict. Under strict the check also "
+                       "consults the renderer block list; the dialog words causes 1, 2 and "
+                       "4 as fatal."),
+        QStringLiteral("tolerant|strict"), QStringLiteral("tolerant")};
+    QCommandLineOption translations{
+        QStringLiteral("translations"),
+        QStringLiteral("A Qt translation catalogue (.qm) to install before any text is "
+                       "built, to see the dialog in a translator's language."),
+        QStringLiteral("file.qm")};
+    QCommandLineOption screenshot{
+        QStringLiteral("screenshot"),
+        QStringLiteral("Render the first dialog that appears into this PNG file and close "
+                       "it, so the command runs unattended."),
+        QStringLiteral("file.png")};
     QCommandLineOption settings;
 
     CommonOptions();

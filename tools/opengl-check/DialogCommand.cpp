@@ -22,8 +22,8 @@ struct Named
 };
 
 constexpr Named causes[] = {
-    {"obsolete-driver", ObsoleteDriver},       {"unsupported-opengl-version", UnsupportedOpenglVersion},
-    {"damaged-renderer", DamagedRenderer},     {"problematic-driver", ProblematicDriver},
+    {"obsolete-driver", ObsoleteDriver},          {"unsupported-opengl-version", UnsupportedOpenglVersion},
+    {"damaged-renderer", DamagedRenderer},        {"problematic-driver", ProblematicDriver},
     {"unknown-opengl-error", UnknownOpenglError},
 };
 
@@ -33,8 +33,7 @@ constexpr Named modes[] = {
     {"message", OpenglErrorDialog::Message},
 };
 
-template <size_t N>
-QStringList names(const Named (&table)[N])
+template <size_t N> QStringList names(const Named (&table)[N])
 {
     QStringList list;
     for (const Named& entry : table)
@@ -43,8 +42,7 @@ QStringList names(const Named (&table)[N])
 }
 
 // A name of the table, or any number (the dialog takes values it has no words for too).
-template <size_t N>
-bool lookUp(const Named (&table)[N], const QString& text, int& value)
+template <size_t N> bool lookUp(const Named (&table)[N], const QString& text, int& value)
 {
     for (const Named& entry : table)
         if (text == QLatin1String(entry.name)) {
@@ -63,9 +61,10 @@ int runDialogCommand(const QStringList& arguments)
     CommonOptions common;
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Shows the library's own OpenglErrorDialog, for support staff and translators. Without "
-                       "--screenshot it waits for you to close it and prints what exec() and "
-                       "useSoftwareOpenglSelected() returned.\n\n") +
+        QStringLiteral(
+            "Shows the library's own OpenglErrorDialog, for support staff and translators. Without "
+            "--screenshot it waits for you to close it and prints what exec() and "
+            "useSoftwareOpenglSelected() returned.\n\n") +
         exitStatusHelp(QStringLiteral("(not used)")));
     const QCommandLineOption cause(QStringLiteral("cause"),
                                    QStringLiteral("Why OpenGL failed: a number or one of %1.")
@@ -78,8 +77,8 @@ int runDialogCommand(const QStringList& arguments)
     const QCommandLineOption linkStyle(QStringLiteral("link-style"),
                                        QStringLiteral("CSS for the style attribute of the dialog's links."),
                                        QStringLiteral("css"));
-    parser.addOptions({cause, common.strategy, mode, linkStyle, common.translations, common.screenshot,
-                       common.settings});
+    parser.addOptions(
+        {cause, common.strategy, mode, linkStyle, common.translations, common.screenshot, common.settings});
     if (!parseCommand(parser, QStringLiteral("dialog"), arguments))
         return ExitSuccess;
     if (!parser.isSet(cause))
@@ -105,7 +104,8 @@ int runDialogCommand(const QStringList& arguments)
         ScreenshotCloser screenshot(parser.value(common.screenshot));
         dialog.exec();
         if (!screenshot.saved())
-            throw CommandError("cannot write the screenshot " + parser.value(common.screenshot).toStdString());
+            throw CommandError("cannot write the screenshot " +
+                               parser.value(common.screenshot).toStdString());
         return ExitSuccess;
     }
     const int result = dialog.exec();

@@ -46,16 +46,19 @@ int runListCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Tools for the maintainers of the renderer block list, reading files the way the check "
-                       "does.\n\n"
-                       "  lint FILE             reports blank lines, stray blanks and CRs, NUL bytes, invalid "
-                       "UTF-8, duplicates, entries made redundant by a shorter one, and entries shorter than 3 "
-                       "characters; exit 1 when it found any.\n"
-                       "  match FILE RENDERER   which lines block this renderer string; exit 1 when blocked.\n\n") +
+        QStringLiteral(
+            "Tools for the maintainers of the renderer block list, reading files the way the check "
+            "does.\n\n"
+            "  lint FILE             reports blank lines, stray blanks and CRs, NUL bytes, invalid "
+            "UTF-8, duplicates, entries made redundant by a shorter one, and entries shorter than 3 "
+            "characters; exit 1 when it found any.\n"
+            "  match FILE RENDERER   which lines block this renderer string; exit 1 when blocked.\n\n") +
         exitStatusHelp(QStringLiteral("problems found (lint) or renderer blocked (match)")));
-    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("lint or match"), QStringLiteral("lint|match"));
+    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("lint or match"),
+                                 QStringLiteral("lint|match"));
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A block-list file."));
-    parser.addPositionalArgument(QStringLiteral("renderer"), QStringLiteral("A GL_RENDERER string (match only)."),
+    parser.addPositionalArgument(QStringLiteral("renderer"),
+                                 QStringLiteral("A GL_RENDERER string (match only)."),
                                  QStringLiteral("[renderer]"));
     if (!parseCommand(parser, QStringLiteral("list"), arguments))
         return ExitSuccess;

@@ -30,9 +30,9 @@ namespace Norvane::App {
 //
 // The settings store must not be null; customization and links are used only by the notice.
 // parent may be null.
-OPENGLSWITCHERAPI_EXPORT OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,
-                                                       const std::shared_ptr<ICustomizationManager>& customization,
-                                                       const std::shared_ptr<ILinksManager>& links,
-                                                       QWidget* parent, InitializationStrategy strategy);
+OPENGLSWITCHERAPI_EXPORT OpenglStatus InitializeOpengl(
+    const std::shared_ptr<ISettingsManager>& settings,
+    const std::shared_ptr<ICustomizationManager>& customization, const std::shared_ptr<ILinksManager>& links,
+    QWidget* parent, InitializationStrategy strategy);
 
 } // namespace Norvane::App

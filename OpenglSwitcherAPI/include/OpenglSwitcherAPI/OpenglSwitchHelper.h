@@ -19,9 +19,10 @@ class OPENGLSWITCHERAPI_EXPORT IOpenglSwitcher : public virtual Norvane::IRefCou
 {
 public:
     // Applies the switch that was requested; returns zero when nothing was applied.
-    virtual int applyImplentationSwitch(const std::function<bool()>& confirm,
-                                        OpenglImplSwitchDetailLevel detailLevel, OpenglStatus status,
-                                        const boost::intrusive_ptr<Norvane::Tracking::IApplicationTracker>& tracker) = 0;
+    virtual int
+    applyImplentationSwitch(const std::function<bool()>& confirm, OpenglImplSwitchDetailLevel detailLevel,
+                            OpenglStatus status,
+                            const boost::intrusive_ptr<Norvane::Tracking::IApplicationTracker>& tracker) = 0;
 };
 
 // Which OpenGL implementation the application uses, and the switching between them. This build

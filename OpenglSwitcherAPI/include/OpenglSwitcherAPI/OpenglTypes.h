@@ -33,7 +33,6 @@ enum OpenglImplementation : std::int32_t {
 
 // How much an implementation switch tells the user. This build switches nothing, so no level is
 // defined yet; the type keeps applyImplentationSwitch()'s signature stable for hosts.
-enum OpenglImplSwitchDetailLevel : std::int32_t {
-};
+enum OpenglImplSwitchDetailLevel : std::int32_t {};
 
 } // namespace Norvane::App

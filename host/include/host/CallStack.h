@@ -14,7 +14,7 @@ NORVANEHOST_EXPORT std::string GetCallStack();
 
 // A copy of the exception whose message carries the call stack of the place that raised it.
 template <class E, class = std::enable_if_t<std::is_base_of_v<std::logic_error, E> ||
-                                             std::is_base_of_v<std::runtime_error, E>>>
+                                            std::is_base_of_v<std::runtime_error, E>>>
 const E AddStack(const E& e)
 {
     return E(std::string(e.what()) + '\n' + GetCallStack());

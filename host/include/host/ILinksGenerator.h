@@ -1,7 +1,7 @@
 #pragma once
 
-#include <host/norvanehost_export.h>
 #include <host/URLKeys.h>
+#include <host/norvanehost_export.h>
 
 #include <QString>
 
