@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QStyle>
 #include <QWidget>
 
 namespace Norvane::Util {
@@ -22,6 +23,15 @@ public:
     explicit LayoutControllerFilter(QWidget* widget) : QObject(widget), m_widget(widget)
     {
         setObjectName(QString::fromLatin1(controllerName));
+        // A window keeps its contents off its edges by the style's layout margins, whatever
+        // margins its own layout has.
+        if (widget->isWindow()) {
+            const QStyle* style = widget->style();
+            widget->setContentsMargins(style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, widget),
+                                       style->pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, widget),
+                                       style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, widget),
+                                       style->pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, widget));
+        }
         constrain();
     }
 
