@@ -26,7 +26,6 @@ BlockListOutcome readBlockList(const QString& cachePath)
 
 void matchRenderer(BlockListOutcome& outcome, const QString& renderer)
 {
-    outcome.renderer = renderer;
     outcome.matchedEntry = findBlockingEntry(outcome.entries, renderer);
 }
 
@@ -40,7 +39,6 @@ BlockListOutcome runBlockListStep()
     BlockListOutcome outcome = readBlockList(cachePath);
     const std::string renderer = Ogl::OglManager::GetInstance().GetRenderer();
     matchRenderer(outcome, QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size())));
-    outcome.downloaded = !payload.isEmpty();
     outcome.cacheUpdated = cacheUpdated;
     return outcome;
 }

@@ -10,12 +10,10 @@ struct BlockListOutcome
 {
     enum class Source { Cache, Fallback, None };
 
-    bool downloaded = false;      // the server answered with a list
-    bool cacheUpdated = false;    // and it replaced the cache
+    bool cacheUpdated = false;    // the server answered with a list that replaced the cache
     Source source = Source::None; // the file the entries were read from
     QString path;                 // that file's path (the fallback's is relative)
     QList<QString> entries;
-    QString renderer;
     int matchedEntry = -1; // index into entries, -1 when the renderer is not blocked
 
     bool blocked() const { return matchedEntry >= 0; }
@@ -25,7 +23,7 @@ struct BlockListOutcome
 // when the cache cannot be opened. Fills source, path and entries.
 BlockListOutcome readBlockList(const QString& cachePath);
 
-// Matches the renderer against the entries read; fills renderer and matchedEntry.
+// Matches the renderer against the entries read; fills matchedEntry.
 void matchRenderer(BlockListOutcome& outcome, const QString& renderer);
 
 // The block-list step of a Strict check: downloads the list, refreshes the cache, reads it back
