@@ -17,9 +17,9 @@ BlockListOutcome readBlockList(const QString& cachePath)
     outcome.entries = FillDevicesList(file);
     if (file.isOpen()) {
         outcome.path = file.fileName();
-        outcome.source = !cachePath.isEmpty() && outcome.path == cachePath
-                             ? BlockListOutcome::Source::Cache
-                             : BlockListOutcome::Source::Fallback;
+        // Without a cache path the QFile was pointed at the fallback straight away.
+        outcome.source =
+            outcome.path == cachePath ? BlockListOutcome::Source::Cache : BlockListOutcome::Source::Fallback;
     }
     return outcome;
 }

@@ -70,6 +70,11 @@ BlockListReport inspectBlockList(const QString& cachePath, const std::optional<O
     return report;
 }
 
+QString strategyName(Norvane::App::InitializationStrategy strategy)
+{
+    return strategy == Norvane::App::Strict ? QStringLiteral("strict") : QStringLiteral("tolerant");
+}
+
 QString countText(const std::optional<int>& count)
 {
     return count ? QString::number(*count) : QStringLiteral("(none stored)");
@@ -171,8 +176,7 @@ QString formatReport(const CheckRun& run)
     } else {
         row("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
     }
-    row("Strategy",
-        run.options.strategy == Norvane::App::Strict ? QStringLiteral("strict") : QStringLiteral("tolerant"));
+    row("Strategy", strategyName(run.options.strategy));
     row("Settings file", run.settingsFile);
     if (run.blockList) {
         const BlockListReport& list = *run.blockList;
@@ -234,8 +238,7 @@ QJsonObject toJson(const CheckRun& run)
     QJsonObject json;
     json[QStringLiteral("qtPlatform")] = run.qtPlatform;
     json[QStringLiteral("probe")] = probe;
-    json[QStringLiteral("strategy")] =
-        run.options.strategy == Norvane::App::Strict ? QStringLiteral("strict") : QStringLiteral("tolerant");
+    json[QStringLiteral("strategy")] = strategyName(run.options.strategy);
     json[QStringLiteral("server")] = run.serverBase;
     json[QStringLiteral("settingsFile")] = run.settingsFile;
     json[QStringLiteral("blockList")] = blockList;
