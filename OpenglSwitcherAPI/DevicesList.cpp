@@ -1,5 +1,7 @@
 #include "DevicesList.h"
 
+#include "DevicesListFile.h"
+
 #include <QFile>
 
 namespace Norvane::App {
@@ -25,46 +27,27 @@ QString devicesListEntry(const QByteArray& line)
     return QString::fromUtf8(simplified.constData(), nul < 0 ? simplified.size() : nul);
 }
 
-bool forEachDevicesListLine(QFile& file, const std::function<void(const QByteArray& line)>& onLine)
+bool readDevicesList(const QString& path, QList<QString>& entries)
 {
-    // Opened without QIODevice::Text: the bytes come as they are, and simplification drops a CR.
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    // Read in large blocks and cut into lines here: QIODevice::readLine() allocates and grows a
-    // buffer for every line, which made reading a long list several times slower.
-    QByteArray pending;
-    while (!file.atEnd()) {
-        const QByteArray block = file.read(1 << 16);
-        if (block.isEmpty())
-            break; // a read error: keep what was read
-        pending += block;
-        int start = 0;
-        for (int end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {
-            onLine(QByteArray::fromRawData(pending.constData() + start, end - start));
-            start = end + 1;
-        }
-        pending.remove(0, start);
-    }
-    if (!pending.isEmpty())
-        onLine(pending);
-    return true;
-}
-
-bool readDevicesList(QFile& file, QList<QString>& entries)
-{
-    return forEachDevicesListLine(file, [&entries](const QByteArray& line) {
+    // Gathered apart: a file that fails part-way must not leave half a list behind.
+    QList<QString> read;
+    const ListFileError error = forEachDevicesListLine(path, devicesListMaxBytes, [&read](const QByteArray& line) {
         QString entry = devicesListEntry(line);
         if (!entry.isEmpty())
-            entries.append(std::move(entry));
+            read.append(std::move(entry));
     });
+    if (error != ListFileError::None)
+        return false;
+    entries.append(read);
+    return true;
 }
 
 QList<QString> FillDevicesList(QFile& file)
 {
     QList<QString> entries;
-    if (!readDevicesList(file, entries)) {
+    if (!readDevicesList(file.fileName(), entries)) {
         file.setFileName(devicesList);
-        readDevicesList(file, entries); // a missing fallback simply leaves the list empty
+        readDevicesList(file.fileName(), entries); // a missing fallback simply leaves the list empty
     }
     return entries;
 }

@@ -1,17 +1,25 @@
 #pragma once
 
-// The renderer block list: its file name, its line format and the match against a renderer.
-// One implementation, used by the start-up check and by opengl-check's reports and list tools.
+// The renderer block list: its file name, its line format, its size bound and the match against
+// a renderer. One implementation, used by the start-up check and by opengl-check's reports and
+// list tools.
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class QFile;
 
+#ifndef OPENGLSWITCHER_BLOCK_LIST_MAX_BYTES
+#define OPENGLSWITCHER_BLOCK_LIST_MAX_BYTES 4194304
+#endif
+
 namespace Norvane::App::detail {
+
+// The most bytes a block list may have, downloaded or read from a file. A known-bad list is a few
+// kilobytes; the bound keeps a hostile server or file from costing a start-up seconds and
+// gigabytes. Set at build time with the CMake cache variable of the same name.
+constexpr qint64 devicesListMaxBytes = OPENGLSWITCHER_BLOCK_LIST_MAX_BYTES;
 
 // "DevicesList": the name of the cache file and of the fallback file in the current directory.
 const QString& devicesListFileName();
@@ -21,18 +29,14 @@ const QString& devicesListFileName();
 // UTF-8 up to the first NUL byte. Empty for a line that holds nothing else.
 QString devicesListEntry(const QByteArray& line);
 
-// Opens the file read-only (as bytes) and hands each of its lines to onLine in file order, without
-// the LF that ends it; the last line needs none. Returns false when the file cannot be opened.
-// The file stays open.
-bool forEachDevicesListLine(QFile& file, const std::function<void(const QByteArray& line)>& onLine);
+// Reads the entries of the block-list file at path in file order, duplicates kept, lines that give
+// an empty entry dropped (an empty entry would occur in every renderer string). Returns false, and
+// leaves entries alone, when the file cannot be read whole: it cannot be opened, is no regular
+// file, is larger than devicesListMaxBytes or fails part-way. An empty file reads as no entries.
+bool readDevicesList(const QString& path, QList<QString>& entries);
 
-// Reads the file's entries in file order, duplicates kept, lines that give an empty entry
-// dropped (an empty entry would occur in every renderer string). Returns false when the file
-// cannot be opened for reading, true otherwise, also when it is empty. The file stays open.
-bool readDevicesList(QFile& file, QList<QString>& entries);
-
-// The entries of the file; when it cannot be opened, the entries of the fallback file
-// "DevicesList" in the current directory, to which the QFile then points.
+// The entries of the file; when it cannot be read, the entries of the fallback file "DevicesList"
+// in the current directory, to which the QFile then points.
 QList<QString> FillDevicesList(QFile& file);
 
 // Whether the entry blocks the renderer: it occurs in the renderer string, case-sensitively.

@@ -6,7 +6,24 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace Norvane::App::detail {
+namespace {
+
+// A file system may report a full disk only when the data reaches it. EINVAL: this file cannot
+// be synced at all, which says nothing about its data.
+bool syncToDisk(QSaveFile& file)
+{
+    int result;
+    do
+        result = ::fsync(file.handle());
+    while (result != 0 && errno == EINTR);
+    return result == 0 || errno == EINVAL;
+}
+
+} // namespace
 
 QString devicesListCachePath()
 {
@@ -25,8 +42,13 @@ bool storeDevicesList(const QString& cachePath, const QByteArray& payload)
     QSaveFile file(cachePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(payload);
-    return file.commit(); // a short write makes commit() discard the temporary file
+    // QSaveFile notices only some failed writes by itself: the last buffered block fails in
+    // commit() unseen, and commit() ignores a failed sync. Any of them leaves the previous list.
+    if (file.write(payload) != payload.size() || !file.flush() || !syncToDisk(file)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace Norvane::App::detail

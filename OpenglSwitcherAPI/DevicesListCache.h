@@ -11,7 +11,8 @@ QString devicesListCachePath();
 
 // Replaces the cache with the payload, atomically: the bytes go to a temporary file beside it
 // that is renamed over the cache only when everything was written, so a crash, a full disk or
-// a concurrent start leaves the previous list whole. An empty payload leaves the cache alone.
+// a concurrent start leaves the previous list whole. Every write is checked: a short or failed
+// write, flush or sync cancels the replacement. An empty payload leaves the cache alone.
 // Failures are silent; returns whether the cache now holds the payload.
 bool storeDevicesList(const QString& cachePath, const QByteArray& payload);
 

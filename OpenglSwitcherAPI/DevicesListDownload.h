@@ -1,6 +1,10 @@
 #pragma once
 
+#include "DevicesListAnswer.h"
+
 #include <QByteArray>
+#include <QNetworkReply>
+#include <QString>
 #include <QUrl>
 
 namespace Norvane::App::detail {
@@ -15,10 +19,21 @@ QUrl devicesListUrl();
 // The server's base URL in use: NORVANE_DOWNLOAD_SERVER when set, else the built-in one.
 QString downloadServerBase();
 
-// GETs the URL in a nested event loop that ends when the reply finishes; a coarse 2000 ms timer
-// closes a reply that is still running. Returns the body of a 2xx answer, and an empty payload
-// for every other outcome: an HTTP error or redirect, a network failure, the timeout, a body
-// shorter than its Content-Length.
-QByteArray downloadDevicesList(const QUrl& url);
+// What one download did. The payload is empty unless the verdict is Taken.
+struct DevicesListDownload
+{
+    QByteArray payload;
+    AnswerVerdict verdict = AnswerVerdict::NetworkError;
+    int status = 0;       // HTTP status, 0 when none arrived
+    qint64 bytesReceived = 0; // body bytes that arrived before the download ended
+    QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
+    QString errorString;
+};
+
+// GETs the URL in the identity coding, in a nested event loop that ends when the reply finishes; a
+// coarse 2000 ms timer closes a reply that is still running. The download stops as soon as the
+// answer can no longer be a list (judgeDevicesListAnswer), so an endless or oversized body costs
+// at most maxBytes of memory.
+DevicesListDownload downloadDevicesList(const QUrl& url, qint64 maxBytes);
 
 } // namespace Norvane::App::detail

@@ -1,6 +1,7 @@
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 #include <OpenglSwitcherAPI/OpenglSwitchHelper.h>
 
+#include "BlockListObserver.h"
 #include "OneShotNotice.h"
 #include "RendererBlockList.h"
 
@@ -69,8 +70,9 @@ OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,
     // The block list is consulted (and its cache refreshed) even after a failed probe; a blocked
     // renderer fails the check with an empty reason.
     if (strategy == Strict) {
-        const bool blocked = isRendererBlocked();
-        passed = passed && !blocked;
+        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        diagnostics::notifyBlockListObserver(outcome);
+        passed = passed && !outcome.blocked();
     }
 
     if (!passed) {

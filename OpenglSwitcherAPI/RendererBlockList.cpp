@@ -6,20 +6,17 @@
 
 #include <host/OglManager.h>
 
-#include <QFile>
-
 namespace Norvane::App::detail {
 
 BlockListOutcome readBlockList(const QString& cachePath)
 {
     BlockListOutcome outcome;
-    QFile file(cachePath);
-    outcome.entries = FillDevicesList(file);
-    if (file.isOpen()) {
-        outcome.path = file.fileName();
-        // Without a cache path the QFile was pointed at the fallback straight away.
-        outcome.source =
-            outcome.path == cachePath ? BlockListOutcome::Source::Cache : BlockListOutcome::Source::Fallback;
+    if (readDevicesList(cachePath, outcome.entries)) {
+        outcome.source = BlockListOutcome::Source::Cache;
+        outcome.path = cachePath;
+    } else if (readDevicesList(devicesListFileName(), outcome.entries)) {
+        outcome.source = BlockListOutcome::Source::Fallback;
+        outcome.path = devicesListFileName();
     }
     return outcome;
 }
@@ -31,14 +28,16 @@ void matchRenderer(BlockListOutcome& outcome, const QString& renderer)
 
 BlockListOutcome runBlockListStep()
 {
-    const QByteArray payload = downloadDevicesList(devicesListUrl());
+    DevicesListDownload download = downloadDevicesList(devicesListUrl(), devicesListMaxBytes);
     const QString cachePath = devicesListCachePath();
-    const bool cacheUpdated = storeDevicesList(cachePath, payload);
+    const bool cacheUpdated = storeDevicesList(cachePath, download.payload);
+    download.payload.clear(); // the list is read back from the file
 
     // Always read back from the file: when the write failed, an older cache is read instead.
     BlockListOutcome outcome = readBlockList(cachePath);
     const std::string renderer = Ogl::OglManager::GetInstance().GetRenderer();
     matchRenderer(outcome, QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size())));
+    outcome.download = std::move(download);
     outcome.cacheUpdated = cacheUpdated;
     return outcome;
 }

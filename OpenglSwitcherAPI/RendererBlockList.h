@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DevicesListDownload.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,6 +12,7 @@ struct BlockListOutcome
 {
     enum class Source { Cache, Fallback, None };
 
+    DevicesListDownload download; // the server's answer and what became of it
     bool cacheUpdated = false;    // the server answered with a list that replaced the cache
     Source source = Source::None; // the file the entries were read from
     QString path;                 // that file's path (the fallback's is relative)
@@ -20,7 +23,7 @@ struct BlockListOutcome
 };
 
 // Reads the list back: from the cache, or from the fallback "DevicesList" in the current directory
-// when the cache cannot be opened. Fills source, path and entries.
+// when the cache cannot be read. Fills source, path and entries.
 BlockListOutcome readBlockList(const QString& cachePath);
 
 // Matches the renderer against the entries read; fills matchedEntry.
@@ -31,13 +34,3 @@ void matchRenderer(BlockListOutcome& outcome, const QString& renderer);
 BlockListOutcome runBlockListStep();
 
 } // namespace Norvane::App::detail
-
-namespace Norvane::App {
-
-// The step as the check asks it: true when the probe's renderer is on the list.
-inline bool isRendererBlocked()
-{
-    return detail::runBlockListStep().blocked();
-}
-
-} // namespace Norvane::App

@@ -22,7 +22,7 @@ struct Result
 
 // Runs the tool to its end while this thread's event loop keeps serving a LocalHttpServer.
 Result runTool(const QStringList& arguments, const QString& platform = QString(),
-               const QString& workDir = QString())
+               const QString& workDir = QString(), const QByteArray& input = QByteArray())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -32,6 +32,8 @@ Result runTool(const QStringList& arguments, const QString& platform = QString()
     if (!workDir.isEmpty())
         process.setWorkingDirectory(workDir);
     process.start(QStringLiteral(OPENGL_CHECK_PATH), arguments);
+    process.write(input);
+    process.closeWriteChannel();
     QEventLoop loop;
     QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
                      &QEventLoop::quit);
@@ -261,6 +263,18 @@ private Q_SLOTS:
                    ":7: nul: NUL byte at column 3",
                    ":7: short: 'XY' is very short",
                    ":8: redundant: 'GeForce 210 Ti' is redundant: line 3 ('GeForce 210')"};
+        // Containment across many entries, in the order of the lines; the first shorter line is
+        // named, and a duplicate that also contains a shorter entry is both.
+        QTest::newRow("redundant")
+            << QByteArray("Radeon HD 3000 Series\nHD 30\nRadeon HD 3000\nHD 3\nHD 30\nIntel HD\n") << 1
+            << QStringList{":1: redundant: 'Radeon HD 3000 Series' is redundant: line 2 ('HD 30')",
+                           ":2: redundant: 'HD 30' is redundant: line 4 ('HD 3')",
+                           ":3: redundant: 'Radeon HD 3000' is redundant: line 2 ('HD 30')",
+                           ":5: duplicate: 'HD 30' repeats line 2",
+                           ":5: redundant: 'HD 30' is redundant: line 4 ('HD 3')"};
+        QTest::newRow("invisible characters")
+            << QByteArray("GeForce\xe2\x80\x8b 210\n") << 1
+            << QStringList{":1: control: 'GeForce\\u{200b} 210' holds control or invisible characters, first at column 8"};
     }
 
     void listLint()
@@ -309,13 +323,69 @@ private Q_SLOTS:
             QVERIFY2(out.at(i).startsWith(path + lines.at(i)), qPrintable(out.at(i)));
     }
 
+    // Nothing but a regular file is read, so a FIFO or a device never stalls the tool.
+    void listUnreadableFile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("reason");
+        const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
+        if (!QFileInfo::exists(fifo))
+            QVERIFY(QProcess::execute(QStringLiteral("mkfifo"), {fifo}) == 0);
+        for (const QString& action : {QStringLiteral("lint"), QStringLiteral("match")}) {
+            QTest::addRow("%s missing", qPrintable(action))
+                << action << "/nonexistent/list" << "it cannot be opened for reading";
+            QTest::addRow("%s FIFO", qPrintable(action)) << action << fifo << "it is not a regular file";
+            QTest::addRow("%s /dev/zero", qPrintable(action)) << action << "/dev/zero" << "it is not a regular file";
+            QTest::addRow("%s directory", qPrintable(action)) << action << m_dir.path() << "it is not a regular file";
+        }
+    }
+
     void listUnreadableFile()
     {
-        const Result result =
-            runTool({QStringLiteral("list"), QStringLiteral("lint"), QStringLiteral("/nonexistent/list")},
-                    QStringLiteral("minimal"));
+        QFETCH(QString, action);
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        QStringList arguments{QStringLiteral("list"), action, path};
+        if (action == QLatin1String("match"))
+            arguments << QStringLiteral("llvmpipe");
+        const Result result = runTool(arguments, QStringLiteral("minimal"));
         QCOMPARE(result.exitCode, 3);
-        QCOMPARE(result.err, QStringLiteral("opengl-check: cannot read /nonexistent/list\n"));
+        QCOMPARE(result.err, QStringLiteral("opengl-check: cannot read %1: %2\n").arg(path, reason));
+    }
+
+    void listFromStandardInput()
+    {
+        const QByteArray list("GeForce 210\nGeForce 210 Ti\n");
+        Result result = runTool({QStringLiteral("list"), QStringLiteral("lint"), QStringLiteral("-")},
+                                QStringLiteral("minimal"), QString(), list);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.out.startsWith(QLatin1String("-:2: redundant: 'GeForce 210 Ti' is redundant: line 1")),
+                 qPrintable(result.out));
+        result = runTool({QStringLiteral("list"), QStringLiteral("match"), QStringLiteral("-"),
+                          QStringLiteral("NVIDIA GeForce 210")},
+                         QStringLiteral("minimal"), QString(), list);
+        QCOMPARE(result.exitCode, 1);
+        QCOMPARE(result.out, QStringLiteral("-:1: 'GeForce 210' blocks 'NVIDIA GeForce 210'\n"));
+    }
+
+    // A list can carry terminal escape sequences; none reaches the terminal as it is.
+    void listOutputIsEscaped()
+    {
+        const QString path = writeList(QStringLiteral("escapes.txt"), "Radeon \x1b]0;owned\x07 HD\nGe\\Force\n");
+        Result result =
+            runTool({QStringLiteral("list"), QStringLiteral("lint"), path}, QStringLiteral("minimal"));
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.out.startsWith(path + QStringLiteral(":1: control: 'Radeon \\x1b]0;owned\\x07 HD' holds "
+                                                            "control or invisible characters, first at column 8")),
+                 qPrintable(result.out));
+        result = runTool({QStringLiteral("list"), QStringLiteral("match"), path,
+                          QStringLiteral("AMD Radeon \x1b]0;owned\x07 HD 7000")},
+                         QStringLiteral("minimal"));
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(!result.out.contains(QChar(0x1b)) && !result.out.contains(QChar(0x07)));
+        QVERIFY2(result.out.contains(QLatin1String("blocks 'AMD Radeon \\x1b]0;owned\\x07 HD 7000'")),
+                 qPrintable(result.out));
     }
 
 private:

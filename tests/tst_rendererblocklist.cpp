@@ -21,6 +21,7 @@ using Delivery = LocalHttpServer::Delivery;
 
 Q_DECLARE_METATYPE(Source)
 Q_DECLARE_METATYPE(Delivery)
+Q_DECLARE_METATYPE(LocalHttpServer::Response)
 
 namespace {
 
@@ -35,6 +36,27 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+// A list of exactly this many bytes in lines of up to 1000 bytes; the last line names the
+// renderer of the tests, after blanks that pad the list to its size.
+QByteArray listOfBytes(qint64 size)
+{
+    const QByteArray last("UHD Graphics 620\n");
+    QByteArray line(999, 'x');
+    line += '\n';
+    QByteArray body;
+    body.reserve(int(size));
+    while (body.size() + line.size() + last.size() <= size)
+        body += line;
+    body += QByteArray(int(size - body.size() - last.size()), ' ') + last;
+    return body;
+}
+
+// The body of an answer in the "deflate" content coding (a zlib stream).
+QByteArray deflate(const QByteArray& bytes)
+{
+    return qCompress(bytes, 9).mid(4); // without qCompress's own length prefix
 }
 
 LocalHttpServer::Response answer(int status, const QByteArray& body, Delivery delivery = Delivery::Whole)
@@ -136,9 +158,8 @@ private Q_SLOTS:
         QFETCH(QStringList, entries);
         const QString path = m_work->filePath(QStringLiteral("list"));
         writeFile(path, bytes);
-        QFile file(path);
         QList<QString> read;
-        QVERIFY(detail::readDevicesList(file, read));
+        QVERIFY(detail::readDevicesList(path, read));
         QCOMPARE(QStringList(read), entries);
     }
 
@@ -209,13 +230,18 @@ private Q_SLOTS:
         QCOMPARE(outcome.path, cachePath());
         QCOMPARE(QStringList(outcome.entries), (QStringList{"Radeon HD 3000", "Two Words"}));
 
-        // A plain GET of the list's path, with nothing of our own in it.
+        // A plain GET of the list's path that asks for the bytes as they are.
         QCOMPARE(m_server->requests().size(), 1);
         const LocalHttpServer::Request request = m_server->requests().front();
         QCOMPARE(request.method, QByteArray("GET"));
         QCOMPARE(request.path, QByteArray("/dl/support/DevicesList"));
-        for (const auto& header : request.headers)
+        QByteArray acceptEncoding;
+        for (const auto& header : request.headers) {
             QVERIFY2(!header.first.toLower().startsWith("x-"), header.first.constData());
+            if (header.first.toLower() == "accept-encoding")
+                acceptEncoding = header.second;
+        }
+        QCOMPARE(acceptEncoding, QByteArray("identity"));
     }
 
     void aNewListReplacesTheCache()
@@ -249,6 +275,10 @@ private Q_SLOTS:
                 << 301 << Delivery::Whole << false << previous << true << source << true;
             QTest::addRow("%s204", prefix)
                 << 204 << Delivery::Whole << false << previous << true << source << true;
+            QTest::addRow("%s206 unasked range", prefix)
+                << 206 << Delivery::Whole << false << previous << true << source << true;
+            QTest::addRow("%s203", prefix)
+                << 203 << Delivery::Whole << false << previous << true << source << true;
             QTest::addRow("%srefused", prefix)
                 << 0 << Delivery::Whole << true << previous << true << source << true;
             QTest::addRow("%snever answers", prefix)
@@ -301,55 +331,79 @@ private Q_SLOTS:
     }
 
     // Misbehaving servers: the step returns, and the cache is the previous list, whole, or the
-    // complete new one. The one exception is a chunked body cut short: Qt 5 reports it as a
-    // success and hands over the part that arrived, and without a Content-Length nothing tells
-    // that part from a whole list.
+    // complete new one, never a part of an answer.
     void faultyServers_data()
     {
-        QTest::addColumn<Delivery>("delivery");
-        QTest::addColumn<int>("bodyBytes");
-        QTest::addColumn<QString>("allowed"); // besides keeping the previous list
-        QTest::newRow("connection reset mid-body") << Delivery::ResetMidBody << 200000 << "";
-        QTest::newRow("dripped past the bound") << Delivery::Drip << 4000 << "";
-        QTest::newRow("truncated chunked body") << Delivery::TruncatedChunked << 200000 << "prefix";
-        QTest::newRow("50 MB body") << Delivery::Whole << 50 * 1024 * 1024 << "whole";
+        QTest::addColumn<LocalHttpServer::Response>("response");
+        QTest::addColumn<bool>("taken");
+
+        // Lines of 1000 bytes; the last one names the renderer.
+        const QByteArray body = listOfBytes(200000);
+        const QByteArray deflated = deflate(body);
+        const auto response = [](Delivery delivery, const QByteArray& bytes) {
+            return answer(200, bytes, delivery);
+        };
+        const auto coded = [](Delivery delivery, const QByteArray& bytes, const QByteArray& coding) {
+            LocalHttpServer::Response r = answer(200, bytes, delivery);
+            r.headers.append({"Content-Encoding", coding});
+            return r;
+        };
+
+        QTest::newRow("whole") << response(Delivery::Whole, body) << true;
+        QTest::newRow("identity named") << coded(Delivery::Whole, body, "identity") << true;
+        QTest::newRow("at the bound") << response(Delivery::Whole, listOfBytes(detail::devicesListMaxBytes)) << true;
+        QTest::newRow("connection reset mid-body") << response(Delivery::ResetMidBody, body) << false;
+        LocalHttpServer::Response drip = response(Delivery::Drip, listOfBytes(4000));
+        drip.dripIntervalMs = 50; // 4000 bytes, 4 at a time: far past 2000 ms
+        QTest::newRow("dripped past the bound") << drip << false;
+        QTest::newRow("truncated chunked body") << response(Delivery::TruncatedChunked, body) << false;
+        // Without a Content-Length nothing tells a cut body from a whole one.
+        QTest::newRow("whole chunked body") << response(Delivery::Chunked, body) << false;
+        LocalHttpServer::Response unannounced = response(Delivery::Whole, body);
+        unannounced.contentLength = -1;
+        QTest::newRow("no Content-Length") << unannounced << false;
+        QTest::newRow("deflated, unasked") << coded(Delivery::Whole, deflated, "deflate") << false;
+        QTest::newRow("deflated, cut mid-body") << coded(Delivery::ResetMidBody, deflated, "deflate") << false;
+        QTest::newRow("gzip named, plain bytes") << coded(Delivery::Whole, body, "gzip") << false;
+        // 64 MB of list in 64 kB: it would inflate far past the bound.
+        QTest::newRow("inflates past the bound")
+            << coded(Delivery::Whole, deflate(listOfBytes(64 << 20)), "deflate") << false;
+        QTest::newRow("one byte past the bound")
+            << response(Delivery::Whole, listOfBytes(detail::devicesListMaxBytes + 1)) << false;
+        LocalHttpServer::Response huge = response(Delivery::Whole, body);
+        huge.contentLength = qint64(10) << 30;
+        QTest::newRow("announces 10 GB") << huge << false;
+        LocalHttpServer::Response endless = response(Delivery::Endless, body);
+        endless.contentLength = -1;
+        QTest::newRow("endless stream") << endless << false;
+        // What follows the announced length is not part of the answer.
+        LocalHttpServer::Response longerThanSaid = response(Delivery::Endless, body);
+        longerThanSaid.contentLength = body.size();
+        QTest::newRow("endless past its Content-Length") << longerThanSaid << true;
     }
 
     void faultyServers()
     {
-        QFETCH(Delivery, delivery);
-        QFETCH(int, bodyBytes);
-        QFETCH(QString, allowed);
+        QFETCH(LocalHttpServer::Response, response);
+        QFETCH(bool, taken);
 
         const QByteArray previous("Previous List Entry\n");
         QDir().mkpath(QFileInfo(cachePath()).path());
         writeFile(cachePath(), previous);
-        // Lines of 1000 bytes; the last one names the renderer.
-        QByteArray line(999, 'x');
-        line += '\n';
-        QByteArray body;
-        body.reserve(bodyBytes);
-        while (body.size() + line.size() < bodyBytes)
-            body += line;
-        body += "UHD Graphics 620\n";
-        LocalHttpServer::Response response = answer(200, body, delivery);
-        response.dripIntervalMs = 50; // 4000 bytes, 4 at a time: far past 2000 ms
         m_server->setResponse(response);
 
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
-        const QByteArray cached = readAll(cachePath());
-        if (cached == previous) {
-            QVERIFY(!outcome.cacheUpdated);
-            QCOMPARE(QStringList(outcome.entries), QStringList{"Previous List Entry"});
-        } else if (cached == body) {
-            QCOMPARE(allowed, QStringLiteral("whole"));
+        if (taken) {
+            QCOMPARE(readAll(cachePath()), response.body);
             QVERIFY(outcome.cacheUpdated);
             QVERIFY(outcome.blocked());
-            QCOMPARE(outcome.entries.size(), body.count('\n'));
+            QCOMPARE(outcome.entries.size(), response.body.count('\n'));
+            QCOMPARE(outcome.download.verdict, detail::AnswerVerdict::Taken);
         } else {
-            QVERIFY2(
-                allowed == QLatin1String("prefix") && body.startsWith(cached),
-                qPrintable(QStringLiteral("the cache holds %1 bytes of a broken answer").arg(cached.size())));
+            QCOMPARE(readAll(cachePath()), previous);
+            QVERIFY(!outcome.cacheUpdated);
+            QCOMPARE(QStringList(outcome.entries), QStringList{"Previous List Entry"});
+            QVERIFY(outcome.download.bytesReceived <= detail::devicesListMaxBytes + (1 << 20));
         }
         QVERIFY(QDir(QFileInfo(cachePath()).path())
                     .entryList({QStringLiteral("DevicesList.*")}, QDir::Files)

@@ -16,9 +16,17 @@ foreach(wanted
         message(FATAL_ERROR "not exported: ${wanted}")
     endif()
 endforeach()
+# Names only, without their parameter lists: the diagnostic seam that opengl-check uses takes an
+# internal type as its argument.
+string(REGEX REPLACE "\\([^\n]*" "" names "${symbols}")
+string(FIND "${names}" "Norvane::App::diagnostics::setBlockListObserver" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "not exported: the block-list observer of opengl-check")
+endif()
 foreach(unwanted FillDevicesList readDevicesList devicesListEntry downloadDevicesList runBlockListStep
-        "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI" "App::detail::")
-    string(FIND "${symbols}" "${unwanted}" at)
+        notifyBlockListObserver "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI"
+        "App::detail::")
+    string(FIND "${names}" "${unwanted}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "internal symbol exported: ${unwanted}")
     endif()

@@ -10,8 +10,12 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 203:
+        return "Non-Authoritative Information";
     case 204:
         return "No Content";
+    case 206:
+        return "Partial Content";
     case 301:
         return "Moved Permanently";
     case 302:
@@ -109,6 +113,15 @@ void LocalHttpServer::respond(QTcpSocket* socket, const Response& response)
                       reasonPhrase(response.status) + "\r\nConnection: close\r\n";
     for (const auto& header : response.headers)
         head += header.first + ": " + header.second + "\r\n";
+    if (response.delivery == Delivery::Chunked) {
+        head += "Transfer-Encoding: chunked\r\n\r\n";
+        const QByteArray half = response.body.left(response.body.size() / 2);
+        const QByteArray rest = response.body.mid(half.size());
+        socket->write(head + QByteArray::number(half.size(), 16) + "\r\n" + half + "\r\n" +
+                      QByteArray::number(rest.size(), 16) + "\r\n" + rest + "\r\n0\r\n\r\n");
+        socket->disconnectFromHost();
+        return;
+    }
     if (response.delivery == Delivery::TruncatedChunked) {
         head += "Transfer-Encoding: chunked\r\n\r\n";
         const QByteArray half = response.body.left(response.body.size() / 2);
@@ -118,7 +131,10 @@ void LocalHttpServer::respond(QTcpSocket* socket, const Response& response)
         socket->disconnectFromHost();
         return;
     }
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+    const qint64 length = response.contentLength.value_or(response.body.size());
+    if (length >= 0)
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    head += "\r\n";
 
     switch (response.delivery) {
     case Delivery::Whole:
@@ -147,8 +163,29 @@ void LocalHttpServer::respond(QTcpSocket* socket, const Response& response)
         timer->start(response.dripIntervalMs);
         break;
     }
+    case Delivery::Endless: {
+        socket->write(head + response.body);
+        // Keeps about a megabyte queued, refilled as the client reads.
+        const QByteArray filler = QByteArray(1023, 'z') + '\n';
+        const QByteArray block = filler.repeated(256);
+        auto sent = std::make_shared<qint64>(0);
+        const qint64 limit = response.endlessLimit;
+        const auto refill = [socket, block, sent, limit] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (1 << 20) &&
+                   *sent < limit) {
+                socket->write(block);
+                *sent += block.size();
+            }
+            if (*sent >= limit)
+                socket->disconnectFromHost();
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+        refill();
+        break;
+    }
     case Delivery::NeverAnswer:
     case Delivery::TruncatedChunked:
+    case Delivery::Chunked:
         break;
     }
 }

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class QTcpSocket;
 
@@ -31,6 +32,9 @@ public:
         ResetMidBody,     // send the headers and half the body, then abort the connection
         Drip,             // send the body a few bytes at a time, one piece every dripIntervalMs
         TruncatedChunked, // a chunked body whose last chunk never comes, then close
+        Chunked,          // the whole body as chunks, without a Content-Length
+        Endless,          // the body, then bytes as fast as the client takes them, until it
+                          // closes the connection (or endlessLimit bytes went out)
     };
 
     struct Response
@@ -41,6 +45,9 @@ public:
         Delivery delivery = Delivery::Whole;
         int dripIntervalMs = 100;
         int dripBytes = 4;
+        // The Content-Length sent: the body's size unless set; -1 sends none.
+        std::optional<qint64> contentLength;
+        qint64 endlessLimit = qint64(1) << 30;
     };
 
     LocalHttpServer();

@@ -1,12 +1,13 @@
 #include "BlockListLint.h"
 
+#include "ContainedEntryFinder.h"
 #include "DevicesList.h"
 
-#include <QFile>
 #include <QHash>
 #include <QTextCodec>
 
 #include <algorithm>
+#include <unistd.h>
 
 using namespace Norvane::App::detail;
 
@@ -28,6 +29,20 @@ bool isValidUtf8(const QByteArray& bytes)
     return state.invalidChars == 0 && state.remainingChars == 0;
 }
 
+bool isUnprintable(QChar c)
+{
+    switch (c.category()) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString describeWhitespace(const QByteArray& raw)
 {
     QStringList what;
@@ -39,76 +54,133 @@ QString describeWhitespace(const QByteArray& raw)
     if (withoutCr.trimmed() != withoutCr.simplified())
         what << QStringLiteral("runs of blanks or tabs inside");
     return QStringLiteral("the line has %1; it reads as '%2'")
-        .arg(what.join(QStringLiteral(" and ")), devicesListEntry(raw));
+        .arg(what.join(QStringLiteral(" and ")), printable(devicesListEntry(raw)));
+}
+
+// The findings of one line on its own; the entry goes to entries unless the line is blank.
+void lintLine(int number, const QByteArray& raw, QList<LintFinding>& findings, QList<Entry>& entries)
+{
+    const QString entry = devicesListEntry(raw);
+    const int nul = raw.indexOf('\0');
+    const QByteArray beforeNul = nul >= 0 ? raw.left(nul) : raw;
+    if (nul >= 0)
+        findings.append({number, QStringLiteral("nul"),
+                         QStringLiteral("NUL byte at column %1: the entry ends there").arg(nul + 1)});
+    if (!isValidUtf8(beforeNul))
+        findings.append({number, QStringLiteral("utf8"),
+                         QStringLiteral("not valid UTF-8: it reads as '%1', with replacement characters")
+                             .arg(printable(entry))});
+    if (entry.isEmpty()) {
+        findings.append({number, QStringLiteral("blank"), QStringLiteral("blank line (ignored)")});
+        return;
+    }
+    if (beforeNul != beforeNul.simplified())
+        findings.append({number, QStringLiteral("whitespace"), describeWhitespace(beforeNul)});
+    const auto unprintable = std::find_if(entry.begin(), entry.end(), isUnprintable);
+    if (unprintable != entry.end())
+        findings.append({number, QStringLiteral("control"),
+                         QStringLiteral("'%1' holds control or invisible characters, first at column %2; "
+                                        "no renderer name has them")
+                             .arg(printable(entry))
+                             .arg(unprintable - entry.begin() + 1)});
+    if (entry.size() < shortEntryLength)
+        findings.append(
+            {number, QStringLiteral("short"),
+             QStringLiteral("'%1' is very short and blocks every renderer that contains it").arg(printable(entry))});
+    entries.append({number, entry});
+}
+
+// An entry that contains another is redundant: the shorter one already blocks every renderer the
+// longer one would. Reports the first such line, as duplicates report the first copy.
+void findRedundantEntries(const QList<Entry>& entries, QList<LintFinding>& findings)
+{
+    QHash<QString, int> distinctIndex; // text -> its index in distinct
+    QList<const Entry*> distinct;
+    QList<QByteArray> patterns;
+    for (const Entry& entry : entries) {
+        const auto seen = distinctIndex.constFind(entry.text);
+        if (seen != distinctIndex.constEnd()) {
+            findings.append({entry.line, QStringLiteral("duplicate"),
+                             QStringLiteral("'%1' repeats line %2").arg(printable(entry.text)).arg(distinct.at(*seen)->line)});
+            continue;
+        }
+        distinctIndex.insert(entry.text, distinct.size());
+        distinct.append(&entry);
+        patterns.append(entry.text.toUtf8());
+    }
+
+    // Distinct texts in the order of their first lines, so the smallest index is the first line.
+    const ContainedEntryFinder finder(patterns);
+    QList<int> containedIn;
+    containedIn.reserve(patterns.size());
+    for (const QByteArray& pattern : patterns)
+        containedIn.append(finder.firstContainedIn(pattern));
+    for (const Entry& entry : entries) {
+        const int contained = containedIn.at(distinctIndex.value(entry.text));
+        if (contained < 0)
+            continue;
+        const Entry& shorter = *distinct.at(contained);
+        findings.append(
+            {entry.line, QStringLiteral("redundant"),
+             QStringLiteral("'%1' is redundant: line %2 ('%3') already blocks every renderer it blocks")
+                 .arg(printable(entry.text))
+                 .arg(shorter.line)
+                 .arg(printable(shorter.text))});
+    }
 }
 
 } // namespace
 
-bool lintDevicesList(QFile& file, QList<LintFinding>& findings)
+QString printable(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\'))
+            result += QLatin1String("\\\\");
+        else if (!isUnprintable(c))
+            result += c;
+        else if (c.unicode() < 0x100)
+            result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            result += QStringLiteral("\\u{%1}").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    }
+    return result;
+}
+
+DevicesListLineSource devicesListLines(const QString& path, qint64* bytesRead)
+{
+    return [path, bytesRead](const DevicesListLineHandler& onLine) {
+        if (path == QLatin1String("-"))
+            return forEachDevicesListLine(STDIN_FILENO, unlimitedListBytes, onLine, bytesRead);
+        return forEachDevicesListLine(path, unlimitedListBytes, onLine, bytesRead);
+    };
+}
+
+ListFileError lintDevicesList(const QString& path, QList<LintFinding>& findings)
 {
     QList<Entry> entries;
     int number = 0;
-    const bool opened = forEachDevicesListLine(file, [&](const QByteArray& raw) {
-        ++number;
-        const QString entry = devicesListEntry(raw);
-        const int nul = raw.indexOf('\0');
-        if (nul >= 0)
-            findings.append({number, QStringLiteral("nul"),
-                             QStringLiteral("NUL byte at column %1: the entry ends there").arg(nul + 1)});
-        if (!isValidUtf8(nul >= 0 ? raw.left(nul) : raw))
-            findings.append({number, QStringLiteral("utf8"),
-                             QStringLiteral("not valid UTF-8: it reads as '%1', with replacement characters")
-                                 .arg(entry)});
-        if (entry.isEmpty()) {
-            findings.append({number, QStringLiteral("blank"), QStringLiteral("blank line (ignored)")});
-            return;
-        }
-        const QByteArray beforeNul = nul >= 0 ? raw.left(nul) : raw;
-        if (beforeNul != beforeNul.simplified())
-            findings.append({number, QStringLiteral("whitespace"), describeWhitespace(beforeNul)});
-        if (entry.size() < shortEntryLength)
-            findings.append(
-                {number, QStringLiteral("short"),
-                 QStringLiteral("'%1' is very short and blocks every renderer that contains it").arg(entry)});
-        entries.append({number, entry});
-    });
-    if (!opened)
-        return false;
-
-    QHash<QString, int> firstLine;
-    for (const Entry& entry : entries) {
-        const auto seen = firstLine.constFind(entry.text);
-        if (seen != firstLine.constEnd()) {
-            findings.append({entry.line, QStringLiteral("duplicate"),
-                             QStringLiteral("'%1' repeats line %2").arg(entry.text).arg(*seen)});
-            continue;
-        }
-        firstLine.insert(entry.text, entry.line);
-    }
-    // An entry that contains another is redundant: the shorter one already blocks every renderer
-    // the longer one would.
-    for (const Entry& longer : entries) {
-        for (const Entry& shorter : entries) {
-            if (shorter.text.size() >= longer.text.size() || !entryBlocks(shorter.text, longer.text))
-                continue;
-            findings.append(
-                {longer.line, QStringLiteral("redundant"),
-                 QStringLiteral("'%1' is redundant: line %2 ('%3') already blocks every renderer it blocks")
-                     .arg(longer.text)
-                     .arg(shorter.line)
-                     .arg(shorter.text)});
-            break;
-        }
-    }
+    qint64 bytes = 0;
+    const ListFileError error = devicesListLines(path, &bytes)(
+        [&](const QByteArray& raw) { lintLine(++number, raw, findings, entries); });
+    if (error != ListFileError::None)
+        return error;
+    if (bytes > devicesListMaxBytes)
+        findings.append({0, QStringLiteral("size"),
+                         QStringLiteral("%1 bytes: the check reads no list larger than %2 bytes and ignores this one")
+                             .arg(bytes)
+                             .arg(devicesListMaxBytes)});
+    findRedundantEntries(entries, findings);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
-    return true;
+    return ListFileError::None;
 }
 
-bool matchDevicesList(QFile& file, const QString& renderer, QList<BlockingLine>& blocking)
+ListFileError matchDevicesList(const QString& path, const QString& renderer, QList<BlockingLine>& blocking)
 {
     int number = 0;
-    return forEachDevicesListLine(file, [&](const QByteArray& raw) {
+    return devicesListLines(path)([&](const QByteArray& raw) {
         ++number;
         const QString entry = devicesListEntry(raw);
         if (!entry.isEmpty() && entryBlocks(entry, renderer))

@@ -1,21 +1,32 @@
 #pragma once
 
+#include "DevicesListFile.h"
+
 #include <QList>
 #include <QString>
 
-class QFile;
+#include <functional>
 
 // One problem in a block-list file, for its maintainers.
 struct LintFinding
 {
-    int line;     // 1-based
-    QString kind; // blank, whitespace, nul, utf8, duplicate, redundant, short
+    int line;     // 1-based; 0 for the file as a whole
+    QString kind; // size, blank, whitespace, nul, utf8, control, duplicate, redundant, short
     QString message;
 };
 
+// Where the lines of a list come from: hands each line to the handler, as
+// Norvane::App::detail::forEachDevicesListLine does, and says whether the whole source was read.
+using DevicesListLineSource =
+    std::function<Norvane::App::detail::ListFileError(const Norvane::App::detail::DevicesListLineHandler&)>;
+
+// The lines of a file, or of standard input for "-"; files of any size, but only regular files.
+DevicesListLineSource devicesListLines(const QString& path, qint64* bytesRead = nullptr);
+
 // The problems of a block-list file, in line order. Reads with the library's own line splitting
-// and entry decoding. Returns false when the file cannot be opened.
-bool lintDevicesList(QFile& file, QList<LintFinding>& findings);
+// and entry decoding; its cost is linear in the size of the list, also for a million entries.
+// Texts quoted from the list in the messages have their non-printable characters escaped.
+Norvane::App::detail::ListFileError lintDevicesList(const QString& path, QList<LintFinding>& findings);
 
 // The line numbers (1-based) of the entries that block the renderer, with their entries.
 struct BlockingLine
@@ -23,4 +34,10 @@ struct BlockingLine
     int line;
     QString entry;
 };
-bool matchDevicesList(QFile& file, const QString& renderer, QList<BlockingLine>& blocking);
+Norvane::App::detail::ListFileError matchDevicesList(const QString& path, const QString& renderer,
+                                                      QList<BlockingLine>& blocking);
+
+// The text with everything a terminal would not print as it is (control and format characters,
+// unpaired surrogates) written as \xNN or \u{NNNN}, and backslashes doubled: a list can carry
+// escape sequences, which must not reach the maintainer's terminal.
+QString printable(const QString& text);

@@ -2,7 +2,7 @@
 
 #include "GlogCapture.h"
 
-#include "DevicesListCache.h"
+#include "BlockListObserver.h"
 #include "DevicesListDownload.h"
 #include "RendererBlockList.h"
 
@@ -13,8 +13,6 @@
 #include <host/KeyTableLinksManager.h>
 #include <host/OglManager.h>
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QTextStream>
@@ -52,21 +50,22 @@ QString sourceName(App::detail::BlockListOutcome::Source source)
     return QStringLiteral("none");
 }
 
-// The cache as the check left it, read and matched by the library's own code.
-BlockListReport inspectBlockList(const QString& cachePath, const std::optional<Ogl::OglInfo>& probe,
-                                 const QDateTime& cacheTimeBefore)
+// The block list as the check itself read and matched it.
+BlockListReport reportOf(const App::detail::BlockListOutcome& outcome)
 {
-    App::detail::BlockListOutcome outcome = App::detail::readBlockList(cachePath);
-    if (probe)
-        App::detail::matchRenderer(outcome, utf8(probe->renderer));
     BlockListReport report;
     report.source = sourceName(outcome.source);
     report.path = outcome.path;
     report.entryCount = outcome.entries.size();
     if (outcome.blocked())
         report.matchedEntry = outcome.entries.at(outcome.matchedEntry);
-    const QDateTime cacheTimeAfter = QFileInfo(cachePath).lastModified();
-    report.cacheUpdated = cacheTimeAfter.isValid() && cacheTimeAfter != cacheTimeBefore;
+    report.cacheUpdated = outcome.cacheUpdated;
+    const App::detail::DevicesListDownload& download = outcome.download;
+    report.download = QString::fromLatin1(App::detail::answerVerdictName(download.verdict));
+    if (download.status != 0)
+        report.httpStatus = download.status;
+    report.bytesReceived = download.bytesReceived;
+    report.networkError = download.errorString;
     return report;
 }
 
@@ -85,10 +84,35 @@ QJsonValue countJson(const std::optional<int>& count)
     return count ? QJsonValue(*count) : QJsonValue(QJsonValue::Null);
 }
 
+QString downloadText(const BlockListReport& list)
+{
+    QString text = list.download;
+    if (list.httpStatus)
+        text += QStringLiteral(", HTTP %1").arg(*list.httpStatus);
+    if (!list.networkError.isEmpty())
+        text += QStringLiteral(", %1").arg(list.networkError);
+    return text + QStringLiteral(", %1 bytes received").arg(list.bytesReceived);
+}
+
 QString firstLine(const std::string& text)
 {
     return utf8(text.substr(0, text.find('\n')));
 }
+
+// Hands the check's block-list outcome to the report while it lives.
+class ScopedBlockListObserver
+{
+public:
+    explicit ScopedBlockListObserver(App::diagnostics::BlockListObserver observer)
+        : m_previous(App::diagnostics::setBlockListObserver(std::move(observer)))
+    {}
+    ~ScopedBlockListObserver() { App::diagnostics::setBlockListObserver(std::move(m_previous)); }
+    ScopedBlockListObserver(const ScopedBlockListObserver&) = delete;
+    ScopedBlockListObserver& operator=(const ScopedBlockListObserver&) = delete;
+
+private:
+    App::diagnostics::BlockListObserver m_previous;
+};
 
 } // namespace
 
@@ -129,11 +153,10 @@ CheckRun runCheck(const CheckOptions& options)
         run.probeError = "the probe threw an exception that is not a std::exception";
     }
 
-    const QString cachePath =
-        options.strategy == App::Strict ? App::detail::devicesListCachePath() : QString();
-    const QDateTime cacheTimeBefore = QFileInfo(cachePath).lastModified();
     run.failureCountBefore = storedFailureCount(*settings);
     {
+        const auto report = [&run](const App::detail::BlockListOutcome& outcome) { run.blockList = reportOf(outcome); };
+        const ScopedBlockListObserver observer(report);
         GlogCapture log;
         try {
             App::InitializeOpengl(settings, customization, links, nullptr, options.strategy);
@@ -146,8 +169,6 @@ CheckRun runCheck(const CheckOptions& options)
         }
     }
     run.failureCountAfter = storedFailureCount(*settings);
-    if (options.strategy == App::Strict)
-        run.blockList = inspectBlockList(cachePath, run.probe, cacheTimeBefore);
     return run;
 }
 
@@ -181,6 +202,7 @@ QString formatReport(const CheckRun& run)
     if (run.blockList) {
         const BlockListReport& list = *run.blockList;
         row("Block list server", run.serverBase);
+        row("Download", downloadText(list));
         row("Block list",
             list.source == QLatin1String("none")
                 ? QStringLiteral("none (no cache, no fallback file)")
@@ -228,6 +250,13 @@ QJsonObject toJson(const CheckRun& run)
         object[QStringLiteral("matchedEntry")] =
             list.matchedEntry ? QJsonValue(*list.matchedEntry) : QJsonValue();
         object[QStringLiteral("cacheUpdated")] = list.cacheUpdated;
+        QJsonObject download;
+        download[QStringLiteral("verdict")] = list.download;
+        download[QStringLiteral("httpStatus")] = list.httpStatus ? QJsonValue(*list.httpStatus) : QJsonValue();
+        download[QStringLiteral("bytesReceived")] = double(list.bytesReceived);
+        download[QStringLiteral("error")] =
+            list.networkError.isEmpty() ? QJsonValue() : QJsonValue(list.networkError);
+        object[QStringLiteral("download")] = download;
         blockList = object;
     }
 

@@ -18,7 +18,7 @@ struct CheckOptions
     bool requestNotice = false; // store "showSwitchDescription" first, so the notice shows
 };
 
-// What the block list looked like after a Strict check.
+// The block list as the Strict check read and matched it.
 struct BlockListReport
 {
     QString source; // "cache", "fallback" or "none"
@@ -26,6 +26,10 @@ struct BlockListReport
     int entryCount = 0;
     std::optional<QString> matchedEntry;
     bool cacheUpdated = false;
+    QString download; // what became of the server's answer: "taken", "timed out", ...
+    std::optional<int> httpStatus;
+    qint64 bytesReceived = 0;
+    QString networkError;
 };
 
 // What one run of the start-up check on this machine found, for the report.

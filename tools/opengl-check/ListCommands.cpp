@@ -2,39 +2,56 @@
 #include "CommandLine.h"
 #include "Commands.h"
 
-#include <QFile>
 #include <QTextStream>
+
+using Norvane::App::detail::describeListFileError;
+using Norvane::App::detail::ListFileError;
 
 namespace {
 
+// The name of a list in messages: its path, or "-" for standard input.
+QString listName(const QString& path)
+{
+    return printable(path);
+}
+
+void failUnlessRead(const QString& path, ListFileError error)
+{
+    if (error == ListFileError::None)
+        return;
+    const QString what = path == QLatin1String("-") ? QStringLiteral("standard input") : printable(path);
+    throw CommandError(QStringLiteral("cannot read %1: it %2").arg(what, describeListFileError(error)).toStdString());
+}
+
 int lint(const QString& path)
 {
-    QFile file(path);
     QList<LintFinding> findings;
-    if (!lintDevicesList(file, findings))
-        throw CommandError("cannot read " + path.toStdString());
+    failUnlessRead(path, lintDevicesList(path, findings));
     QTextStream out(stdout);
-    for (const LintFinding& finding : findings)
-        out << path << ':' << finding.line << ": " << finding.kind << ": " << finding.message << '\n';
+    for (const LintFinding& finding : findings) {
+        out << listName(path);
+        if (finding.line > 0)
+            out << ':' << finding.line;
+        out << ": " << finding.kind << ": " << finding.message << '\n';
+    }
     if (findings.isEmpty()) {
-        out << path << ": clean\n";
+        out << listName(path) << ": clean\n";
         return ExitSuccess;
     }
-    out << path << ": " << findings.size() << (findings.size() == 1 ? " problem\n" : " problems\n");
+    out << listName(path) << ": " << findings.size() << (findings.size() == 1 ? " problem\n" : " problems\n");
     return ExitFound;
 }
 
 int match(const QString& path, const QString& renderer)
 {
-    QFile file(path);
     QList<BlockingLine> blocking;
-    if (!matchDevicesList(file, renderer, blocking))
-        throw CommandError("cannot read " + path.toStdString());
+    failUnlessRead(path, matchDevicesList(path, renderer, blocking));
     QTextStream out(stdout);
     for (const BlockingLine& line : blocking)
-        out << path << ':' << line.line << ": '" << line.entry << "' blocks '" << renderer << "'\n";
+        out << listName(path) << ':' << line.line << ": '" << printable(line.entry) << "' blocks '"
+            << printable(renderer) << "'\n";
     if (blocking.isEmpty()) {
-        out << "'" << renderer << "' is not blocked by " << path << '\n';
+        out << "'" << printable(renderer) << "' is not blocked by " << listName(path) << '\n';
         return ExitSuccess;
     }
     return ExitFound;
@@ -50,9 +67,12 @@ int runListCommand(const QStringList& arguments)
             "Tools for the maintainers of the renderer block list, reading files the way the check "
             "does.\n\n"
             "  lint FILE             reports blank lines, stray blanks and CRs, NUL bytes, invalid "
-            "UTF-8, duplicates, entries made redundant by a shorter one, and entries shorter than 3 "
-            "characters; exit 1 when it found any.\n"
-            "  match FILE RENDERER   which lines block this renderer string; exit 1 when blocked.\n\n") +
+            "UTF-8, control characters, duplicates, entries made redundant by a shorter one, entries "
+            "shorter than 3 characters, and a file larger than the check reads; exit 1 when it found "
+            "any.\n"
+            "  match FILE RENDERER   which lines block this renderer string; exit 1 when blocked.\n\n"
+            "FILE is a regular file, or - for standard input. Non-printable characters of the list are "
+            "printed escaped (\\xNN, \\u{NNNN}).\n\n") +
         exitStatusHelp(QStringLiteral("problems found (lint) or renderer blocked (match)")));
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("lint or match"),
                                  QStringLiteral("lint|match"));
