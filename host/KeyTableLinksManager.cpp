@@ -1,5 +1,6 @@
 #include <host/KeyTableLinksManager.h>
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace Norvane::App {
@@ -29,6 +30,9 @@ KeyTableLinksManager::KeyTableLinksManager()
 
 KeyTableLinksManager::KeyTableLinksManager(const QString& overridesFile) : KeyTableLinksManager()
 {
+    // QSettings would block for good on a FIFO, and read a device without end.
+    if (!QFileInfo(overridesFile).isFile())
+        return;
     QSettings overrides(overridesFile, QSettings::IniFormat);
     overrides.beginGroup(QStringLiteral("Links"));
     for (const LinkEntry& entry : linkTable) {

@@ -159,6 +159,28 @@ private Q_SLOTS:
         QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
     }
 
+    // A settings file that does not parse never aborts the start: the check passes, the file is
+    // kept aside whole, and the new one holds what could be read and the stored counter.
+    void malformedSettingsFile()
+    {
+        const QByteArray bytes("[General]\nopenglFailureCount=2\nhostSetting=kept\n[broken\n\xff=\n");
+        const QString settings = writeList(QStringLiteral("malformed.ini"), bytes);
+        const Result result = runTool({QStringLiteral("--settings"), settings, QStringLiteral("--probe-version"),
+                                       QStringLiteral("4")},
+                                      QStringLiteral("offscreen"));
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.err.contains(QLatin1String("could not be read; it was kept as")), qPrintable(result.err));
+        const QStringList aside =
+            QDir(m_dir.path()).entryList({QStringLiteral("malformed.ini.unreadable-*")}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QFile kept(m_dir.filePath(aside.front()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), bytes);
+        QSettings rewritten(settings, QSettings::IniFormat);
+        QCOMPARE(rewritten.value(QStringLiteral("openglFailureCount")).toInt(), 0);
+        QCOMPARE(rewritten.value(QStringLiteral("hostSetting")).toString(), QStringLiteral("kept"));
+    }
+
     // A Strict check against a real server whose list blocks the (fixed) renderer, as JSON.
     void strictCheckAsJson()
     {

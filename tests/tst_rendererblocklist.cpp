@@ -15,6 +15,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 using namespace Norvane::App;
 using Source = detail::BlockListOutcome::Source;
 using Delivery = LocalHttpServer::Delivery;
@@ -99,6 +105,9 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        if (!m_mountPoint.isEmpty())
+            ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
+        m_mountPoint.clear();
         m_installed.reset();
         QDir::setCurrent(QDir::tempPath());
     }
@@ -420,6 +429,12 @@ private Q_SLOTS:
         QTest::newRow("read-only cache file") << "cache-read-only" << Source::Cache << false;
         QTest::newRow("data directory cannot be created") << "no-data-directory" << Source::Fallback << true;
         QTest::newRow("fallback is a directory") << "fallback-is-directory" << Source::None << false;
+        // A FIFO or an oversized file is never opened in a blocking way, nor read.
+        QTest::newRow("cache is a FIFO") << "cache-fifo" << Source::Fallback << true;
+        QTest::newRow("cache is a FIFO that a download replaces") << "cache-fifo-download" << Source::Cache << false;
+        QTest::newRow("fallback is a FIFO") << "fallback-fifo" << Source::None << false;
+        QTest::newRow("cache larger than the bound") << "cache-too-large" << Source::Fallback << true;
+        QTest::newRow("fallback larger than the bound") << "fallback-too-large" << Source::None << false;
     }
 
     void fileSystemFaults()
@@ -446,6 +461,22 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(QStringLiteral("DevicesList")));
             QVERIFY(QDir().mkdir(QStringLiteral("DevicesList")));
             useServer(LocalHttpServer::refusedUrl());
+        } else if (fault.startsWith(QLatin1String("cache-fifo"))) {
+            QDir().mkpath(QFileInfo(cachePath()).path());
+            QCOMPARE(::mkfifo(QFile::encodeName(cachePath()).constData(), 0600), 0);
+            if (fault == QLatin1String("cache-fifo"))
+                useServer(LocalHttpServer::refusedUrl());
+        } else if (fault == QLatin1String("fallback-fifo")) {
+            QVERIFY(QFile::remove(QStringLiteral("DevicesList")));
+            QCOMPARE(::mkfifo("DevicesList", 0600), 0);
+            useServer(LocalHttpServer::refusedUrl());
+        } else if (fault == QLatin1String("cache-too-large")) {
+            QDir().mkpath(QFileInfo(cachePath()).path());
+            writeFile(cachePath(), QByteArray(int(detail::devicesListMaxBytes), ' ') + "\nNothing Like It\n");
+            useServer(LocalHttpServer::refusedUrl());
+        } else if (fault == QLatin1String("fallback-too-large")) {
+            writeFile(QStringLiteral("DevicesList"), QByteArray(int(detail::devicesListMaxBytes), ' ') + "\nUHD\n");
+            useServer(LocalHttpServer::refusedUrl());
         }
 
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
@@ -455,6 +486,44 @@ private Q_SLOTS:
             // The list is replaced by renaming a new file over it, which the directory allows.
             QCOMPARE(readAll(cachePath()), QByteArray("Nothing Like It\n"));
         }
+    }
+
+    // On a full file system the new list cannot be written whole, and the previous one stays,
+    // byte for byte. A real tmpfs, mounted by the test (as root); skipped where that is impossible.
+    void fullDiskKeepsThePreviousList_data()
+    {
+        QTest::addColumn<int>("freeBytes");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("full") << 8 * 1024 << false;
+        QTest::newRow("room enough") << 256 * 1024 << true;
+    }
+
+    void fullDiskKeepsThePreviousList()
+    {
+        QFETCH(int, freeBytes);
+        QFETCH(bool, taken);
+        const QString mountPoint = m_home->filePath(QStringLiteral("small-disk"));
+        QVERIFY(QDir().mkpath(mountPoint));
+        // The previous list takes a page of its own.
+        const QByteArray filler(512 * 1024 - 4096 - freeBytes, 'f');
+        if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=512k") != 0)
+            QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs here (needs root and the right to mount): %1")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+        m_mountPoint = mountPoint;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(mountPoint));
+
+        const QByteArray previous("Previous List Entry\n");
+        QDir().mkpath(QFileInfo(cachePath()).path());
+        writeFile(cachePath(), previous);
+        writeFile(mountPoint + QStringLiteral("/filler"), filler);
+        const QByteArray body = listOfBytes(64 * 1024);
+        m_server->setResponse(answer(200, body));
+
+        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        QCOMPARE(outcome.cacheUpdated, taken);
+        QCOMPARE(readAll(cachePath()), taken ? body : previous);
+        QCOMPARE(outcome.blocked(), taken);
+        QCOMPARE(QDir(QFileInfo(cachePath()).path()).entryList(QDir::Files), QStringList{"DevicesList"});
     }
 
     void zeroByteCacheHidesTheFallback()
@@ -542,7 +611,7 @@ private Q_SLOTS:
 private:
     QString cachePath() const
     {
-        return m_home->path() + QStringLiteral("/Norvane/BlockListTest/DevicesList");
+        return QFile::decodeName(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Norvane/BlockListTest/DevicesList");
     }
 
     void useServer(const QUrl& base) { qputenv("NORVANE_DOWNLOAD_SERVER", base.toString().toUtf8()); }
@@ -562,6 +631,7 @@ private:
         }
     }
 
+    QString m_mountPoint; // a small tmpfs the test mounted
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<LocalHttpServer> m_server;

@@ -14,6 +14,12 @@ namespace Norvane::App {
 // The default settings store: an INI file read and written through QSettings. Every change is
 // written to disk at once, so a value stored by one start is there for the next even when the
 // process dies right after.
+//
+// A file that QSettings cannot read as it is never aborts a start-up and never loses its bytes:
+// one that does not parse is renamed aside (to "<file>.unreadable-<time>") before the store
+// first writes, and one that is no regular file or is larger than 16 MiB is renamed aside before
+// it is read, so a FIFO or a device at the path cannot stall the start. Each time a warning names
+// both paths, and the store goes on with what it could read.
 class NORVANEHOST_EXPORT IniSettingsManager : public ISettingsManager
 {
 public:
@@ -26,6 +32,9 @@ public:
 
     QString filePath() const;
 
+    // Where an unreadable file was kept; empty while none was set aside.
+    QString setAsidePath() const;
+
     bool Contains(const std::string& key) const override;
     // Remove() and SetInt() throw std::runtime_error when the file cannot be written.
     void Remove(const std::string& key) override;
@@ -33,9 +42,13 @@ public:
     void SetInt(const std::string& key, int value) override;
 
 private:
+    void prepareToWrite();
     void syncOrThrow();
 
+    QString m_filePath;
     std::unique_ptr<QSettings> m_settings;
+    bool m_checkedBeforeWriting = false;
+    QString m_setAsidePath;
 };
 
 } // namespace Norvane::App
