@@ -27,11 +27,11 @@ QString devicesListEntry(const QByteArray& line)
     return QString::fromUtf8(simplified.constData(), nul < 0 ? simplified.size() : nul);
 }
 
-bool readDevicesList(const QString& path, QList<QString>& entries)
+bool readDevicesList(const QString& path, QList<QString>& entries, qint64 maxBytes)
 {
     // Gathered apart: a file that fails part-way must not leave half a list behind.
     QList<QString> read;
-    const ListFileError error = forEachDevicesListLine(path, devicesListMaxBytes, [&read](const QByteArray& line) {
+    const ListFileError error = forEachDevicesListLine(path, maxBytes, [&read](const QByteArray& line) {
         QString entry = devicesListEntry(line);
         if (!entry.isEmpty())
             read.append(std::move(entry));

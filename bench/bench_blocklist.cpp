@@ -3,6 +3,7 @@
 // server never answers or refuses the connection.
 
 #include "DevicesList.h"
+#include "DevicesListFile.h"
 
 #include "LocalHttpServer.h"
 
@@ -74,14 +75,38 @@ void BM_ReadAndMatch(benchmark::State& state)
     }
     const QString rendererText = QString::fromUtf8(renderer);
     for (auto _ : state) {
-        QFile file(path);
-        const QList<QString> entries = App::detail::FillDevicesList(file);
+        // Without the check's bound on the size, so that the reading itself is measured also
+        // for lists far larger than a real one.
+        QList<QString> entries;
+        App::detail::readDevicesList(path, entries, App::detail::unlimitedListBytes);
         benchmark::DoNotOptimize(App::detail::findBlockingEntry(entries, rendererText));
     }
     state.SetBytesProcessed(state.iterations() * list.size());
     state.counters["entries"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ReadAndMatch)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A list that is one long line costs what any list of its size costs: twice the bytes, twice
+// the time (reading it rescanned the pending line after every block once, which was quadratic).
+void BM_ReadOneLongLine(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DevicesList"));
+    const QByteArray list(static_cast<int>(state.range(0)) << 20, 'x');
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(list);
+    }
+    for (auto _ : state) {
+        QList<QString> entries;
+        App::detail::readDevicesList(path, entries, App::detail::unlimitedListBytes);
+        benchmark::DoNotOptimize(entries.size());
+    }
+    state.SetBytesProcessed(state.iterations() * list.size());
+    state.counters["MiB"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ReadOneLongLine)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
 void runCheck(App::InitializationStrategy strategy)
 {

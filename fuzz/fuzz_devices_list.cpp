@@ -1,12 +1,16 @@
 // Arbitrary bytes as a block-list file: reading must not crash, and what it reads must be what
-// the format says. The input's first line is the renderer string, the rest is the file.
+// the format says. The input's first line is the renderer string, the rest is the file. The line
+// splitter, fed the file in blocks of sizes taken from the renderer's bytes, must cut it exactly
+// as a plain split at every LF does.
 
 #include "DevicesList.h"
+#include "DevicesListLineSplitter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -51,9 +55,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(out.open(QIODevice::WriteOnly));
         require(out.write(bytes) == bytes.size());
     }
-    QFile file(listPath());
+    // The lines, whatever blocks they arrive in.
+    QList<QByteArray> expectedLines = bytes.split('\n');
+    if (bytes.isEmpty() || bytes.endsWith('\n'))
+        expectedLines.removeLast();
+    QList<QByteArray> lines;
+    DevicesListLineSplitter splitter;
+    const QByteArray sizes = split < 0 ? QByteArray() : input.left(split);
+    for (int offset = 0, i = 0; offset < bytes.size(); ++i) {
+        const int block = sizes.isEmpty() ? 65536 : 1 + std::uint8_t(sizes.at(i % sizes.size())) * 37;
+        const int size = std::min(block, bytes.size() - offset);
+        splitter.feed(bytes.constData() + offset, size, [&lines](const QByteArray& line) { lines.append(line); });
+        offset += size;
+    }
+    splitter.finish([&lines](const QByteArray& line) { lines.append(line); });
+    require(lines == expectedLines);
+
     QList<QString> entries;
-    require(readDevicesList(file, entries));
+    require(readDevicesList(listPath(), entries));
     require(entries.size() <= bytes.count('\n') + 1);
 
     for (const QString& entry : entries) {

@@ -133,17 +133,26 @@ void findRedundantEntries(const QList<Entry>& entries, QList<LintFinding>& findi
 
 QString printable(const QString& text)
 {
+    static const char hex[] = "0123456789abcdef";
+    const auto appendHex = [](QString& out, ushort value, int digits) {
+        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+            out += QLatin1Char(hex[(value >> shift) & 0xf]);
+    };
     QString result;
     result.reserve(text.size());
     for (const QChar c : text) {
-        if (c == QLatin1Char('\\'))
+        if (c == QLatin1Char('\\')) {
             result += QLatin1String("\\\\");
-        else if (!isUnprintable(c))
+        } else if (!isUnprintable(c)) {
             result += c;
-        else if (c.unicode() < 0x100)
-            result += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            result += QStringLiteral("\\u{%1}").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else if (c.unicode() < 0x100) {
+            result += QLatin1String("\\x");
+            appendHex(result, c.unicode(), 2);
+        } else {
+            result += QLatin1String("\\u{");
+            appendHex(result, c.unicode(), 4);
+            result += QLatin1Char('}');
+        }
     }
     return result;
 }
