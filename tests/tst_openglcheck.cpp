@@ -216,6 +216,10 @@ private Q_SLOTS:
         QCOMPARE(list.value(QLatin1String("entries")).toInt(), 2);
         QCOMPARE(list.value(QLatin1String("matchedEntry")).toString(), QStringLiteral("Radeon HD 3000"));
         QVERIFY(list.value(QLatin1String("cacheUpdated")).toBool());
+        const QJsonObject download = list.value(QLatin1String("download")).toObject();
+        QCOMPARE(download.value(QLatin1String("verdict")).toString(), QStringLiteral("taken"));
+        QCOMPARE(download.value(QLatin1String("httpStatus")).toInt(), 200);
+        QCOMPARE(download.value(QLatin1String("bytesReceived")).toInt(), response.body.size());
         QVERIFY(QFileInfo(list.value(QLatin1String("path")).toString()).isFile());
         QCOMPARE(json.value(QLatin1String("logLine")).toString(),
                  QStringLiteral("Failed to initialize OpenGL. Reason=''. Failure count=0"));

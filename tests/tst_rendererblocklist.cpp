@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedInfoSource.h"
 
+#include "BlockListObserver.h"
 #include "DevicesList.h"
 #include "DevicesListDownload.h"
 #include "RendererBlockList.h"
@@ -554,6 +555,24 @@ private Q_SLOTS:
         QCOMPARE(settings->value("openglFailureCount"), std::optional<int>(3));
         for (const std::string& call : journal)
             QVERIFY2(call.rfind("GetInt", 0) != 0 && call.rfind("SetInt", 0) != 0, call.c_str());
+    }
+
+    // What the check hands on is the list it read and matched itself.
+    void checkHandsItsOutcomeOn()
+    {
+        m_server->setResponse(answer(200, "GeForce 210\nUHD Graphics\n"));
+        QList<detail::BlockListOutcome> seen;
+        const auto previous =
+            diagnostics::setBlockListObserver([&seen](const detail::BlockListOutcome& outcome) { seen.append(outcome); });
+        LogCapture log;
+        const bool blocked = isBlockedByCheck();
+        diagnostics::setBlockListObserver(previous);
+        QVERIFY(blocked);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.front().matchedEntry, 1);
+        QCOMPARE(seen.front().source, Source::Cache);
+        QCOMPARE(seen.front().download.verdict, detail::AnswerVerdict::Taken);
+        QVERIFY(seen.front().cacheUpdated);
     }
 
     void failedProbeStillRefreshesTheCache()
