@@ -17,16 +17,16 @@ struct DevicesListAnswer
 };
 
 enum class AnswerVerdict {
-    Pending,        // nothing wrong yet; the body is still arriving
-    Taken,          // a whole list
-    Empty,          // a whole answer without a body: nothing to store
-    NotOk,          // any status but 200 OK (206, 204 and other 2xx answers included)
-    Coded,          // a Content-Encoding other than identity: not the bytes of a list
-    NoLength,       // no Content-Length: nothing tells a cut body from a whole one
-    TooLarge,       // announced or received more than the bound
-    Incomplete,     // ended shorter (or longer) than its Content-Length
-    NetworkError,   // the connection failed
-    TimedOut,       // no whole answer within the bound of the wait
+    Pending,      // nothing wrong yet; the body is still arriving
+    Taken,        // a whole list
+    Empty,        // a whole answer without a body: nothing to store
+    NotOk,        // any status but 200 OK (206, 204 and other 2xx answers included)
+    Coded,        // a Content-Encoding other than identity: not the bytes of a list
+    NoLength,     // no Content-Length: nothing tells a cut body from a whole one
+    TooLarge,     // announced or received more than the bound
+    Incomplete,   // ended shorter (or longer) than its Content-Length
+    NetworkError, // the connection failed
+    TimedOut,     // no whole answer within the bound of the wait
 };
 
 // Judges an answer against the bound on its size. While the reply runs (complete false) the answer

@@ -24,7 +24,7 @@ struct DevicesListDownload
 {
     QByteArray payload;
     AnswerVerdict verdict = AnswerVerdict::NetworkError;
-    int status = 0;       // HTTP status, 0 when none arrived
+    int status = 0;           // HTTP status, 0 when none arrived
     qint64 bytesReceived = 0; // body bytes that arrived before the download ended
     QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
     QString errorString;

@@ -76,8 +76,8 @@ ListFileError forEachDevicesListLine(int fd, qint64 maxBytes, const DevicesListL
     return ListFileError::None;
 }
 
-ListFileError forEachDevicesListLine(const QString& path, qint64 maxBytes, const DevicesListLineHandler& onLine,
-                                     qint64* bytesRead)
+ListFileError forEachDevicesListLine(const QString& path, qint64 maxBytes,
+                                     const DevicesListLineHandler& onLine, qint64* bytesRead)
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())

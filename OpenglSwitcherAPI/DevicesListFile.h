@@ -28,8 +28,8 @@ using DevicesListLineHandler = std::function<void(const QByteArray& line)>;
 // maxBytes is refused, also one that grows past it while it is read. On an error after the first
 // line, the lines already handed on belong to a list that must not be used.
 // bytesRead, when given, receives the number of bytes read.
-ListFileError forEachDevicesListLine(const QString& path, qint64 maxBytes, const DevicesListLineHandler& onLine,
-                                     qint64* bytesRead = nullptr);
+ListFileError forEachDevicesListLine(const QString& path, qint64 maxBytes,
+                                     const DevicesListLineHandler& onLine, qint64* bytesRead = nullptr);
 
 // The same for an open file descriptor (standard input for the maintainers' tools), read to its end.
 ListFileError forEachDevicesListLine(int fd, qint64 maxBytes, const DevicesListLineHandler& onLine,

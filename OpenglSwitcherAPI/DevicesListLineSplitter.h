@@ -15,8 +15,7 @@ class DevicesListLineSplitter
 public:
     // Hands every line that ends in this block to onLine(const QByteArray&). A line that lies
     // wholly inside the block is handed on without a copy; the view is valid during the call only.
-    template<typename OnLine>
-    void feed(const char* data, qsizetype size, OnLine&& onLine)
+    template <typename OnLine> void feed(const char* data, qsizetype size, OnLine&& onLine)
     {
         const char* const end = data + size;
         while (data < end) {
@@ -37,8 +36,7 @@ public:
     }
 
     // Hands on the last line when the stream did not end with a LF.
-    template<typename OnLine>
-    void finish(OnLine&& onLine)
+    template <typename OnLine> void finish(OnLine&& onLine)
     {
         if (!m_pending.isEmpty())
             onLine(static_cast<const QByteArray&>(m_pending));

@@ -18,8 +18,7 @@ void require(bool condition)
         std::abort();
 }
 
-template<typename T>
-T take(const std::uint8_t*& data, std::size_t& size)
+template <typename T> T take(const std::uint8_t*& data, std::size_t& size)
 {
     T value{};
     const std::size_t n = std::min(sizeof(T), size);

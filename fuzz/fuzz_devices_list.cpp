@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int offset = 0, i = 0; offset < bytes.size(); ++i) {
         const int block = sizes.isEmpty() ? 65536 : 1 + std::uint8_t(sizes.at(i % sizes.size())) * 37;
         const int size = std::min(block, bytes.size() - offset);
-        splitter.feed(bytes.constData() + offset, size, [&lines](const QByteArray& line) { lines.append(line); });
+        splitter.feed(bytes.constData() + offset, size,
+                      [&lines](const QByteArray& line) { lines.append(line); });
         offset += size;
     }
     splitter.finish([&lines](const QByteArray& line) { lines.append(line); });

@@ -20,9 +20,9 @@ namespace {
 
 const QString& listPath()
 {
-    static QTemporaryDir* dir =
-        new QTemporaryDir(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_lint-XXXXXX")
-                                                                    : QDir::tempPath() + QStringLiteral("/fuzz_lint-XXXXXX"));
+    static QTemporaryDir* dir = new QTemporaryDir(
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_lint-XXXXXX")
+                                                  : QDir::tempPath() + QStringLiteral("/fuzz_lint-XXXXXX"));
     static const QString path = dir->filePath(QStringLiteral("DevicesList"));
     return path;
 }

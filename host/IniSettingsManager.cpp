@@ -61,21 +61,22 @@ bool isMalformed(const QByteArray& bytes)
 // Renames the file to "<file>.unreadable-<time>" beside it, byte for byte. Returns the new path.
 QString renameAside(const QString& path)
 {
-    const QString stem =
-        path + QStringLiteral(".unreadable-") + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmssZ"));
+    const QString stem = path + QStringLiteral(".unreadable-") +
+                         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmssZ"));
     QString aside = stem;
     for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
         aside = stem + QStringLiteral("-%1").arg(n);
     if (!QFile::rename(path, aside))
-        throw std::runtime_error("cannot keep the unreadable settings file " + QFile::encodeName(path).toStdString() +
-                                 " aside");
+        throw std::runtime_error("cannot keep the unreadable settings file " +
+                                 QFile::encodeName(path).toStdString() + " aside");
     return aside;
 }
 
 void warnSetAside(const QString& path, const QString& aside, const char* why)
 {
     qWarning("The settings file %s %s; it was kept as %s and the settings start from what could be read.",
-             qUtf8Printable(QDir::toNativeSeparators(path)), why, qUtf8Printable(QDir::toNativeSeparators(aside)));
+             qUtf8Printable(QDir::toNativeSeparators(path)), why,
+             qUtf8Printable(QDir::toNativeSeparators(aside)));
 }
 
 } // namespace

@@ -79,16 +79,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("counterBefore"); // what the store could read
-        QTest::newRow("unclosed group") << QByteArray("[General]\nopenglFailureCount=2\nkeep=1\n[broken\n\xff\xfe=\n") << 2;
+        QTest::newRow("unclosed group")
+            << QByteArray("[General]\nopenglFailureCount=2\nkeep=1\n[broken\n\xff\xfe=\n") << 2;
         // QSettings notices this one only when it reads the file again while writing.
-        QTest::newRow("line without a value") << QByteArray("openglFailureCount=3\nkeep=1\nstray line\n") << 3;
+        QTest::newRow("line without a value")
+            << QByteArray("openglFailureCount=3\nkeep=1\nstray line\n") << 3;
     }
 
     void unreadableFileIsKeptAside()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, counterBefore);
-        const QString name = QStringLiteral("malformed-%1.ini").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+        const QString name =
+            QStringLiteral("malformed-%1.ini")
+                .arg(
+                    QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
         const QString file = m_dir.filePath(name);
         writeFile(file, bytes);
 
@@ -97,10 +102,11 @@ private Q_SLOTS:
         QVERIFY(settings.setAsidePath().isEmpty()); // reading alone changes nothing
         QCOMPARE(readFile(file), bytes);
 
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^The settings file %1 could not be read; it was kept as "
-                                                               "%1\\.unreadable-[0-9TZ]+ and the settings start")
-                                                    .arg(QRegularExpression::escape(file))));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^The settings file %1 could not be read; it was kept as "
+                                              "%1\\.unreadable-[0-9TZ]+ and the settings start")
+                                   .arg(QRegularExpression::escape(file))));
         settings.SetInt("openglFailureCount", 0);
         QVERIFY(!settings.setAsidePath().isEmpty());
         QCOMPARE(readFile(settings.setAsidePath()), bytes);
@@ -119,7 +125,8 @@ private Q_SLOTS:
         IniSettingsManager settings(file);
         settings.SetInt("openglFailureCount", 0);
         QVERIFY(settings.setAsidePath().isEmpty());
-        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("fine.ini*")}, QDir::Files), QStringList{"fine.ini"});
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("fine.ini*")}, QDir::Files),
+                 QStringList{"fine.ini"});
     }
 
     // A FIFO would block QSettings for good, a huge file would cost the start its memory: both
@@ -142,7 +149,8 @@ private Q_SLOTS:
         const bool wasFile = QFileInfo(file).isFile();
         const qint64 size = QFileInfo(file).size();
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("is not a regular file of settings")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("is not a regular file of settings")));
         IniSettingsManager settings(file);
         QCOMPARE(settings.GetInt("openglFailureCount", 0), 0);
         const QFileInfo aside(settings.setAsidePath());

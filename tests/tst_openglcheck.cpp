@@ -165,11 +165,12 @@ private Q_SLOTS:
     {
         const QByteArray bytes("[General]\nopenglFailureCount=2\nhostSetting=kept\n[broken\n\xff=\n");
         const QString settings = writeList(QStringLiteral("malformed.ini"), bytes);
-        const Result result = runTool({QStringLiteral("--settings"), settings, QStringLiteral("--probe-version"),
-                                       QStringLiteral("4")},
-                                      QStringLiteral("offscreen"));
+        const Result result = runTool(
+            {QStringLiteral("--settings"), settings, QStringLiteral("--probe-version"), QStringLiteral("4")},
+            QStringLiteral("offscreen"));
         QCOMPARE(result.exitCode, 0);
-        QVERIFY2(result.err.contains(QLatin1String("could not be read; it was kept as")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(QLatin1String("could not be read; it was kept as")),
+                 qPrintable(result.err));
         const QStringList aside =
             QDir(m_dir.path()).entryList({QStringLiteral("malformed.ini.unreadable-*")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
@@ -300,7 +301,8 @@ private Q_SLOTS:
                            ":5: redundant: 'HD 30' is redundant: line 4 ('HD 3')"};
         QTest::newRow("invisible characters")
             << QByteArray("GeForce\xe2\x80\x8b 210\n") << 1
-            << QStringList{":1: control: 'GeForce\\u{200b} 210' holds control or invisible characters, first at column 8"};
+            << QStringList{":1: control: 'GeForce\\u{200b} 210' holds control or invisible characters, first "
+                           "at column 8"};
     }
 
     void listLint()
@@ -359,11 +361,13 @@ private Q_SLOTS:
         if (!QFileInfo::exists(fifo))
             QVERIFY(QProcess::execute(QStringLiteral("mkfifo"), {fifo}) == 0);
         for (const QString& action : {QStringLiteral("lint"), QStringLiteral("match")}) {
-            QTest::addRow("%s missing", qPrintable(action))
-                << action << "/nonexistent/list" << "it cannot be opened for reading";
+            QTest::addRow("%s missing", qPrintable(action)) << action << "/nonexistent/list"
+                                                            << "it cannot be opened for reading";
             QTest::addRow("%s FIFO", qPrintable(action)) << action << fifo << "it is not a regular file";
-            QTest::addRow("%s /dev/zero", qPrintable(action)) << action << "/dev/zero" << "it is not a regular file";
-            QTest::addRow("%s directory", qPrintable(action)) << action << m_dir.path() << "it is not a regular file";
+            QTest::addRow("%s /dev/zero", qPrintable(action)) << action << "/dev/zero"
+                                                              << "it is not a regular file";
+            QTest::addRow("%s directory", qPrintable(action))
+                << action << m_dir.path() << "it is not a regular file";
         }
     }
 
@@ -386,8 +390,9 @@ private Q_SLOTS:
         Result result = runTool({QStringLiteral("list"), QStringLiteral("lint"), QStringLiteral("-")},
                                 QStringLiteral("minimal"), QString(), list);
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.out.startsWith(QLatin1String("-:2: redundant: 'GeForce 210 Ti' is redundant: line 1")),
-                 qPrintable(result.out));
+        QVERIFY2(
+            result.out.startsWith(QLatin1String("-:2: redundant: 'GeForce 210 Ti' is redundant: line 1")),
+            qPrintable(result.out));
         result = runTool({QStringLiteral("list"), QStringLiteral("match"), QStringLiteral("-"),
                           QStringLiteral("NVIDIA GeForce 210")},
                          QStringLiteral("minimal"), QString(), list);
@@ -398,12 +403,14 @@ private Q_SLOTS:
     // A list can carry terminal escape sequences; none reaches the terminal as it is.
     void listOutputIsEscaped()
     {
-        const QString path = writeList(QStringLiteral("escapes.txt"), "Radeon \x1b]0;owned\x07 HD\nGe\\Force\n");
+        const QString path =
+            writeList(QStringLiteral("escapes.txt"), "Radeon \x1b]0;owned\x07 HD\nGe\\Force\n");
         Result result =
             runTool({QStringLiteral("list"), QStringLiteral("lint"), path}, QStringLiteral("minimal"));
         QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.out.startsWith(path + QStringLiteral(":1: control: 'Radeon \\x1b]0;owned\\x07 HD' holds "
-                                                            "control or invisible characters, first at column 8")),
+        QVERIFY2(result.out.startsWith(path +
+                                       QStringLiteral(":1: control: 'Radeon \\x1b]0;owned\\x07 HD' holds "
+                                                      "control or invisible characters, first at column 8")),
                  qPrintable(result.out));
         result = runTool({QStringLiteral("list"), QStringLiteral("match"), path,
                           QStringLiteral("AMD Radeon \x1b]0;owned\x07 HD 7000")},

@@ -361,7 +361,8 @@ private Q_SLOTS:
 
         QTest::newRow("whole") << response(Delivery::Whole, body) << true;
         QTest::newRow("identity named") << coded(Delivery::Whole, body, "identity") << true;
-        QTest::newRow("at the bound") << response(Delivery::Whole, listOfBytes(detail::devicesListMaxBytes)) << true;
+        QTest::newRow("at the bound")
+            << response(Delivery::Whole, listOfBytes(detail::devicesListMaxBytes)) << true;
         QTest::newRow("connection reset mid-body") << response(Delivery::ResetMidBody, body) << false;
         LocalHttpServer::Response drip = response(Delivery::Drip, listOfBytes(4000));
         drip.dripIntervalMs = 50; // 4000 bytes, 4 at a time: far past 2000 ms
@@ -373,7 +374,8 @@ private Q_SLOTS:
         unannounced.contentLength = -1;
         QTest::newRow("no Content-Length") << unannounced << false;
         QTest::newRow("deflated, unasked") << coded(Delivery::Whole, deflated, "deflate") << false;
-        QTest::newRow("deflated, cut mid-body") << coded(Delivery::ResetMidBody, deflated, "deflate") << false;
+        QTest::newRow("deflated, cut mid-body")
+            << coded(Delivery::ResetMidBody, deflated, "deflate") << false;
         QTest::newRow("gzip named, plain bytes") << coded(Delivery::Whole, body, "gzip") << false;
         // 64 MB of list in 64 kB: it would inflate far past the bound.
         QTest::newRow("inflates past the bound")
@@ -432,7 +434,8 @@ private Q_SLOTS:
         QTest::newRow("fallback is a directory") << "fallback-is-directory" << Source::None << false;
         // A FIFO or an oversized file is never opened in a blocking way, nor read.
         QTest::newRow("cache is a FIFO") << "cache-fifo" << Source::Fallback << true;
-        QTest::newRow("cache is a FIFO that a download replaces") << "cache-fifo-download" << Source::Cache << false;
+        QTest::newRow("cache is a FIFO that a download replaces")
+            << "cache-fifo-download" << Source::Cache << false;
         QTest::newRow("fallback is a FIFO") << "fallback-fifo" << Source::None << false;
         QTest::newRow("cache larger than the bound") << "cache-too-large" << Source::Fallback << true;
         QTest::newRow("fallback larger than the bound") << "fallback-too-large" << Source::None << false;
@@ -476,7 +479,8 @@ private Q_SLOTS:
             writeFile(cachePath(), QByteArray(int(detail::devicesListMaxBytes), ' ') + "\nNothing Like It\n");
             useServer(LocalHttpServer::refusedUrl());
         } else if (fault == QLatin1String("fallback-too-large")) {
-            writeFile(QStringLiteral("DevicesList"), QByteArray(int(detail::devicesListMaxBytes), ' ') + "\nUHD\n");
+            writeFile(QStringLiteral("DevicesList"),
+                      QByteArray(int(detail::devicesListMaxBytes), ' ') + "\nUHD\n");
             useServer(LocalHttpServer::refusedUrl());
         }
 
@@ -508,8 +512,9 @@ private Q_SLOTS:
         // The previous list takes a page of its own.
         const QByteArray filler(512 * 1024 - 4096 - freeBytes, 'f');
         if (::mount("tmpfs", QFile::encodeName(mountPoint).constData(), "tmpfs", 0, "size=512k") != 0)
-            QSKIP(qPrintable(QStringLiteral("cannot mount a tmpfs here (needs root and the right to mount): %1")
-                                 .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+            QSKIP(
+                qPrintable(QStringLiteral("cannot mount a tmpfs here (needs root and the right to mount): %1")
+                               .arg(QString::fromLocal8Bit(std::strerror(errno)))));
         m_mountPoint = mountPoint;
         qputenv("XDG_DATA_HOME", QFile::encodeName(mountPoint));
 
@@ -562,8 +567,8 @@ private Q_SLOTS:
     {
         m_server->setResponse(answer(200, "GeForce 210\nUHD Graphics\n"));
         QList<detail::BlockListOutcome> seen;
-        const auto previous =
-            diagnostics::setBlockListObserver([&seen](const detail::BlockListOutcome& outcome) { seen.append(outcome); });
+        const auto previous = diagnostics::setBlockListObserver(
+            [&seen](const detail::BlockListOutcome& outcome) { seen.append(outcome); });
         LogCapture log;
         const bool blocked = isBlockedByCheck();
         diagnostics::setBlockListObserver(previous);
@@ -630,7 +635,8 @@ private Q_SLOTS:
 private:
     QString cachePath() const
     {
-        return QFile::decodeName(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Norvane/BlockListTest/DevicesList");
+        return QFile::decodeName(qgetenv("XDG_DATA_HOME")) +
+               QStringLiteral("/Norvane/BlockListTest/DevicesList");
     }
 
     void useServer(const QUrl& base) { qputenv("NORVANE_DOWNLOAD_SERVER", base.toString().toUtf8()); }

@@ -84,9 +84,9 @@ void lintLine(int number, const QByteArray& raw, QList<LintFinding>& findings, Q
                              .arg(printable(entry))
                              .arg(unprintable - entry.begin() + 1)});
     if (entry.size() < shortEntryLength)
-        findings.append(
-            {number, QStringLiteral("short"),
-             QStringLiteral("'%1' is very short and blocks every renderer that contains it").arg(printable(entry))});
+        findings.append({number, QStringLiteral("short"),
+                         QStringLiteral("'%1' is very short and blocks every renderer that contains it")
+                             .arg(printable(entry))});
     entries.append({number, entry});
 }
 
@@ -101,7 +101,9 @@ void findRedundantEntries(const QList<Entry>& entries, QList<LintFinding>& findi
         const auto seen = distinctIndex.constFind(entry.text);
         if (seen != distinctIndex.constEnd()) {
             findings.append({entry.line, QStringLiteral("duplicate"),
-                             QStringLiteral("'%1' repeats line %2").arg(printable(entry.text)).arg(distinct.at(*seen)->line)});
+                             QStringLiteral("'%1' repeats line %2")
+                                 .arg(printable(entry.text))
+                                 .arg(distinct.at(*seen)->line)});
             continue;
         }
         distinctIndex.insert(entry.text, distinct.size());
@@ -176,10 +178,11 @@ ListFileError lintDevicesList(const QString& path, QList<LintFinding>& findings)
     if (error != ListFileError::None)
         return error;
     if (bytes > devicesListMaxBytes)
-        findings.append({0, QStringLiteral("size"),
-                         QStringLiteral("%1 bytes: the check reads no list larger than %2 bytes and ignores this one")
-                             .arg(bytes)
-                             .arg(devicesListMaxBytes)});
+        findings.append(
+            {0, QStringLiteral("size"),
+             QStringLiteral("%1 bytes: the check reads no list larger than %2 bytes and ignores this one")
+                 .arg(bytes)
+                 .arg(devicesListMaxBytes)});
     findRedundantEntries(entries, findings);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });

@@ -35,7 +35,7 @@ struct BlockingLine
     QString entry;
 };
 Norvane::App::detail::ListFileError matchDevicesList(const QString& path, const QString& renderer,
-                                                      QList<BlockingLine>& blocking);
+                                                     QList<BlockingLine>& blocking);
 
 // The text with everything a terminal would not print as it is (control and format characters,
 // unpaired surrogates) written as \xNN or \u{NNNN}, and backslashes doubled: a list can carry

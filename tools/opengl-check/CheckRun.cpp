@@ -155,7 +155,9 @@ CheckRun runCheck(const CheckOptions& options)
 
     run.failureCountBefore = storedFailureCount(*settings);
     {
-        const auto report = [&run](const App::detail::BlockListOutcome& outcome) { run.blockList = reportOf(outcome); };
+        const auto report = [&run](const App::detail::BlockListOutcome& outcome) {
+            run.blockList = reportOf(outcome);
+        };
         const ScopedBlockListObserver observer(report);
         GlogCapture log;
         try {
@@ -252,7 +254,8 @@ QJsonObject toJson(const CheckRun& run)
         object[QStringLiteral("cacheUpdated")] = list.cacheUpdated;
         QJsonObject download;
         download[QStringLiteral("verdict")] = list.download;
-        download[QStringLiteral("httpStatus")] = list.httpStatus ? QJsonValue(*list.httpStatus) : QJsonValue();
+        download[QStringLiteral("httpStatus")] =
+            list.httpStatus ? QJsonValue(*list.httpStatus) : QJsonValue();
         download[QStringLiteral("bytesReceived")] = double(list.bytesReceived);
         download[QStringLiteral("error")] =
             list.networkError.isEmpty() ? QJsonValue() : QJsonValue(list.networkError);

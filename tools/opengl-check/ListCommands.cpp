@@ -20,7 +20,8 @@ void failUnlessRead(const QString& path, ListFileError error)
     if (error == ListFileError::None)
         return;
     const QString what = path == QLatin1String("-") ? QStringLiteral("standard input") : printable(path);
-    throw CommandError(QStringLiteral("cannot read %1: it %2").arg(what, describeListFileError(error)).toStdString());
+    throw CommandError(
+        QStringLiteral("cannot read %1: it %2").arg(what, describeListFileError(error)).toStdString());
 }
 
 int lint(const QString& path)
