@@ -27,18 +27,26 @@ QString devicesListEntry(const QByteArray& line)
     return QString::fromUtf8(simplified.constData(), nul < 0 ? simplified.size() : nul);
 }
 
-bool readDevicesList(const QString& path, QList<QString>& entries, qint64 maxBytes)
+bool readDevicesList(const QString& path, QList<QString>& entries, qint64 maxBytes, QList<int>* lines)
 {
     // Gathered apart: a file that fails part-way must not leave half a list behind.
     QList<QString> read;
-    const ListFileError error = forEachDevicesListLine(path, maxBytes, [&read](const QByteArray& line) {
+    QList<int> readLines;
+    int number = 0;
+    const ListFileError error = forEachDevicesListLine(path, maxBytes, [&](const QByteArray& line) {
+        ++number;
         QString entry = devicesListEntry(line);
-        if (!entry.isEmpty())
-            read.append(std::move(entry));
+        if (entry.isEmpty())
+            return;
+        read.append(std::move(entry));
+        if (lines)
+            readLines.append(number);
     });
     if (error != ListFileError::None)
         return false;
     entries.append(read);
+    if (lines)
+        lines->append(readLines);
     return true;
 }
 

@@ -32,8 +32,10 @@ QString devicesListEntry(const QByteArray& line);
 // Reads the entries of the block-list file at path in file order, duplicates kept, lines that give
 // an empty entry dropped (an empty entry would occur in every renderer string). Returns false, and
 // leaves entries alone, when the file cannot be read whole: it cannot be opened, is no regular
-// file, is larger than maxBytes or fails part-way. An empty file reads as no entries.
-bool readDevicesList(const QString& path, QList<QString>& entries, qint64 maxBytes = devicesListMaxBytes);
+// file, is larger than maxBytes or fails part-way. An empty file reads as no entries. lines, when
+// given, receives the line number (1-based) of each entry, for reports.
+bool readDevicesList(const QString& path, QList<QString>& entries, qint64 maxBytes = devicesListMaxBytes,
+                     QList<int>* lines = nullptr);
 
 // The entries of the file; when it cannot be read, the entries of the fallback file "DevicesList"
 // in the current directory, to which the QFile then points.

@@ -11,10 +11,10 @@ namespace Norvane::App::detail {
 BlockListOutcome readBlockList(const QString& cachePath)
 {
     BlockListOutcome outcome;
-    if (readDevicesList(cachePath, outcome.entries)) {
+    if (readDevicesList(cachePath, outcome.entries, devicesListMaxBytes, &outcome.entryLines)) {
         outcome.source = BlockListOutcome::Source::Cache;
         outcome.path = cachePath;
-    } else if (readDevicesList(devicesListFileName(), outcome.entries)) {
+    } else if (readDevicesList(devicesListFileName(), outcome.entries, devicesListMaxBytes, &outcome.entryLines)) {
         outcome.source = BlockListOutcome::Source::Fallback;
         outcome.path = devicesListFileName();
     }

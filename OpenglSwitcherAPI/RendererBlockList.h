@@ -17,6 +17,7 @@ struct BlockListOutcome
     Source source = Source::None; // the file the entries were read from
     QString path;                 // that file's path (the fallback's is relative)
     QList<QString> entries;
+    QList<int> entryLines; // the line number (1-based) of each entry in that file
     int matchedEntry = -1; // index into entries, -1 when the renderer is not blocked
 
     bool blocked() const { return matchedEntry >= 0; }

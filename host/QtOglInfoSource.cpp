@@ -5,7 +5,12 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
+
+#include <QtPlatformHeaders/QGLXNativeContext>
+
+#include <cstring>
 
 #include <stdexcept>
 
@@ -14,6 +19,9 @@
 #endif
 #ifndef GL_MINOR_VERSION
 #define GL_MINOR_VERSION 0x821C
+#endif
+#ifndef GL_SHADING_LANGUAGE_VERSION
+#define GL_SHADING_LANGUAGE_VERSION 0x8B8C
 #endif
 
 namespace Norvane::Ogl {
@@ -46,6 +54,47 @@ void parseVersion(const std::string& versionString, int& major, int& minor)
     }
 }
 
+std::string profileName(QSurfaceFormat::OpenGLContextProfile profile)
+{
+    switch (profile) {
+    case QSurfaceFormat::CoreProfile:
+        return "core";
+    case QSurfaceFormat::CompatibilityProfile:
+        return "compatibility";
+    case QSurfaceFormat::NoProfile:
+        break;
+    }
+    return "none";
+}
+
+// Under GLX, Mesa says whether it renders with acceleration (GLX_MESA_query_renderer); other
+// drivers and EGL do not say. The functions are looked up through the context, so nothing here
+// links libGL.
+std::optional<bool> softwareByDriver(QOpenGLContext& context)
+{
+    if (!context.nativeHandle().canConvert<QGLXNativeContext>())
+        return std::nullopt;
+    using CurrentDisplay = void* (*)();
+    using QueryExtensions = const char* (*)(void*, int);
+    using QueryRendererInteger = int (*)(int, unsigned int*);
+    const auto queryExtensions =
+        reinterpret_cast<QueryExtensions>(context.getProcAddress("glXQueryExtensionsString"));
+    const auto queryRenderer =
+        reinterpret_cast<QueryRendererInteger>(context.getProcAddress("glXQueryCurrentRendererIntegerMESA"));
+    const auto currentDisplay = reinterpret_cast<CurrentDisplay>(context.getProcAddress("glXGetCurrentDisplay"));
+    void* display = currentDisplay ? currentDisplay() : nullptr;
+    if (!display || !queryExtensions || !queryRenderer)
+        return std::nullopt;
+    const char* extensions = queryExtensions(display, 0);
+    if (!extensions || !std::strstr(extensions, "GLX_MESA_query_renderer"))
+        return std::nullopt;
+    constexpr int rendererAccelerated = 0x8186; // GLX_RENDERER_ACCELERATED_MESA
+    unsigned int accelerated = 0;
+    if (!queryRenderer(rendererAccelerated, &accelerated))
+        return std::nullopt;
+    return accelerated == 0;
+}
+
 OglInfo probeWithFormat(const QSurfaceFormat& format)
 {
     QOffscreenSurface surface;
@@ -66,6 +115,10 @@ OglInfo probeWithFormat(const QSurfaceFormat& format)
     info.versionString = glString(gl, GL_VERSION);
     info.renderer = glString(gl, GL_RENDERER);
     info.vendor = glString(gl, GL_VENDOR);
+    info.glslVersion = glString(gl, GL_SHADING_LANGUAGE_VERSION);
+    info.profile = profileName(context.format().profile());
+    info.extensionCount = context.extensions().size();
+    info.softwareByDriver = softwareByDriver(context);
 
     // GL_MAJOR_VERSION exists from OpenGL 3.0 (ES 3.0) on; older drivers answer with an error and
     // leave the value alone, and then the version string tells.
@@ -103,6 +156,7 @@ OglInfo QtOglInfoSource::Probe()
         fail("the probe must run on the GUI thread");
 
     OglInfo info = probeWithFormat(QSurfaceFormat::defaultFormat());
+    info.attempt = "default";
     if (info.majorVersion < 3) {
         // Some drivers offer OpenGL 3 and later only in a core profile context.
         QSurfaceFormat core = QSurfaceFormat::defaultFormat();
@@ -110,6 +164,7 @@ OglInfo QtOglInfoSource::Probe()
         core.setProfile(QSurfaceFormat::CoreProfile);
         try {
             OglInfo coreInfo = probeWithFormat(core);
+            coreInfo.attempt = "3.2 core retry";
             if (coreInfo.majorVersion > info.majorVersion)
                 info = coreInfo;
         } catch (const std::runtime_error&) {

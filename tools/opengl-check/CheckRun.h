@@ -1,9 +1,12 @@
 #pragma once
 
+#include "SystemFacts.h"
+
 #include <OpenglSwitcherAPI/OpenglTypes.h>
 
 #include <host/OglInfo.h>
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
@@ -16,27 +19,33 @@ struct CheckOptions
     Norvane::App::InitializationStrategy strategy = Norvane::App::Tolerant;
     QString settingsFile;
     bool requestNotice = false; // store "showSwitchDescription" first, so the notice shows
+    QString readOnlyCopiesIn;   // where the copies of --read-only are; empty otherwise
 };
 
 // The block list as the Strict check read and matched it.
 struct BlockListReport
 {
+    QString url;    // the full list URL
     QString source; // "cache", "fallback" or "none"
     QString path;
     int entryCount = 0;
     std::optional<QString> matchedEntry;
+    std::optional<int> matchedLine; // in the file read
     bool cacheUpdated = false;
     QString download; // what became of the server's answer: "taken", "timed out", ...
     std::optional<int> httpStatus;
     qint64 bytesReceived = 0;
     QString networkError;
+    QString cachePath;
+    std::optional<qint64> cacheAgeSeconds; // empty when there is no cache file
 };
 
 // What one run of the start-up check on this machine found, for the report.
 struct CheckRun
 {
     CheckOptions options;
-    QString qtPlatform;
+    QDateTime time; // when the check ran, UTC
+    SystemFacts system;
     QString settingsFile;
     QString serverBase;
 
@@ -46,18 +55,30 @@ struct CheckRun
     std::optional<int> failureCountBefore; // empty when none was stored
     std::optional<int> failureCountAfter;
     std::optional<BlockListReport> blockList; // only under Strict
+    bool noticeRequestWithdrawn = false; // --request-notice stored it, and no notice took it
 
     bool passed = true;
     std::string logLine;   // the check's ERROR line, on failure
     std::string exception; // what() of the thrown std::logic_error, on failure
+
+    QString dialog; // what became of a dialog the check showed; empty when none appeared
 };
 
 // Runs InitializeOpengl with the default host services. Throws what the check lets escape other
 // than its own std::logic_error.
 CheckRun runCheck(const CheckOptions& options);
 
-// Whether the renderer is a software rasteriser (llvmpipe, softpipe, SwiftShader, ...).
-bool isSoftwareRasterizer(const std::string& renderer);
+// Whether the renderer is a software rasteriser, and who says so: "driver" when the driver
+// reports it, "name" when only the renderer's name suggests it (llvmpipe, SwiftShader, ...).
+struct SoftwareRasteriser
+{
+    bool software = false;
+    QString source; // "driver" or "name"
+};
+SoftwareRasteriser softwareRasteriser(const Norvane::Ogl::OglInfo& info);
 
 QString formatReport(const CheckRun& run);
 QJsonObject toJson(const CheckRun& run);
+
+// The version of the JSON report's schema (docs/opengl-check-report.schema.json).
+constexpr int reportSchemaVersion = 1;

@@ -8,21 +8,25 @@ void failUsage(const QCommandLineParser& parser, const QString& message)
     throw UsageError((message + QStringLiteral("\n\n") + parser.helpText()).toStdString());
 }
 
-bool parseCommand(QCommandLineParser& parser, const QString& command, const QStringList& arguments)
+void parseCommand(QCommandLineParser& parser, const QStringList& arguments)
 {
-    const QCommandLineOption help = parser.addHelpOption();
-    QStringList withProgram = arguments;
-    withProgram.prepend(QCoreApplication::applicationName() + QLatin1Char(' ') + command);
-    if (!parser.parse(withProgram))
+    parser.addHelpOption();
+    parser.addVersionOption();
+    if (!parser.parse(arguments))
         failUsage(parser, parser.errorText());
-    if (parser.isSet(help)) {
-        QTextStream(stdout) << parser.helpText();
-        return false;
-    }
-    return true;
+    // Qt's own handling of --help, --help-all and --version: it prints and exits with 0.
+    parser.process(arguments);
 }
 
 QString exitStatusHelp(const QString& found)
 {
     return QStringLiteral("Exit status: 0 success, 1 %1, 2 bad arguments, 3 any other error.").arg(found);
+}
+
+QString topLevelUsage()
+{
+    return QStringLiteral("Usage: opengl-check [check] [options]     the start-up check (the default)\n"
+                          "       opengl-check dialog --cause CAUSE   the error dialog\n"
+                          "       opengl-check list lint|match|diff   block-list files\n"
+                          "       opengl-check COMMAND --help\n");
 }

@@ -31,9 +31,13 @@ public:
 // Throws a UsageError whose text is the message followed by the command's usage.
 [[noreturn]] void failUsage(const QCommandLineParser& parser, const QString& message);
 
-// Parses the arguments of one command (the command word already removed) and handles --help.
-// Returns false when help was printed.
-bool parseCommand(QCommandLineParser& parser, const QString& command, const QStringList& arguments);
+// Parses the arguments of one command (the program name first, the command word removed). A bad
+// argument is a UsageError; --help, --help-all and --version are handled as Qt does, printing and
+// exiting, so they never run the command.
+void parseCommand(QCommandLineParser& parser, const QStringList& arguments);
+
+// The commands, for the top-level --help and for an unknown command.
+QString topLevelUsage();
 
 // The text after "Exit status:" in every --help.
 QString exitStatusHelp(const QString& found);

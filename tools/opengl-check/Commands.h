@@ -2,8 +2,9 @@
 
 #include <QStringList>
 
-// The commands of opengl-check; each takes its arguments without the command word and returns
-// the exit status (see CommandLine.h).
-int runCheckCommand(const QStringList& arguments);
+// The commands of opengl-check; each takes its arguments (the program name first, without the
+// command word) and returns the exit status (see CommandLine.h).
+// topLevel: no command word was given, so --help describes every command.
+int runCheckCommand(const QStringList& arguments, bool topLevel);
 int runDialogCommand(const QStringList& arguments);
 int runListCommand(const QStringList& arguments);

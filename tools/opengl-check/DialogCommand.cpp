@@ -1,15 +1,19 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CommonOptions.h"
-#include "ScreenshotCloser.h"
+#include "DialogCloser.h"
+#include "SystemFacts.h"
 
 #include <OpenglSwitcherAPI/OpenglErrorDialog.h>
 
 #include <host/FileCustomizationManager.h>
 #include <host/KeyTableLinksManager.h>
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QTextStream>
+
+#include <memory>
 
 using namespace Norvane::App;
 
@@ -64,7 +68,7 @@ int runDialogCommand(const QStringList& arguments)
         QStringLiteral(
             "Shows the library's own OpenglErrorDialog, for support staff and translators. Without "
             "--screenshot it waits for you to close it and prints what exec() and "
-            "useSoftwareOpenglSelected() returned.\n\n") +
+            "useSoftwareOpenglSelected() returned; without a display it closes the dialog at once.\n\n") +
         exitStatusHelp(QStringLiteral("(not used)")));
     const QCommandLineOption cause(QStringLiteral("cause"),
                                    QStringLiteral("Why OpenGL failed: a number or one of %1.")
@@ -79,8 +83,7 @@ int runDialogCommand(const QStringList& arguments)
                                        QStringLiteral("css"));
     parser.addOptions(
         {cause, common.strategy, mode, linkStyle, common.translations, common.screenshot, common.settings});
-    if (!parseCommand(parser, QStringLiteral("dialog"), arguments))
-        return ExitSuccess;
+    parseCommand(parser, arguments);
     if (!parser.isSet(cause))
         failUsage(parser, QStringLiteral("--cause is required"));
 
@@ -101,14 +104,20 @@ int runDialogCommand(const QStringList& arguments)
     dialog.setMode(OpenglErrorDialog::Mode(modeValue), strategy);
 
     if (parser.isSet(common.screenshot)) {
-        ScreenshotCloser screenshot(parser.value(common.screenshot));
+        DialogCloser screenshot(parser.value(common.screenshot));
         dialog.exec();
         if (!screenshot.saved())
             throw CommandError("cannot write the screenshot " +
                                parser.value(common.screenshot).toStdString());
         return ExitSuccess;
     }
+    // Nobody could answer the dialog without a display: it is closed at once, and that is said.
+    std::unique_ptr<DialogCloser> closer;
+    if (!hasVisibleDisplay())
+        closer = std::make_unique<DialogCloser>(QString());
     const int result = dialog.exec();
+    if (closer)
+        QTextStream(stdout) << "closed at once: no display on Qt platform '" << QGuiApplication::platformName() << "'\n";
     QTextStream(stdout) << "exec() = " << result << "\nuseSoftwareOpenglSelected() = "
                         << (dialog.useSoftwareOpenglSelected() ? "true" : "false") << '\n';
     return ExitSuccess;

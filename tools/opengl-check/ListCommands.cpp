@@ -81,8 +81,7 @@ int runListCommand(const QStringList& arguments)
     parser.addPositionalArgument(QStringLiteral("renderer"),
                                  QStringLiteral("A GL_RENDERER string (match only)."),
                                  QStringLiteral("[renderer]"));
-    if (!parseCommand(parser, QStringLiteral("list"), arguments))
-        return ExitSuccess;
+    parseCommand(parser, arguments);
 
     const QStringList positional = parser.positionalArguments();
     const QString action = positional.value(0);

@@ -3,7 +3,7 @@
 //
 //   opengl-check [check] [options]     the start-up check (the default command)
 //   opengl-check dialog --cause C ...  the error dialog
-//   opengl-check list lint|match ...   block-list files
+//   opengl-check list lint|match|diff  block-list files
 //
 // Exit status: 0 success, 1 the check failed / problems found / renderer blocked,
 // 2 bad arguments, 3 anything else (one line on stderr).
@@ -14,10 +14,13 @@
 #include <glog/logging.h>
 
 #include <QApplication>
-#include <QTextStream>
+#include <QCoreApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -32,50 +35,74 @@ void chooseHeadlessPlatformIfNeeded()
 #endif
 }
 
-const char usage[] = "Usage: opengl-check [check] [--strategy tolerant|strict] [--settings FILE] [options]\n"
-                     "       opengl-check dialog --cause CAUSE [options]\n"
-                     "       opengl-check list lint FILE\n"
-                     "       opengl-check list match FILE RENDERER\n"
-                     "       opengl-check COMMAND --help\n";
-
-int dispatch(const QStringList& arguments)
+// A display that is named but cannot be opened makes Qt's platform plugin give up with a fatal
+// message, which would abort the process; the tool says so in one line and exits with 3.
+void exitOnFatalMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    const QString first = arguments.value(0);
-    if (first == QLatin1String("--version")) {
-        QTextStream(stdout) << "opengl-check " << QApplication::applicationVersion() << '\n';
-        return ExitSuccess;
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+        return;
     }
-    if (first.isEmpty() || first.startsWith(QLatin1Char('-')))
-        return runCheckCommand(arguments);
-    const QStringList rest = arguments.mid(1);
-    if (first == QLatin1String("check"))
-        return runCheckCommand(rest);
-    if (first == QLatin1String("dialog"))
-        return runDialogCommand(rest);
-    if (first == QLatin1String("list"))
-        return runListCommand(rest);
-    throw UsageError("unknown command '" + first.toStdString() + "'\n\n" + usage);
+    std::fprintf(stderr,
+                 "opengl-check: cannot open the display (DISPLAY='%s', WAYLAND_DISPLAY='%s', "
+                 "QT_QPA_PLATFORM='%s'): %s\n",
+                 qgetenv("DISPLAY").constData(), qgetenv("WAYLAND_DISPLAY").constData(),
+                 qgetenv("QT_QPA_PLATFORM").constData(), qUtf8Printable(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    std::fflush(stderr);
+    ::_exit(ExitError);
+}
+
+bool asksForHelpOrVersion(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"})
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+    return false;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    chooseHeadlessPlatformIfNeeded();
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Norvane"));
-    QApplication::setApplicationName(QStringLiteral("opengl-check"));
-    QApplication::setApplicationVersion(QStringLiteral(OPENGL_CHECK_VERSION));
+    // The command word, if any, goes into the program name, so that every usage line and
+    // --help reads "opengl-check list ..." and not the binary's full path.
+    const QString command = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]) : QString();
+    static QByteArray programName = command.isEmpty() ? QByteArray("opengl-check") : "opengl-check " + command.toLocal8Bit();
+    argv[0] = programName.data();
+
+    // Help, versions and the list tools need no display; only the check and the dialog do.
+    std::unique_ptr<QCoreApplication> app;
+    if (command == QLatin1String("list") || asksForHelpOrVersion(argc, argv)) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        chooseHeadlessPlatformIfNeeded();
+        qInstallMessageHandler(exitOnFatalMessage);
+        app = std::make_unique<QApplication>(argc, argv);
+        qInstallMessageHandler(nullptr);
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("opengl-check"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(OPENGL_CHECK_VERSION));
 
     // The report quotes the check's log line itself; glog writes no files and nothing to stderr.
-    google::InitGoogleLogging(argv[0]);
+    google::InitGoogleLogging("opengl-check");
     FLAGS_logtostderr = false;
     FLAGS_stderrthreshold = google::NUM_SEVERITIES;
     for (int severity = 0; severity < google::NUM_SEVERITIES; ++severity)
         google::SetLogDestination(severity, "");
 
     try {
-        return dispatch(QApplication::arguments().mid(1));
+        QStringList arguments = QCoreApplication::arguments();
+        if (!command.isEmpty())
+            arguments.removeAt(1);
+        if (command.isEmpty() || command == QLatin1String("check"))
+            return runCheckCommand(arguments, command.isEmpty());
+        if (command == QLatin1String("dialog"))
+            return runDialogCommand(arguments);
+        if (command == QLatin1String("list"))
+            return runListCommand(arguments);
+        throw UsageError("unknown command '" + command.toStdString() + "'\n\n" + topLevelUsage().toStdString());
     } catch (const UsageError& e) {
         std::fprintf(stderr, "opengl-check: %s", e.what());
         return ExitUsage;

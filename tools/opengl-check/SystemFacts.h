@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// What of this machine and this process explains which OpenGL the probe gets.
+struct SystemFacts
+{
+    QString qtRuntimeVersion; // qVersion()
+    QString qtBuildVersion;   // QT_VERSION_STR
+    QString os;               // QSysInfo::prettyProductName()
+    QString kernel;           // type and version
+    QString cpuArchitecture;
+    QString qtPlatform;  // the platform plugin in use; empty without a GUI
+    QString sessionType; // XDG_SESSION_TYPE
+    QString display;     // DISPLAY
+    QString waylandDisplay;
+    // Every set variable that changes what OpenGL a process gets (MESA_*, LIBGL_*, QT_OPENGL, ...),
+    // by name.
+    QList<QPair<QString, QString>> openglEnvironment;
+};
+
+SystemFacts collectSystemFacts();
+
+// Whether a person can see a window here: not on the offscreen or minimal platforms.
+bool hasVisibleDisplay();
