@@ -2,8 +2,10 @@
 
 #include "ContainedEntryFinder.h"
 #include "DevicesList.h"
+#include "ListEntries.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -16,12 +18,6 @@ namespace {
 // Entries shorter than this occur in many renderer strings by accident.
 constexpr int shortEntryLength = 3;
 
-struct Entry
-{
-    int line;
-    QString text;
-};
-
 bool isValidUtf8(const QByteArray& bytes)
 {
     QTextCodec::ConverterState state;
@@ -29,7 +25,7 @@ bool isValidUtf8(const QByteArray& bytes)
     return state.invalidChars == 0 && state.remainingChars == 0;
 }
 
-bool isUnprintable(QChar c)
+bool isControlOrInvisible(QChar c)
 {
     switch (c.category()) {
     case QChar::Other_Control:
@@ -41,6 +37,18 @@ bool isUnprintable(QChar c)
     default:
         return false;
     }
+}
+
+// A non-breaking space and the other blanks that are not the space: the reader does not count
+// them as whitespace, and no renderer name has them.
+bool isOtherBlank(QChar c)
+{
+    return c.category() == QChar::Separator_Space && c != QLatin1Char(' ');
+}
+
+bool isUnprintable(QChar c)
+{
+    return isControlOrInvisible(c) || isOtherBlank(c);
 }
 
 QString describeWhitespace(const QByteArray& raw)
@@ -58,33 +66,40 @@ QString describeWhitespace(const QByteArray& raw)
 }
 
 // The findings of one line on its own; the entry goes to entries unless the line is blank.
-void lintLine(int number, const QByteArray& raw, QList<LintFinding>& findings, QList<Entry>& entries)
+void lintLine(int number, const QByteArray& raw, QList<LintFinding>& findings, QList<ListEntry>& entries)
 {
     const QString entry = devicesListEntry(raw);
     const int nul = raw.indexOf('\0');
     const QByteArray beforeNul = nul >= 0 ? raw.left(nul) : raw;
     if (nul >= 0)
-        findings.append({number, QStringLiteral("nul"),
+        findings.append({number, LintFinding::Warning, QStringLiteral("nul"),
                          QStringLiteral("NUL byte at column %1: the entry ends there").arg(nul + 1)});
     if (!isValidUtf8(beforeNul))
-        findings.append({number, QStringLiteral("utf8"),
+        findings.append({number, LintFinding::Warning, QStringLiteral("utf8"),
                          QStringLiteral("not valid UTF-8: it reads as '%1', with replacement characters")
                              .arg(printable(entry))});
     if (entry.isEmpty()) {
-        findings.append({number, QStringLiteral("blank"), QStringLiteral("blank line (ignored)")});
+        findings.append({number, LintFinding::Note, QStringLiteral("blank"), QStringLiteral("blank line (ignored)")});
         return;
     }
     if (beforeNul != beforeNul.simplified())
-        findings.append({number, QStringLiteral("whitespace"), describeWhitespace(beforeNul)});
-    const auto unprintable = std::find_if(entry.begin(), entry.end(), isUnprintable);
-    if (unprintable != entry.end())
-        findings.append({number, QStringLiteral("control"),
+        findings.append({number, LintFinding::Note, QStringLiteral("whitespace"), describeWhitespace(beforeNul)});
+    const auto control = std::find_if(entry.begin(), entry.end(), isControlOrInvisible);
+    if (control != entry.end())
+        findings.append({number, LintFinding::Error, QStringLiteral("control"),
                          QStringLiteral("'%1' holds control or invisible characters, first at column %2; "
                                         "no renderer name has them")
                              .arg(printable(entry))
-                             .arg(unprintable - entry.begin() + 1)});
+                             .arg(control - entry.begin() + 1)});
+    const auto blank = std::find_if(entry.begin(), entry.end(), isOtherBlank);
+    if (blank != entry.end())
+        findings.append({number, LintFinding::Error, QStringLiteral("blank-char"),
+                         QStringLiteral("'%1' holds a non-breaking or other unusual blank at column %2; no "
+                                        "renderer name has it, so the entry never matches")
+                             .arg(printable(entry))
+                             .arg(blank - entry.begin() + 1)});
     if (entry.size() < shortEntryLength)
-        findings.append({number, QStringLiteral("short"),
+        findings.append({number, LintFinding::Warning, QStringLiteral("short"),
                          QStringLiteral("'%1' is very short and blocks every renderer that contains it")
                              .arg(printable(entry))});
     entries.append({number, entry});
@@ -92,18 +107,17 @@ void lintLine(int number, const QByteArray& raw, QList<LintFinding>& findings, Q
 
 // An entry that contains another is redundant: the shorter one already blocks every renderer the
 // longer one would. Reports the first such line, as duplicates report the first copy.
-void findRedundantEntries(const QList<Entry>& entries, QList<LintFinding>& findings)
+void findRedundantEntries(const QList<ListEntry>& entries, QList<LintFinding>& findings)
 {
     QHash<QString, int> distinctIndex; // text -> its index in distinct
-    QList<const Entry*> distinct;
+    QList<const ListEntry*> distinct;
     QList<QByteArray> patterns;
-    for (const Entry& entry : entries) {
+    for (const ListEntry& entry : entries) {
         const auto seen = distinctIndex.constFind(entry.text);
         if (seen != distinctIndex.constEnd()) {
-            findings.append({entry.line, QStringLiteral("duplicate"),
-                             QStringLiteral("'%1' repeats line %2")
-                                 .arg(printable(entry.text))
-                                 .arg(distinct.at(*seen)->line)});
+            findings.append(
+                {entry.line, LintFinding::Note, QStringLiteral("duplicate"),
+                 QStringLiteral("'%1' repeats line %2").arg(printable(entry.text)).arg(distinct.at(*seen)->line)});
             continue;
         }
         distinctIndex.insert(entry.text, distinct.size());
@@ -117,13 +131,13 @@ void findRedundantEntries(const QList<Entry>& entries, QList<LintFinding>& findi
     containedIn.reserve(patterns.size());
     for (const QByteArray& pattern : patterns)
         containedIn.append(finder.firstContainedIn(pattern));
-    for (const Entry& entry : entries) {
+    for (const ListEntry& entry : entries) {
         const int contained = containedIn.at(distinctIndex.value(entry.text));
         if (contained < 0)
             continue;
-        const Entry& shorter = *distinct.at(contained);
+        const ListEntry& shorter = *distinct.at(contained);
         findings.append(
-            {entry.line, QStringLiteral("redundant"),
+            {entry.line, LintFinding::Note, QStringLiteral("redundant"),
              QStringLiteral("'%1' is redundant: line %2 ('%3') already blocks every renderer it blocks")
                  .arg(printable(entry.text))
                  .arg(shorter.line)
@@ -131,7 +145,42 @@ void findRedundantEntries(const QList<Entry>& entries, QList<LintFinding>& findi
     }
 }
 
+// Entries that would block a known renderer if case were ignored, but block none as it is: the
+// check compares case-sensitively, so they are likely mistyped.
+void findCaseMismatches(const QList<ListEntry>& entries, const QStringList& renderers, QList<LintFinding>& findings)
+{
+    QList<QByteArray> folded;
+    folded.reserve(entries.size());
+    for (const ListEntry& entry : entries)
+        folded.append(entry.text.toCaseFolded().toUtf8());
+    const ContainedEntryFinder finder(folded);
+    QSet<int> hinted;
+    for (const QString& renderer : renderers)
+        finder.forEachIn(renderer.toCaseFolded().toUtf8(), [&](int index) {
+            if (hinted.contains(index) || renderer.contains(entries.at(index).text, Qt::CaseSensitive))
+                return;
+            hinted.insert(index);
+            findings.append({entries.at(index).line, LintFinding::Note, QStringLiteral("case"),
+                             QStringLiteral("'%1' would block '%2' if case were ignored; the check compares "
+                                            "case-sensitively")
+                                 .arg(printable(entries.at(index).text), printable(renderer))});
+        });
+}
+
 } // namespace
+
+const char* severityName(LintFinding::Severity severity)
+{
+    switch (severity) {
+    case LintFinding::Note:
+        return "note";
+    case LintFinding::Warning:
+        return "warning";
+    case LintFinding::Error:
+        return "error";
+    }
+    return "error";
+}
 
 QString printable(const QString& text)
 {
@@ -159,43 +208,29 @@ QString printable(const QString& text)
     return result;
 }
 
-DevicesListLineSource devicesListLines(const QString& path, qint64* bytesRead)
+ListFileError lintDevicesList(const QString& path, QList<LintFinding>& findings, const QStringList& renderers)
 {
-    return [path, bytesRead](const DevicesListLineHandler& onLine) {
-        if (path == QLatin1String("-"))
-            return forEachDevicesListLine(STDIN_FILENO, unlimitedListBytes, onLine, bytesRead);
-        return forEachDevicesListLine(path, unlimitedListBytes, onLine, bytesRead);
-    };
-}
-
-ListFileError lintDevicesList(const QString& path, QList<LintFinding>& findings)
-{
-    QList<Entry> entries;
+    QList<ListEntry> entries;
     int number = 0;
     qint64 bytes = 0;
-    const ListFileError error = devicesListLines(path, &bytes)(
-        [&](const QByteArray& raw) { lintLine(++number, raw, findings, entries); });
+    const auto onLine = [&](const QByteArray& raw) { lintLine(++number, raw, findings, entries); };
+    const ListFileError error = path == QLatin1String("-")
+                                    ? forEachDevicesListLine(STDIN_FILENO, unlimitedListBytes, onLine, &bytes)
+                                    : forEachDevicesListLine(path, unlimitedListBytes, onLine, &bytes);
     if (error != ListFileError::None)
         return error;
     if (bytes > devicesListMaxBytes)
-        findings.append(
-            {0, QStringLiteral("size"),
-             QStringLiteral("%1 bytes: the check reads no list larger than %2 bytes and ignores this one")
-                 .arg(bytes)
-                 .arg(devicesListMaxBytes)});
+        findings.append({0, LintFinding::Error, QStringLiteral("size"),
+                         QStringLiteral("%1 bytes: the check reads no list larger than %2 bytes and ignores this one")
+                             .arg(bytes)
+                             .arg(devicesListMaxBytes)});
+    if (entries.isEmpty())
+        findings.append({0, LintFinding::Warning, QStringLiteral("empty"),
+                         QStringLiteral("the list has no entries: it blocks nothing")});
     findRedundantEntries(entries, findings);
+    if (!renderers.isEmpty())
+        findCaseMismatches(entries, renderers, findings);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
     return ListFileError::None;
-}
-
-ListFileError matchDevicesList(const QString& path, const QString& renderer, QList<BlockingLine>& blocking)
-{
-    int number = 0;
-    return devicesListLines(path)([&](const QByteArray& raw) {
-        ++number;
-        const QString entry = devicesListEntry(raw);
-        if (!entry.isEmpty() && entryBlocks(entry, renderer))
-            blocking.append({number, entry});
-    });
 }

@@ -36,7 +36,9 @@ ContainedEntryFinder::ContainedEntryFinder(const QList<QByteArray>& patterns)
     for (size_t head = 0; head < queue.size(); ++head) {
         const std::int32_t node = queue[head];
         Node& current = m_nodes[size_t(node)];
-        current.firstOutput = smaller(current.pattern, m_nodes[size_t(current.fail)].firstOutput);
+        const Node& fail = m_nodes[size_t(current.fail)];
+        current.firstOutput = smaller(current.pattern, fail.firstOutput);
+        current.nextOutput = fail.pattern != none ? current.fail : fail.nextOutput;
         for (std::int32_t c = current.firstChild; c != none; c = m_nodes[size_t(c)].nextSibling) {
             m_nodes[size_t(c)].fail = step(m_nodes[size_t(node)].fail, m_nodes[size_t(c)].byte);
             queue.push_back(c);
@@ -91,6 +93,17 @@ int ContainedEntryFinder::firstContainedIn(const QByteArray& text) const
         const bool isWholeText = i + 1 == text.size() && m_nodes[size_t(node)].depth == text.size();
         found = smaller(found, isWholeText ? m_nodes[size_t(m_nodes[size_t(node)].fail)].firstOutput
                                            : m_nodes[size_t(node)].firstOutput);
+    }
+    return found;
+}
+
+int ContainedEntryFinder::firstIn(const QByteArray& text) const
+{
+    std::int32_t found = none;
+    std::int32_t node = 0;
+    for (const char c : text) {
+        node = step(node, std::uint8_t(c));
+        found = smaller(found, m_nodes[size_t(node)].firstOutput);
     }
     return found;
 }

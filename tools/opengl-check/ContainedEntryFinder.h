@@ -18,6 +18,22 @@ public:
     // The smallest index of a pattern that occurs in text and is not text itself; -1 when none.
     int firstContainedIn(const QByteArray& text) const;
 
+    // The smallest index of a pattern that occurs in text, text itself included; -1 when none.
+    // For the check's verdict on a renderer: its first blocking entry.
+    int firstIn(const QByteArray& text) const;
+
+    // Every index of a pattern that occurs in text, once for each place where it ends.
+    template <typename OnPattern> void forEachIn(const QByteArray& text, OnPattern&& onPattern) const
+    {
+        std::int32_t node = 0;
+        for (const char c : text) {
+            node = step(node, std::uint8_t(c));
+            for (std::int32_t out = m_nodes[size_t(node)].pattern != none ? node : m_nodes[size_t(node)].nextOutput;
+                 out != none; out = m_nodes[size_t(out)].nextOutput)
+                onPattern(int(m_nodes[size_t(out)].pattern));
+        }
+    }
+
 private:
     static constexpr std::int32_t none = -1;
 
@@ -28,6 +44,7 @@ private:
         std::int32_t fail = 0;
         std::int32_t pattern = none;     // the pattern that ends here
         std::int32_t firstOutput = none; // smallest pattern that ends here or at a suffix of it
+        std::int32_t nextOutput = none;  // the longest proper suffix that ends a pattern
         std::int32_t depth = 0;
         std::uint8_t byte = 0;
     };

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ContainedEntryFinder.h"
+#include "DevicesListFile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One entry of a block-list file, where it stands.
+struct ListEntry
+{
+    int line; // 1-based
+    QString text;
+};
+
+// The entries of a list (a path, or "-" for standard input), read as the check reads them,
+// with their line numbers; files of any size, but only regular files.
+Norvane::App::detail::ListFileError readListEntries(const QString& path, QList<ListEntry>& entries);
+
+// Renderer strings, one a line (a path, or "-" for standard input), taken as they are but for a
+// CR before the LF; blank lines are skipped.
+Norvane::App::detail::ListFileError readRenderers(const QString& path, QStringList& renderers);
+
+// The check's verdict on any renderer, in time linear in the renderer's length whatever the size
+// of the list: one automaton over the distinct entries, in the order of their first lines.
+class BlockingIndex
+{
+public:
+    explicit BlockingIndex(const QList<ListEntry>& entries);
+
+    // The first entry (in file order) that occurs in the renderer; empty when it is not blocked.
+    std::optional<ListEntry> firstBlocking(const QString& renderer) const;
+
+private:
+    QList<ListEntry> m_distinct;
+    ContainedEntryFinder m_finder;
+};
