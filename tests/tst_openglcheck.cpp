@@ -1,56 +1,17 @@
-// opengl-check as a program: its report, its JSON, its dialog and list commands and its exit
-// statuses.
+// opengl-check as a program: its report and its JSON (validated against the schema), its
+// command line, the dialog command, and running safely on a customer's machine.
 
 #include "support/LocalHttpServer.h"
+#include "support/ToolRunner.h"
 
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-struct Result
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Runs the tool to its end while this thread's event loop keeps serving a LocalHttpServer.
-Result runTool(const QStringList& arguments, const QString& platform = QString(),
-               const QString& workDir = QString(), const QByteArray& input = QByteArray())
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!platform.isEmpty())
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-    process.setProcessEnvironment(env);
-    if (!workDir.isEmpty())
-        process.setWorkingDirectory(workDir);
-    process.start(QStringLiteral(OPENGL_CHECK_PATH), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    QEventLoop loop;
-    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
-                     &QEventLoop::quit);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    if (process.state() != QProcess::NotRunning)
-        loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
-
-} // namespace
+using Result = ToolResult;
 
 class tst_OpenglCheck : public QObject
 {
@@ -77,6 +38,8 @@ private Q_SLOTS:
                                        << QStringLiteral("Missing value after '--settings'");
         QTest::newRow("unknown command")
             << QStringList{QStringLiteral("explode")} << QStringLiteral("unknown command 'explode'");
+        QTest::newRow("app without a slash") << QStringList{QStringLiteral("--app"), QStringLiteral("Player")}
+                                             << QStringLiteral("--app wants ORGANIZATION/NAME, not 'Player'");
         QTest::newRow("probe version not a number")
             << QStringList{QStringLiteral("--probe-version"), QStringLiteral("four"),
                            QStringLiteral("--strategy"), QStringLiteral("strict")}
@@ -93,7 +56,7 @@ private Q_SLOTS:
                            QStringLiteral("--strategy"), QStringLiteral("strict")}
             << QStringLiteral("unknown cause 'tired'");
         QTest::newRow("list without action")
-            << QStringList{QStringLiteral("list")} << QStringLiteral("list needs lint or match");
+            << QStringList{QStringLiteral("list")} << QStringLiteral("list needs lint, match or diff");
         QTest::newRow("match without renderer")
             << QStringList{QStringLiteral("list"), QStringLiteral("match"), QStringLiteral("f")}
             << QStringLiteral("wrong number of arguments for list match");
@@ -109,12 +72,255 @@ private Q_SLOTS:
         QVERIFY2(result.err.contains(QLatin1String("Usage:")), "the usage follows the message");
     }
 
-    void helpExplainsExitStatuses()
+    // --help, --help-all and --version as Qt gives them, on every command, without running
+    // anything and without a display; the usage names the program and the command.
+    void helpAndVersion_data()
     {
-        const Result result = runTool({QStringLiteral("--help")}, QStringLiteral("minimal"));
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("top-level help")
+            << QStringList{"--help"} << QStringList{"Usage: opengl-check [options] [command]",
+                                                    "  check ",
+                                                    "  dialog ",
+                                                    "  list ",
+                                                    "--settings",
+                                                    "Exit status"};
+        QTest::newRow("check help") << QStringList{"check", "--help"}
+                                    << QStringList{"Usage: opengl-check check [options]", "--read-only"};
+        QTest::newRow("dialog help") << QStringList{"dialog", "-h"}
+                                     << QStringList{"Usage: opengl-check dialog [options]", "--cause"};
+        QTest::newRow("list help") << QStringList{"list", "--help"}
+                                   << QStringList{"Usage: opengl-check list [options] lint|match|diff",
+                                                  "--renderers"};
+        QTest::newRow("help-all") << QStringList{"check", "--help-all"}
+                                  << QStringList{"Usage: opengl-check check", "--qmljsdebugger"};
+        for (const char* command : {"check", "dialog", "list"})
+            QTest::addRow("%s --version", command)
+                << QStringList{command, "--version"} << QStringList{"opengl-check 1.0.0\n"};
+        QTest::newRow("version") << QStringList{"--version"} << QStringList{"opengl-check 1.0.0\n"};
+    }
+
+    void helpAndVersion()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, expected);
+        ToolRun run;
+        run.arguments = arguments;
+        run.env = {{QStringLiteral("DISPLAY"), QStringLiteral(":987")},
+                   {QStringLiteral("QT_QPA_PLATFORM"), QString()}};
+        const Result result = runTool(run);
         QCOMPARE(result.exitCode, 0);
-        QVERIFY(result.out.contains(QLatin1String("--settings")));
-        QVERIFY(result.out.contains(QLatin1String("Exit status")));
+        for (const QString& text : expected)
+            QVERIFY2(result.out.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + result.out));
+        QVERIFY(!result.out.contains(QLatin1String("Failure counter   ")));
+        QVERIFY(!result.out.contains(QLatin1String("Usage: /")));
+    }
+
+    // A display that is named but cannot be opened: one clear line and exit 3, never an abort.
+    void deadDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("platform");
+        QTest::newRow("check on X11") << QStringList{} << QString();
+        QTest::newRow("dialog on X11") << QStringList{"dialog", "--cause", "1"} << QString();
+        QTest::newRow("check on Wayland") << QStringList{"check"} << QStringLiteral("wayland");
+    }
+
+    void deadDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, platform);
+        ToolRun run;
+        run.arguments = arguments;
+        run.env = {{QStringLiteral("DISPLAY"), QStringLiteral(":987")},
+                   {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("nothing-here-987")},
+                   {QStringLiteral("QT_QPA_PLATFORM"), platform.isEmpty() ? QString() : platform}};
+        const Result result = runTool(run);
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.contains(QLatin1String("opengl-check: cannot open the display (DISPLAY=':987'")),
+                 qPrintable(result.err));
+    }
+
+    // Without a display nobody can answer a dialog: it is closed at once, and the output says so.
+    void headlessDialogs()
+    {
+        Result result = runTool({QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("1")},
+                                QStringLiteral("offscreen"));
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.out.startsWith(
+                     QLatin1String("closed at once: no display on Qt platform 'offscreen'\nexec() = 0")),
+                 qPrintable(result.out));
+
+        const QString settings = m_dir.filePath(QStringLiteral("headless.ini"));
+        result = runTool({QStringLiteral("--request-notice"), QStringLiteral("--settings"), settings,
+                          QStringLiteral("--probe-version"), QStringLiteral("4")},
+                         QStringLiteral("offscreen"));
+        QCOMPARE(result.exitCode, 0);
+        QVERIFY2(result.out.contains(QLatin1String(
+                     "Dialog            the notice appeared and was closed at once (no display)")),
+                 qPrintable(result.out));
+        QVERIFY(!QSettings(settings, QSettings::IniFormat).contains(QStringLiteral("showSwitchDescription")));
+    }
+
+    // A failed run must not leave behind the notice request it stored: the application would show
+    // the notice at its next start.
+    void noticeRequestWithdrawnAfterFailedRun()
+    {
+        const QString settings = m_dir.filePath(QStringLiteral("withdrawn.ini"));
+        const Result result =
+            runTool({QStringLiteral("--request-notice"), QStringLiteral("--settings"), settings,
+                     QStringLiteral("--probe-version"), QStringLiteral("2"), QStringLiteral("--json")},
+                    QStringLiteral("offscreen"));
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY(QJsonDocument::fromJson(result.out.toUtf8())
+                    .object()
+                    .value(QLatin1String("noticeRequestWithdrawn"))
+                    .toBool());
+        QVERIFY(!QSettings(settings, QSettings::IniFormat).contains(QStringLiteral("showSwitchDescription")));
+    }
+
+    // --app ORG/NAME uses that application's settings file and cache.
+    void actsAsAnotherApplication()
+    {
+        LocalHttpServer server;
+        LocalHttpServer::Response response;
+        response.body = "Other Renderer\n";
+        server.setResponse(response);
+        ToolRun run;
+        run.arguments = QStringList{QStringLiteral("--app"),           QStringLiteral("Acme/Player"),
+                                    QStringLiteral("--strategy"),      QStringLiteral("strict"),
+                                    QStringLiteral("--probe-version"), QStringLiteral("4")};
+        run.platform = QStringLiteral("offscreen");
+        run.env = {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"), server.baseUrl().toString()}};
+        const Result result = runTool(run);
+        QCOMPARE(result.exitCode, 0);
+        const QString settings = m_dir.filePath(QStringLiteral("config/Acme/Player/settings.ini"));
+        QVERIFY2(result.out.contains(QLatin1String("Settings file     ") + settings), qPrintable(result.out));
+        QCOMPARE(
+            QSettings(settings, QSettings::IniFormat).value(QStringLiteral("openglFailureCount")).toInt(), 0);
+        QFile cache(m_dir.filePath(QStringLiteral("data/Acme/Player/DevicesList")));
+        QVERIFY(cache.open(QIODevice::ReadOnly));
+        QCOMPARE(cache.readAll(), response.body);
+    }
+
+    // --read-only on a customer's machine: the settings file (counter, notice request) and the
+    // cache stay byte for byte, and so do their times, whatever the check does.
+    void readOnlyChangesNothing_data()
+    {
+        QTest::addColumn<QString>("probeVersion");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("passing check, new list") << "4" << 0;
+        QTest::newRow("failing check, new list") << "2" << 1;
+    }
+
+    void readOnlyChangesNothing()
+    {
+        QFETCH(QString, probeVersion);
+        QFETCH(int, exitCode);
+        const QString settings = m_dir.filePath(QStringLiteral("config/Customer/App/settings.ini"));
+        const QString cache = m_dir.filePath(QStringLiteral("data/Customer/App/DevicesList"));
+        QDir().mkpath(QFileInfo(settings).path());
+        QDir().mkpath(QFileInfo(cache).path());
+        writeList(QStringLiteral("config/Customer/App/settings.ini"),
+                  "[General]\nopenglFailureCount=3\nshowSwitchDescription=1\ncustomerSetting=x\n");
+        writeList(QStringLiteral("data/Customer/App/DevicesList"), "Old Entry\nFixed Renderer\n");
+        const auto snapshot = [](const QString& path) {
+            QFile file(path);
+            file.open(QIODevice::ReadOnly);
+            return qMakePair(file.readAll(), QFileInfo(path).lastModified());
+        };
+        const auto settingsBefore = snapshot(settings);
+        const auto cacheBefore = snapshot(cache);
+
+        LocalHttpServer server;
+        LocalHttpServer::Response response;
+        response.body = "A New List\n";
+        server.setResponse(response);
+        ToolRun run;
+        run.arguments = QStringList{QStringLiteral("--app"),           QStringLiteral("Customer/App"),
+                                    QStringLiteral("--read-only"),     QStringLiteral("--strategy"),
+                                    QStringLiteral("strict"),          QStringLiteral("--request-notice"),
+                                    QStringLiteral("--probe-version"), probeVersion,
+                                    QStringLiteral("--json")};
+        run.platform = QStringLiteral("offscreen");
+        run.env = {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"), server.baseUrl().toString()}};
+        const Result result = runTool(run);
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(snapshot(settings), settingsBefore);
+        QCOMPARE(snapshot(cache), cacheBefore);
+
+        const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QVERIFY(!json.value(QLatin1String("readOnlyCopies")).toString().isEmpty());
+        // The check ran on the customer's state: their counter and their notice request.
+        QCOMPARE(json.value(QLatin1String("failureCount")).toObject().value(QLatin1String("before")).toInt(),
+                 3);
+        QCOMPARE(
+            json.value(QLatin1String("blockList")).toObject().value(QLatin1String("cacheUpdated")).toBool(),
+            true);
+        QCOMPARE(json.value(QLatin1String("dialog")).isString(), probeVersion == QLatin1String("4"));
+        QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+    }
+
+    // Every outcome reports the same fields, and real reports follow the schema in docs/.
+    void reportFollowsTheSchema_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("server"); // "list", "refused", "never answers"
+        QTest::newRow("real probe, tolerant") << QStringList{} << QString() << QString();
+        QTest::newRow("no OpenGL") << QStringList{} << QStringLiteral("minimal") << QString();
+        QTest::newRow("strict, blocked")
+            << QStringList{"--strategy", "strict", "--probe-renderer", "AMD Radeon HD 3000 Series"}
+            << QStringLiteral("offscreen") << QStringLiteral("list");
+        QTest::newRow("strict, refused") << QStringList{"--strategy", "strict", "--probe-version", "3"}
+                                         << QStringLiteral("offscreen") << QStringLiteral("refused");
+        QTest::newRow("strict, real probe, no OpenGL")
+            << QStringList{"--strategy", "strict"} << QStringLiteral("minimal") << QStringLiteral("refused");
+    }
+
+    void reportFollowsTheSchema()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, platform);
+        QFETCH(QString, server);
+        LocalHttpServer local;
+        LocalHttpServer::Response response;
+        response.body = "GeForce 210\nRadeon HD 3000\n";
+        local.setResponse(response);
+        ToolRun run;
+        run.arguments = arguments + QStringList{QStringLiteral("--json"), QStringLiteral("--settings"),
+                                                m_dir.filePath(QStringLiteral("schema.ini"))};
+        run.platform = platform;
+        if (!server.isEmpty())
+            run.env = {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"),
+                        (server == QLatin1String("list") ? local.baseUrl() : LocalHttpServer::refusedUrl())
+                            .toString()}};
+        const Result result = runTool(run);
+        QVERIFY2(result.exitCode >= 0 && result.exitCode <= 3 && result.exitCode != 2,
+                 qPrintable(result.err));
+        QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+        const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 1);
+        if (server == QLatin1String("list"))
+            QCOMPARE(
+                json.value(QLatin1String("blockList")).toObject().value(QLatin1String("matchedLine")).toInt(),
+                2);
+    }
+
+    // What explains most failures is named: an environment variable that changes the OpenGL the
+    // probe gets, and the context the probe got.
+    void reportNamesTheOpenglEnvironment()
+    {
+        ToolRun run;
+        run.env = {{QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QStringLiteral("2.1")}};
+        const Result result = runTool(run);
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.out.contains(QLatin1String("Environment       MESA_GL_VERSION_OVERRIDE=2.1")),
+                 qPrintable(result.out));
+        QVERIFY(result.out.contains(QLatin1String("GL version        2.1")));
+        QVERIFY(result.out.contains(QLatin1String("Context           ")));
+        QVERIFY(result.out.contains(QLatin1String("Qt                ")));
     }
 
     // The real probe on this machine's display passes and the counter is stored.
@@ -268,157 +474,6 @@ private Q_SLOTS:
         const QImage image(png);
         QVERIFY(!image.isNull());
         QVERIFY(image.width() > 100 && image.height() > 30);
-    }
-
-    void listLint_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QStringList>("findings");
-        QTest::newRow("clean") << QByteArray("GeForce 210\nRadeon HD 3000\n") << 0 << QStringList{};
-        static const char everyKind[] = "llvmpipe\r\n\nGeForce  210\nab\nGeForce 210\nRad\xff"
-                                        "eon\nXY\0Z\nGeForce 210 Ti\n";
-        QTest::newRow("every kind")
-            << QByteArray(everyKind, sizeof(everyKind) - 1) << 1
-            << QStringList{
-                   ":1: whitespace: the line has a CR line end",
-                   ":2: blank: blank line (ignored)",
-                   ":3: whitespace: the line has runs of blanks or tabs inside; it reads as 'GeForce 210'",
-                   ":4: short: 'ab' is very short",
-                   ":5: duplicate: 'GeForce 210' repeats line 3",
-                   ":6: utf8: not valid UTF-8",
-                   ":7: nul: NUL byte at column 3",
-                   ":7: short: 'XY' is very short",
-                   ":8: redundant: 'GeForce 210 Ti' is redundant: line 3 ('GeForce 210')"};
-        // Containment across many entries, in the order of the lines; the first shorter line is
-        // named, and a duplicate that also contains a shorter entry is both.
-        QTest::newRow("redundant")
-            << QByteArray("Radeon HD 3000 Series\nHD 30\nRadeon HD 3000\nHD 3\nHD 30\nIntel HD\n") << 1
-            << QStringList{":1: redundant: 'Radeon HD 3000 Series' is redundant: line 2 ('HD 30')",
-                           ":2: redundant: 'HD 30' is redundant: line 4 ('HD 3')",
-                           ":3: redundant: 'Radeon HD 3000' is redundant: line 2 ('HD 30')",
-                           ":5: duplicate: 'HD 30' repeats line 2",
-                           ":5: redundant: 'HD 30' is redundant: line 4 ('HD 3')"};
-        QTest::newRow("invisible characters")
-            << QByteArray("GeForce\xe2\x80\x8b 210\n") << 1
-            << QStringList{":1: control: 'GeForce\\u{200b} 210' holds control or invisible characters, first "
-                           "at column 8"};
-    }
-
-    void listLint()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(int, exitCode);
-        QFETCH(QStringList, findings);
-        const QString path = writeList(QStringLiteral("lint.txt"), bytes);
-        const Result result =
-            runTool({QStringLiteral("list"), QStringLiteral("lint"), path}, QStringLiteral("minimal"));
-        QCOMPARE(result.exitCode, exitCode);
-        const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), findings.size() + 1); // and the summary
-        for (int i = 0; i < findings.size(); ++i)
-            QVERIFY2(lines.at(i).startsWith(path + findings.at(i)), qPrintable(lines.at(i)));
-    }
-
-    void listMatch_data()
-    {
-        QTest::addColumn<QString>("renderer");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QStringList>("lines");
-        QTest::newRow("blocked twice")
-            << "NVIDIA GeForce 210 Ti" << 1 << QStringList{":2: 'GeForce 210'", ":4: 'GeForce 210 Ti'"};
-        QTest::newRow("other case") << "nvidia geforce 210" << 0 << QStringList{};
-        QTest::newRow("not listed") << "llvmpipe (LLVM 15.0.6, 256 bits)" << 0 << QStringList{};
-    }
-
-    void listMatch()
-    {
-        QFETCH(QString, renderer);
-        QFETCH(int, exitCode);
-        QFETCH(QStringList, lines);
-        const QString path =
-            writeList(QStringLiteral("match.txt"), "Radeon HD 3000\r\nGeForce  210\n\nGeForce 210 Ti\n");
-        const Result result = runTool({QStringLiteral("list"), QStringLiteral("match"), path, renderer},
-                                      QStringLiteral("minimal"));
-        QCOMPARE(result.exitCode, exitCode);
-        const QStringList out = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (lines.isEmpty()) {
-            QCOMPARE(out, QStringList{QStringLiteral("'%1' is not blocked by %2").arg(renderer, path)});
-            return;
-        }
-        QCOMPARE(out.size(), lines.size());
-        for (int i = 0; i < lines.size(); ++i)
-            QVERIFY2(out.at(i).startsWith(path + lines.at(i)), qPrintable(out.at(i)));
-    }
-
-    // Nothing but a regular file is read, so a FIFO or a device never stalls the tool.
-    void listUnreadableFile_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("reason");
-        const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
-        if (!QFileInfo::exists(fifo))
-            QVERIFY(QProcess::execute(QStringLiteral("mkfifo"), {fifo}) == 0);
-        for (const QString& action : {QStringLiteral("lint"), QStringLiteral("match")}) {
-            QTest::addRow("%s missing", qPrintable(action)) << action << "/nonexistent/list"
-                                                            << "it cannot be opened for reading";
-            QTest::addRow("%s FIFO", qPrintable(action)) << action << fifo << "it is not a regular file";
-            QTest::addRow("%s /dev/zero", qPrintable(action)) << action << "/dev/zero"
-                                                              << "it is not a regular file";
-            QTest::addRow("%s directory", qPrintable(action))
-                << action << m_dir.path() << "it is not a regular file";
-        }
-    }
-
-    void listUnreadableFile()
-    {
-        QFETCH(QString, action);
-        QFETCH(QString, path);
-        QFETCH(QString, reason);
-        QStringList arguments{QStringLiteral("list"), action, path};
-        if (action == QLatin1String("match"))
-            arguments << QStringLiteral("llvmpipe");
-        const Result result = runTool(arguments, QStringLiteral("minimal"));
-        QCOMPARE(result.exitCode, 3);
-        QCOMPARE(result.err, QStringLiteral("opengl-check: cannot read %1: %2\n").arg(path, reason));
-    }
-
-    void listFromStandardInput()
-    {
-        const QByteArray list("GeForce 210\nGeForce 210 Ti\n");
-        Result result = runTool({QStringLiteral("list"), QStringLiteral("lint"), QStringLiteral("-")},
-                                QStringLiteral("minimal"), QString(), list);
-        QCOMPARE(result.exitCode, 1);
-        QVERIFY2(
-            result.out.startsWith(QLatin1String("-:2: redundant: 'GeForce 210 Ti' is redundant: line 1")),
-            qPrintable(result.out));
-        result = runTool({QStringLiteral("list"), QStringLiteral("match"), QStringLiteral("-"),
-                          QStringLiteral("NVIDIA GeForce 210")},
-                         QStringLiteral("minimal"), QString(), list);
-        QCOMPARE(result.exitCode, 1);
-        QCOMPARE(result.out, QStringLiteral("-:1: 'GeForce 210' blocks 'NVIDIA GeForce 210'\n"));
-    }
-
-    // A list can carry terminal escape sequences; none reaches the terminal as it is.
-    void listOutputIsEscaped()
-    {
-        const QString path =
-            writeList(QStringLiteral("escapes.txt"), "Radeon \x1b]0;owned\x07 HD\nGe\\Force\n");
-        Result result =
-            runTool({QStringLiteral("list"), QStringLiteral("lint"), path}, QStringLiteral("minimal"));
-        QCOMPARE(result.exitCode, 1);
-        QVERIFY2(result.out.startsWith(path +
-                                       QStringLiteral(":1: control: 'Radeon \\x1b]0;owned\\x07 HD' holds "
-                                                      "control or invisible characters, first at column 8")),
-                 qPrintable(result.out));
-        result = runTool({QStringLiteral("list"), QStringLiteral("match"), path,
-                          QStringLiteral("AMD Radeon \x1b]0;owned\x07 HD 7000")},
-                         QStringLiteral("minimal"));
-        QCOMPARE(result.exitCode, 1);
-        QVERIFY(!result.out.contains(QChar(0x1b)) && !result.out.contains(QChar(0x07)));
-        QVERIFY2(result.out.contains(QLatin1String("blocks 'AMD Radeon \\x1b]0;owned\\x07 HD 7000'")),
-                 qPrintable(result.out));
     }
 
 private:

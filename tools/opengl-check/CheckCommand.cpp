@@ -50,8 +50,9 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                        "  list     tools for the renderer block list (lint, match, diff)\n"
                        "opengl-check COMMAND --help explains each.\n\n");
     parser.setApplicationDescription(
-        (topLevel ? QStringLiteral("Diagnoses the OpenGL start-up check of Norvane applications.\n\n") + commands
-                  : QString()) +
+        (topLevel
+             ? QStringLiteral("Diagnoses the OpenGL start-up check of Norvane applications.\n\n") + commands
+             : QString()) +
         QStringLiteral(
             "Runs the OpenGL start-up check of Norvane applications on this machine, with the default "
             "host services and the real OpenGL probe, and reports what explains its outcome: Qt and the "
@@ -59,7 +60,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
             "download, the failure counter before and after, and the outcome. Without a display, a dialog "
             "that the check shows is closed at once (or rendered with --screenshot).\n\n") +
         exitStatusHelp(QStringLiteral("the check failed")));
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("check (the default), dialog or list"),
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("check (the default), dialog or list"),
                                  topLevel ? QStringLiteral("[command]") : QString());
     const QCommandLineOption app(
         QStringLiteral("app"),
@@ -74,8 +76,9 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         QStringLiteral("request-notice"),
         QStringLiteral(
             "Store \"showSwitchDescription\" first, so a passing check shows the driver-update notice."));
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("Print the report as one JSON object (docs/opengl-check-report.schema.json)."));
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        QStringLiteral("Print the report as one JSON object (docs/opengl-check-report.schema.json)."));
     const QCommandLineOption probeVersion(
         QStringLiteral("probe-version"),
         QStringLiteral("Answer the probe with this OpenGL major version instead of asking the driver (with "
@@ -84,8 +87,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     const QCommandLineOption probeRenderer(QStringLiteral("probe-renderer"),
                                            QStringLiteral("The renderer string of the fixed probe answer."),
                                            QStringLiteral("text"));
-    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json, common.screenshot,
-                       common.translations, probeVersion, probeRenderer});
+    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json,
+                       common.screenshot, common.translations, probeVersion, probeRenderer});
     parseCommand(parser, arguments);
     if (!parser.positionalArguments().isEmpty())
         failUsage(parser,
@@ -95,8 +98,9 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     options.strategy = common.parseStrategy(parser);
     if (parser.isSet(app))
         actAsApplication(parser, parser.value(app));
-    options.settingsFile =
-        parser.isSet(common.settings) ? parser.value(common.settings) : Norvane::App::IniSettingsManager::defaultFilePath();
+    options.settingsFile = parser.isSet(common.settings)
+                               ? parser.value(common.settings)
+                               : Norvane::App::IniSettingsManager::defaultFilePath();
     options.requestNotice = parser.isSet(requestNotice);
     common.installTranslations(parser);
 
@@ -130,10 +134,12 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
 
     CheckRun run = runCheck(options);
     if (closer && closer->captured())
-        run.dialog = screenshotFile.isEmpty()
-                         ? QStringLiteral("the notice appeared and was closed at once (no display)")
-                         : closer->saved() ? QStringLiteral("the notice was rendered to %1 and closed").arg(screenshotFile)
-                                           : QStringLiteral("the notice could not be saved to %1; it was closed").arg(screenshotFile);
+        run.dialog =
+            screenshotFile.isEmpty()
+                ? QStringLiteral("the notice appeared and was closed at once (no display)")
+            : closer->saved()
+                ? QStringLiteral("the notice was rendered to %1 and closed").arg(screenshotFile)
+                : QStringLiteral("the notice could not be saved to %1; it was closed").arg(screenshotFile);
     if (!screenshotFile.isEmpty() && !(closer && closer->saved()))
         std::fprintf(stderr, "opengl-check: %s\n",
                      closer && closer->captured() ? "the dialog could not be saved as PNG"
@@ -143,5 +149,10 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         QTextStream(stdout) << QJsonDocument(toJson(run)).toJson(QJsonDocument::Indented);
     else
         QTextStream(stdout) << formatReport(run);
+    if (!run.error.empty()) {
+        std::fprintf(stderr, "opengl-check: %s\n",
+                     QByteArray::fromStdString(run.error).replace('\n', ' ').constData());
+        return ExitError;
+    }
     return run.passed ? ExitSuccess : ExitFound;
 }

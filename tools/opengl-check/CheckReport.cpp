@@ -84,8 +84,9 @@ QString formatReport(const CheckRun& run)
                          run.time.toString(Qt::ISODate)));
     row("Qt", QStringLiteral("%1 (built with %2)").arg(system.qtRuntimeVersion, system.qtBuildVersion));
     row("System", QStringLiteral("%1, %2, %3").arg(system.os, system.kernel, system.cpuArchitecture));
-    row("Session", QStringLiteral("%1, DISPLAY %2, WAYLAND_DISPLAY %3")
-                       .arg(orUnset(system.sessionType), orUnset(system.display), orUnset(system.waylandDisplay)));
+    row("Session",
+        QStringLiteral("%1, DISPLAY %2, WAYLAND_DISPLAY %3")
+            .arg(orUnset(system.sessionType), orUnset(system.display), orUnset(system.waylandDisplay)));
     row("Qt platform", system.qtPlatform);
     for (const auto& variable : system.openglEnvironment)
         row("Environment", variable.first + QLatin1Char('=') + variable.second);
@@ -119,8 +120,9 @@ QString formatReport(const CheckRun& run)
         const BlockListReport& list = *run.blockList;
         row("Block list URL", list.url);
         row("Download", downloadText(list));
-        row("Cache", list.cacheAgeSeconds ? QStringLiteral("%1, %2").arg(list.cachePath, ageText(*list.cacheAgeSeconds))
-                                          : QStringLiteral("%1 (none)").arg(list.cachePath));
+        row("Cache", list.cacheAgeSeconds
+                         ? QStringLiteral("%1, %2").arg(list.cachePath, ageText(*list.cacheAgeSeconds))
+                         : QStringLiteral("%1 (none)").arg(list.cachePath));
         row("Block list",
             list.source == QLatin1String("none")
                 ? QStringLiteral("none (no readable cache, no fallback file)")
@@ -128,18 +130,23 @@ QString formatReport(const CheckRun& run)
                       .arg(list.source, list.path)
                       .arg(list.entryCount)
                       .arg(list.cacheUpdated ? QStringLiteral(", just downloaded") : QString()));
-        row("Matched entry", list.matchedEntry
-                                 ? QStringLiteral("'%1' (line %2)").arg(*list.matchedEntry).arg(list.matchedLine.value_or(0))
-                                 : QStringLiteral("none"));
+        row("Matched entry",
+            list.matchedEntry
+                ? QStringLiteral("'%1' (line %2)").arg(*list.matchedEntry).arg(list.matchedLine.value_or(0))
+                : QStringLiteral("none"));
     }
     row("Failure counter", QStringLiteral("before %1, after %2")
                                .arg(countText(run.failureCountBefore), countText(run.failureCountAfter)));
     if (!run.dialog.isEmpty())
         row("Dialog", run.dialog);
     if (run.noticeRequestWithdrawn)
-        row("Notice request", QStringLiteral("stored by --request-notice, removed again (no notice was shown)"));
+        row("Notice request",
+            QStringLiteral("stored by --request-notice, removed again (no notice was shown)"));
     if (run.passed) {
         row("Outcome", QStringLiteral("success"));
+    } else if (!run.error.empty()) {
+        row("Outcome", QStringLiteral("error: the check did not finish"));
+        row("Error", utf8(run.error));
     } else {
         row("Outcome", QStringLiteral("failed"));
         row("Log line", utf8(run.logLine));
@@ -173,8 +180,10 @@ QJsonObject toJson(const CheckRun& run)
         return info ? orNull(utf8((*info).*field)) : QJsonValue(QJsonValue::Null);
     };
     probe[QStringLiteral("error")] = info ? QJsonValue(QJsonValue::Null) : QJsonValue(utf8(run.probeError));
-    probe[QStringLiteral("majorVersion")] = info ? QJsonValue(info->majorVersion) : QJsonValue(QJsonValue::Null);
-    probe[QStringLiteral("minorVersion")] = info ? QJsonValue(info->minorVersion) : QJsonValue(QJsonValue::Null);
+    probe[QStringLiteral("majorVersion")] =
+        info ? QJsonValue(info->majorVersion) : QJsonValue(QJsonValue::Null);
+    probe[QStringLiteral("minorVersion")] =
+        info ? QJsonValue(info->minorVersion) : QJsonValue(QJsonValue::Null);
     probe[QStringLiteral("version")] = text(&Norvane::Ogl::OglInfo::versionString);
     probe[QStringLiteral("renderer")] = text(&Norvane::Ogl::OglInfo::renderer);
     probe[QStringLiteral("vendor")] = text(&Norvane::Ogl::OglInfo::vendor);
@@ -185,8 +194,10 @@ QJsonObject toJson(const CheckRun& run)
         info && !info->attempt.empty() ? QJsonValue(info->extensionCount) : QJsonValue(QJsonValue::Null);
     const std::optional<SoftwareRasteriser> software =
         info ? std::optional<SoftwareRasteriser>(softwareRasteriser(*info)) : std::nullopt;
-    probe[QStringLiteral("softwareRasterizer")] = software ? QJsonValue(software->software) : QJsonValue(QJsonValue::Null);
-    probe[QStringLiteral("softwareRasterizerSource")] = software ? QJsonValue(software->source) : QJsonValue(QJsonValue::Null);
+    probe[QStringLiteral("softwareRasterizer")] =
+        software ? QJsonValue(software->software) : QJsonValue(QJsonValue::Null);
+    probe[QStringLiteral("softwareRasterizerSource")] =
+        software ? QJsonValue(software->source) : QJsonValue(QJsonValue::Null);
 
     QJsonValue blockList(QJsonValue::Null);
     if (run.blockList) {
@@ -212,9 +223,10 @@ QJsonObject toJson(const CheckRun& run)
 
     return QJsonObject{
         {QStringLiteral("schemaVersion"), reportSchemaVersion},
-        {QStringLiteral("tool"), QJsonObject{{QStringLiteral("name"), QStringLiteral("opengl-check")},
-                                             {QStringLiteral("version"), QStringLiteral(OPENGL_CHECK_VERSION)},
-                                             {QStringLiteral("libraryVersion"), QStringLiteral(OPENGLSWITCHER_VERSION)}}},
+        {QStringLiteral("tool"),
+         QJsonObject{{QStringLiteral("name"), QStringLiteral("opengl-check")},
+                     {QStringLiteral("version"), QStringLiteral(OPENGL_CHECK_VERSION)},
+                     {QStringLiteral("libraryVersion"), QStringLiteral(OPENGLSWITCHER_VERSION)}}},
         {QStringLiteral("time"), run.time.toString(Qt::ISODate)},
         {QStringLiteral("system"), systemJson},
         {QStringLiteral("strategy"), strategyName(run.options.strategy)},
@@ -223,12 +235,16 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("readOnlyCopies"), orNull(run.options.readOnlyCopiesIn)},
         {QStringLiteral("probe"), probe},
         {QStringLiteral("blockList"), blockList},
-        {QStringLiteral("failureCount"), QJsonObject{{QStringLiteral("before"), orNull(run.failureCountBefore)},
-                                                     {QStringLiteral("after"), orNull(run.failureCountAfter)}}},
+        {QStringLiteral("failureCount"),
+         QJsonObject{{QStringLiteral("before"), orNull(run.failureCountBefore)},
+                     {QStringLiteral("after"), orNull(run.failureCountAfter)}}},
         {QStringLiteral("noticeRequestWithdrawn"), run.noticeRequestWithdrawn},
         {QStringLiteral("dialog"), orNull(run.dialog)},
-        {QStringLiteral("outcome"), run.passed ? QStringLiteral("success") : QStringLiteral("failed")},
-        {QStringLiteral("logLine"), run.passed ? QJsonValue(QJsonValue::Null) : QJsonValue(utf8(run.logLine))},
-        {QStringLiteral("exception"), run.passed ? QJsonValue(QJsonValue::Null) : QJsonValue(utf8(run.exception))},
+        {QStringLiteral("outcome"), run.passed          ? QStringLiteral("success")
+                                    : run.error.empty() ? QStringLiteral("failed")
+                                                        : QStringLiteral("error")},
+        {QStringLiteral("logLine"), orNull(utf8(run.logLine))},
+        {QStringLiteral("exception"), orNull(utf8(run.exception))},
+        {QStringLiteral("error"), orNull(utf8(run.error))},
     };
 }

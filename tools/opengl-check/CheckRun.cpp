@@ -50,7 +50,8 @@ QString sourceName(App::detail::BlockListOutcome::Source source)
 QString cacheFilePath()
 {
     const QString directory = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
-    return directory.isEmpty() ? QString() : directory + QLatin1Char('/') + App::detail::devicesListFileName();
+    return directory.isEmpty() ? QString()
+                               : directory + QLatin1Char('/') + App::detail::devicesListFileName();
 }
 
 // The block list as the check itself read and matched it.
@@ -153,6 +154,9 @@ CheckRun runCheck(const CheckOptions& options)
             const auto messages = log.messages();
             if (!messages.empty())
                 run.logLine = messages.back();
+        } catch (const std::exception& e) {
+            run.passed = false;
+            run.error = e.what();
         }
     }
     run.failureCountAfter = storedFailureCount(*settings);
@@ -166,7 +170,8 @@ CheckRun runCheck(const CheckOptions& options)
         run.blockList->cachePath = cacheFilePath();
         const QFileInfo cache(run.blockList->cachePath);
         if (cache.isFile())
-            run.blockList->cacheAgeSeconds = std::max<qint64>(0, cache.lastModified().secsTo(QDateTime::currentDateTime()));
+            run.blockList->cacheAgeSeconds =
+                std::max<qint64>(0, cache.lastModified().secsTo(QDateTime::currentDateTime()));
     }
     return run;
 }

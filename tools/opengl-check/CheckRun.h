@@ -55,17 +55,19 @@ struct CheckRun
     std::optional<int> failureCountBefore; // empty when none was stored
     std::optional<int> failureCountAfter;
     std::optional<BlockListReport> blockList; // only under Strict
-    bool noticeRequestWithdrawn = false; // --request-notice stored it, and no notice took it
+    bool noticeRequestWithdrawn = false;      // --request-notice stored it, and no notice took it
 
     bool passed = true;
     std::string logLine;   // the check's ERROR line, on failure
     std::string exception; // what() of the thrown std::logic_error, on failure
+    std::string error;     // what() of another exception that left the check, which did not finish
 
     QString dialog; // what became of a dialog the check showed; empty when none appeared
 };
 
-// Runs InitializeOpengl with the default host services. Throws what the check lets escape other
-// than its own std::logic_error.
+// Runs InitializeOpengl with the default host services. Another exception than the check's own
+// std::logic_error (a probe that cannot name its renderer, a settings file that cannot be
+// written) ends the check and is reported as its error.
 CheckRun runCheck(const CheckOptions& options);
 
 // Whether the renderer is a software rasteriser, and who says so: "driver" when the driver

@@ -1,0 +1,62 @@
+#include "ToolRunner.h"
+
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+ToolResult runTool(const ToolRun& run)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!run.platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), run.platform);
+    for (auto it = run.env.constBegin(); it != run.env.constEnd(); ++it) {
+        if (it.value().isNull())
+            env.remove(it.key());
+        else
+            env.insert(it.key(), it.value());
+    }
+    process.setProcessEnvironment(env);
+    if (!run.workDir.isEmpty())
+        process.setWorkingDirectory(run.workDir);
+    process.start(QStringLiteral(OPENGL_CHECK_PATH), run.arguments);
+    process.write(run.input);
+    process.closeWriteChannel();
+    QEventLoop loop;
+    QObject::connect(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
+                     &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (process.state() != QProcess::NotRunning)
+        loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+ToolResult runTool(const QStringList& arguments, const QString& platform)
+{
+    ToolRun run;
+    run.arguments = arguments;
+    run.platform = platform;
+    return runTool(run);
+}
+
+QString schemaViolation(const QByteArray& json, const QString& schemaFile)
+{
+    QProcess validator;
+    validator.start(QStringLiteral(PYTHON_WITH_JSONSCHEMA),
+                    {QStringLiteral(VALIDATE_JSON_SCRIPT), schemaFile});
+    validator.write(json);
+    validator.closeWriteChannel();
+    if (!validator.waitForFinished(60000))
+        return QStringLiteral("the validator did not finish");
+    if (validator.exitStatus() == QProcess::NormalExit && validator.exitCode() == 0)
+        return QString();
+    return QString::fromLocal8Bit(validator.readAllStandardError()) +
+           QStringLiteral(" (exit %1)").arg(validator.exitCode());
+}

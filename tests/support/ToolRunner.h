@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// Runs opengl-check as a program, to its end, while this thread's event loop keeps serving any
+// LocalHttpServer of the test.
+struct ToolResult
+{
+    int exitCode = -1; // -2 when it crashed, -1 when it was killed after 60 s
+    QString out;
+    QString err;
+};
+
+struct ToolRun
+{
+    QStringList arguments;
+    QString platform;           // QT_QPA_PLATFORM, unless empty
+    QString workDir;            // the working directory, unless empty
+    QByteArray input;           // standard input
+    QMap<QString, QString> env; // changed variables; a null value removes one
+};
+
+ToolResult runTool(const ToolRun& run);
+ToolResult runTool(const QStringList& arguments, const QString& platform = QString());
+
+// Validates a JSON document against a JSON Schema with Debian's python3-jsonschema. Returns the
+// validator's complaint, empty when the document is valid.
+QString schemaViolation(const QByteArray& json, const QString& schemaFile);
