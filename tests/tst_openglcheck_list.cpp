@@ -271,6 +271,39 @@ private Q_SLOTS:
         QVERIFY2(result.out.endsWith(QLatin1String(": clean\n")), qPrintable(result.out + result.err));
     }
 
+    // The README shows the output of these commands on the lists in docs/examples, as they are.
+    void readmeShowsRealOutput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("lint") << QStringList{"lint", "docs/examples/DevicesList"};
+        QTest::newRow("match") << QStringList{"match", "docs/examples/DevicesList",
+                                              "NVIDIA GeForce 210 extra"};
+        QTest::newRow("match renderers")
+            << QStringList{"match", "docs/examples/DevicesList", "--renderers", "docs/examples/renderers"};
+        QTest::newRow("diff") << QStringList{"diff", "docs/examples/DevicesList",
+                                             "docs/examples/DevicesList.new", "--renderers",
+                                             "docs/examples/renderers"};
+    }
+
+    void readmeShowsRealOutput()
+    {
+        QFETCH(QStringList, arguments);
+        QFile readme(QStringLiteral(PROJECT_SOURCE_DIR "/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(readme.readAll());
+        ToolRun run;
+        run.arguments = QStringList{QStringLiteral("list")} + arguments;
+        run.workDir = QStringLiteral(PROJECT_SOURCE_DIR);
+        const Result result = runTool(run);
+        QVERIFY2(result.exitCode == 0 || result.exitCode == 1, qPrintable(result.err));
+        QVERIFY2(text.contains(QStringLiteral("$ opengl-check ") +
+                               run.arguments.join(QLatin1Char(' '))
+                                   .replace(QStringLiteral("NVIDIA GeForce 210 extra"),
+                                            QStringLiteral("\"NVIDIA GeForce 210 extra\"")) +
+                               QLatin1Char('\n') + result.out),
+                 qPrintable(result.out));
+    }
+
 private:
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
