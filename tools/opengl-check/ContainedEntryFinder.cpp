@@ -1,6 +1,7 @@
 #include "ContainedEntryFinder.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -13,36 +14,106 @@ std::int32_t smaller(std::int32_t a, std::int32_t b)
     return std::min(a, b);
 }
 
+// The trie as it is built: siblings in a list, the child added last first. Patterns are added in
+// sorted order, so the child a pattern continues in is always the one added last.
+struct TrieNode
+{
+    std::int32_t firstChild = -1;
+    std::int32_t nextSibling = -1;
+    std::int32_t pattern = -1;
+    std::uint8_t byte = 0;
+};
+
 } // namespace
 
 ContainedEntryFinder::ContainedEntryFinder(const QList<QByteArray>& patterns)
 {
-    std::fill(std::begin(m_rootChildren), std::end(m_rootChildren), none);
-    m_nodes.emplace_back();
+    // Sorted in byte order, as the trie's children are ordered (string_view compares as unsigned
+    // char). The first eight bytes, as a number, decide most comparisons without touching the
+    // strings; a pattern holds no NUL, so the zeros that pad a short one sort it first, as it should.
+    struct Key
+    {
+        std::uint64_t prefix;
+        std::string_view text;
+        int index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(size_t(patterns.size()));
     for (int index = 0; index < patterns.size(); ++index) {
+        const QByteArray& pattern = patterns.at(index);
+        std::uint64_t prefix = 0;
+        for (int i = 0; i < 8; ++i)
+            prefix = prefix << 8 | (i < pattern.size() ? std::uint8_t(pattern.at(i)) : 0u);
+        keys.push_back({prefix, std::string_view(pattern.constData(), size_t(pattern.size())), index});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        return a.prefix != b.prefix ? a.prefix < b.prefix : a.text < b.text;
+    });
+    std::vector<int> order;
+    order.reserve(keys.size());
+    for (const Key& key : keys)
+        order.push_back(key.index);
+    keys = std::vector<Key>();
+    std::vector<TrieNode> trie(1);
+    for (const int index : order) {
         std::int32_t node = 0;
         for (const char c : patterns.at(index)) {
-            const std::int32_t next = child(node, std::uint8_t(c));
-            node = next == none ? addChild(node, std::uint8_t(c)) : next;
+            const std::int32_t last = trie[size_t(node)].firstChild;
+            if (last != none && trie[size_t(last)].byte == std::uint8_t(c)) {
+                node = last;
+                continue;
+            }
+            TrieNode added;
+            added.byte = std::uint8_t(c);
+            added.nextSibling = last;
+            trie[size_t(node)].firstChild = std::int32_t(trie.size());
+            node = std::int32_t(trie.size());
+            trie.push_back(added);
         }
-        m_nodes[size_t(node)].pattern = index;
+        trie[size_t(node)].pattern = index;
     }
 
-    // Breadth first, so that every failure link points at a node already done.
-    std::vector<std::int32_t> queue;
-    queue.reserve(m_nodes.size());
-    for (std::int32_t c = m_nodes[0].firstChild; c != none; c = m_nodes[size_t(c)].nextSibling)
-        queue.push_back(c);
-    for (size_t head = 0; head < queue.size(); ++head) {
-        const std::int32_t node = queue[head];
-        Node& current = m_nodes[size_t(node)];
-        const Node& fail = m_nodes[size_t(current.fail)];
-        current.firstOutput = smaller(current.pattern, fail.firstOutput);
-        current.nextOutput = fail.pattern != none ? current.fail : fail.nextOutput;
-        for (std::int32_t c = current.firstChild; c != none; c = m_nodes[size_t(c)].nextSibling) {
-            m_nodes[size_t(c)].fail = step(m_nodes[size_t(node)].fail, m_nodes[size_t(c)].byte);
-            queue.push_back(c);
+    // Breadth first, each node's children side by side in the order of their bytes.
+    const size_t count = trie.size();
+    m_byte.resize(count);
+    m_firstChild.resize(count);
+    m_childCount.resize(count);
+    m_depth.resize(count);
+    m_fail.assign(count, 0);
+    m_pattern.resize(count);
+    m_firstOutput.resize(count);
+    m_nextOutput.assign(count, none);
+    std::vector<std::int32_t> trieNodeOf{0};
+    trieNodeOf.reserve(count);
+    m_depth[0] = 0;
+    std::vector<std::int32_t> children;
+    for (size_t node = 0; node < trieNodeOf.size(); ++node) {
+        const TrieNode& original = trie[size_t(trieNodeOf[node])];
+        m_pattern[node] = original.pattern;
+        children.clear();
+        for (std::int32_t c = original.firstChild; c != none; c = trie[size_t(c)].nextSibling)
+            children.push_back(c);
+        m_firstChild[node] = std::int32_t(trieNodeOf.size());
+        m_childCount[node] = std::int32_t(children.size());
+        for (auto c = children.rbegin(); c != children.rend(); ++c) {
+            const auto id = size_t(trieNodeOf.size());
+            m_byte[id] = trie[size_t(*c)].byte;
+            m_depth[id] = m_depth[node] + 1;
+            trieNodeOf.push_back(*c);
         }
+    }
+    std::fill(std::begin(m_rootChildren), std::end(m_rootChildren), none);
+    for (std::int32_t c = m_firstChild[0]; c < m_firstChild[0] + m_childCount[0]; ++c)
+        m_rootChildren[m_byte[size_t(c)]] = c;
+
+    // In breadth-first order every failure link points at a node already done.
+    m_firstOutput[0] = none;
+    for (size_t node = 1; node < count; ++node) {
+        const std::int32_t fail = m_fail[node];
+        m_firstOutput[node] = smaller(m_pattern[node], m_firstOutput[size_t(fail)]);
+        m_nextOutput[node] = m_pattern[size_t(fail)] != none ? fail : m_nextOutput[size_t(fail)];
+        for (std::int32_t c = m_firstChild[node]; c < m_firstChild[node] + m_childCount[node]; ++c)
+            m_fail[size_t(c)] = step(fail, m_byte[size_t(c)]);
     }
 }
 
@@ -50,24 +121,10 @@ std::int32_t ContainedEntryFinder::child(std::int32_t node, std::uint8_t byte) c
 {
     if (node == 0)
         return m_rootChildren[byte];
-    std::int32_t c = m_nodes[size_t(node)].firstChild;
-    while (c != none && m_nodes[size_t(c)].byte != byte)
-        c = m_nodes[size_t(c)].nextSibling;
-    return c;
-}
-
-std::int32_t ContainedEntryFinder::addChild(std::int32_t node, std::uint8_t byte)
-{
-    const auto added = std::int32_t(m_nodes.size());
-    Node fresh;
-    fresh.byte = byte;
-    fresh.depth = m_nodes[size_t(node)].depth + 1;
-    fresh.nextSibling = m_nodes[size_t(node)].firstChild;
-    m_nodes.push_back(fresh);
-    m_nodes[size_t(node)].firstChild = added;
-    if (node == 0)
-        m_rootChildren[byte] = added;
-    return added;
+    const auto begin = m_byte.begin() + m_firstChild[size_t(node)];
+    const auto end = begin + m_childCount[size_t(node)];
+    const auto found = std::lower_bound(begin, end, byte);
+    return found != end && *found == byte ? std::int32_t(found - m_byte.begin()) : none;
 }
 
 // The automaton's transition: the longest suffix of (node's string + byte) that is in the trie.
@@ -79,7 +136,7 @@ std::int32_t ContainedEntryFinder::step(std::int32_t node, std::uint8_t byte) co
             return next;
         if (node == 0)
             return 0;
-        node = m_nodes[size_t(node)].fail;
+        node = m_fail[size_t(node)];
     }
 }
 
@@ -90,9 +147,9 @@ int ContainedEntryFinder::firstContainedIn(const QByteArray& text) const
     for (int i = 0; i < text.size(); ++i) {
         node = step(node, std::uint8_t(text.at(i)));
         // At the end the node may be text itself: only its proper suffixes count there.
-        const bool isWholeText = i + 1 == text.size() && m_nodes[size_t(node)].depth == text.size();
-        found = smaller(found, isWholeText ? m_nodes[size_t(m_nodes[size_t(node)].fail)].firstOutput
-                                           : m_nodes[size_t(node)].firstOutput);
+        const bool isWholeText = i + 1 == text.size() && m_depth[size_t(node)] == text.size();
+        found = smaller(found, isWholeText ? m_firstOutput[size_t(m_fail[size_t(node)])]
+                                           : m_firstOutput[size_t(node)]);
     }
     return found;
 }
@@ -103,7 +160,7 @@ int ContainedEntryFinder::firstIn(const QByteArray& text) const
     std::int32_t node = 0;
     for (const char c : text) {
         node = step(node, std::uint8_t(c));
-        found = smaller(found, m_nodes[size_t(node)].firstOutput);
+        found = smaller(found, m_firstOutput[size_t(node)]);
     }
     return found;
 }

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-// Finds, for any of a set of distinct byte strings, the other strings of the set that occur in it,
-// in time linear in its length: an Aho-Corasick automaton over the whole set. It is how the lint
-// finds redundant entries in a list of a million lines, where comparing every pair would never end.
+// Finds, for any text, the strings of a set that occur in it, in time linear in the text's length:
+// an Aho-Corasick automaton over the whole set. It is how the maintainers' tools find redundant
+// entries, verdicts and case hints over a list of a million lines, where comparing every pair
+// would never end. The nodes are laid out breadth first with the children of each node side by
+// side, so that the walks along failure links stay in the cache.
 class ContainedEntryFinder
 {
 public:
@@ -28,31 +30,26 @@ public:
         std::int32_t node = 0;
         for (const char c : text) {
             node = step(node, std::uint8_t(c));
-            for (std::int32_t out = m_nodes[size_t(node)].pattern != none ? node : m_nodes[size_t(node)].nextOutput;
-                 out != none; out = m_nodes[size_t(out)].nextOutput)
-                onPattern(int(m_nodes[size_t(out)].pattern));
+            for (std::int32_t out = m_pattern[size_t(node)] != none ? node : m_nextOutput[size_t(node)];
+                 out != none; out = m_nextOutput[size_t(out)])
+                onPattern(int(m_pattern[size_t(out)]));
         }
     }
 
 private:
     static constexpr std::int32_t none = -1;
 
-    struct Node
-    {
-        std::int32_t firstChild = none;
-        std::int32_t nextSibling = none;
-        std::int32_t fail = 0;
-        std::int32_t pattern = none;     // the pattern that ends here
-        std::int32_t firstOutput = none; // smallest pattern that ends here or at a suffix of it
-        std::int32_t nextOutput = none;  // the longest proper suffix that ends a pattern
-        std::int32_t depth = 0;
-        std::uint8_t byte = 0;
-    };
-
     std::int32_t child(std::int32_t node, std::uint8_t byte) const;
-    std::int32_t addChild(std::int32_t node, std::uint8_t byte);
     std::int32_t step(std::int32_t node, std::uint8_t byte) const;
 
-    std::vector<Node> m_nodes;
+    // One entry per node, breadth first; node 0 is the root.
+    std::vector<std::uint8_t> m_byte;       // the byte on the edge into the node
+    std::vector<std::int32_t> m_firstChild; // the children are m_firstChild .. + m_childCount - 1,
+    std::vector<std::int32_t> m_childCount; // in the order of their bytes
+    std::vector<std::int32_t> m_depth;
+    std::vector<std::int32_t> m_fail;        // the longest proper suffix that is a node
+    std::vector<std::int32_t> m_pattern;     // the pattern that ends here, or none
+    std::vector<std::int32_t> m_firstOutput; // smallest pattern that ends here or at a suffix of it
+    std::vector<std::int32_t> m_nextOutput;  // the longest proper suffix that ends a pattern
     std::int32_t m_rootChildren[256];
 };
