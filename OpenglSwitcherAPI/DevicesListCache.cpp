@@ -27,7 +27,7 @@ bool syncToDisk(QSaveFile& file)
 
 QString devicesListCachePath()
 {
-    const QString directory = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+    const QString directory = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     // Without a data directory the name would resolve against the file-system root.
     if (directory.isEmpty())
         return QString();

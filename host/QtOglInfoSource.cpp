@@ -8,7 +8,9 @@
 #include <QSet>
 #include <QThread>
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 #include <QtPlatformHeaders/QGLXNativeContext>
+#endif
 
 #include <cstring>
 
@@ -72,8 +74,17 @@ std::string profileName(QSurfaceFormat::OpenGLContextProfile profile)
 // links libGL.
 std::optional<bool> softwareByDriver(QOpenGLContext& context)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#if QT_CONFIG(xcb_glx_plugin)
+    if (!context.nativeInterface<QNativeInterface::QGLXContext>())
+        return std::nullopt;
+#else
+    return std::nullopt;
+#endif
+#else
     if (!context.nativeHandle().canConvert<QGLXNativeContext>())
         return std::nullopt;
+#endif
     using CurrentDisplay = void* (*)();
     using QueryExtensions = const char* (*)(void*, int);
     using QueryRendererInteger = int (*)(int, unsigned int*);
@@ -81,7 +92,8 @@ std::optional<bool> softwareByDriver(QOpenGLContext& context)
         reinterpret_cast<QueryExtensions>(context.getProcAddress("glXQueryExtensionsString"));
     const auto queryRenderer =
         reinterpret_cast<QueryRendererInteger>(context.getProcAddress("glXQueryCurrentRendererIntegerMESA"));
-    const auto currentDisplay = reinterpret_cast<CurrentDisplay>(context.getProcAddress("glXGetCurrentDisplay"));
+    const auto currentDisplay =
+        reinterpret_cast<CurrentDisplay>(context.getProcAddress("glXGetCurrentDisplay"));
     void* display = currentDisplay ? currentDisplay() : nullptr;
     if (!display || !queryExtensions || !queryRenderer)
         return std::nullopt;

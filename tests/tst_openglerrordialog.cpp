@@ -410,7 +410,7 @@ private Q_SLOTS:
 
         const QMetaProperty property = meta->property(meta->indexOfProperty("linkStyle"));
         QVERIFY(property.isValid());
-        QCOMPARE(property.type(), QVariant::String);
+        QCOMPARE(property.userType(), int(QMetaType::QString));
         QVERIFY(property.isReadable() && property.isWritable() && property.isDesignable() &&
                 property.isScriptable() && property.isStored());
         QVERIFY(!property.isUser() && !property.isConstant() && !property.isFinal() &&

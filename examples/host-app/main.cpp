@@ -1,10 +1,14 @@
-// The start-up of an application that uses OpenglSwitcherAPI: set glog up, run the check with
-// the host layer's default services, and explain a failure with the library's error dialog.
+// The start-up of an application that uses OpenglSwitcherAPI: set glog up, load the dialog's
+// catalogue for the user's language, run the check with the host layer's default services, and
+// explain a failure with the library's error dialog.
 //
-//   host-app [--autoclose]   --autoclose closes the dialog as soon as it shows (for smoke tests)
+//   host-app [--autoclose] [--lang LANG]
+//     --autoclose   closes the dialog as soon as it shows and prints what it said (smoke tests)
+//     --lang LANG   the language of the dialog (default: the system's)
 
 #include <OpenglSwitcherAPI/OpenglErrorDialog.h>
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
+#include <OpenglSwitcherAPI/OpenglSwitcherAPIVersion.h>
 
 #include <host/FileCustomizationManager.h>
 #include <host/IniSettingsManager.h>
@@ -14,7 +18,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include <iostream>
 #include <stdexcept>
@@ -26,6 +33,16 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("host-app"));
     google::InitGoogleLogging(argv[0]);
     FLAGS_logtostderr = true;
+    std::cout << "built with OpenglSwitcherAPI " << OPENGLSWITCHERAPI_VERSION_STRING << '\n';
+
+    // The catalogue goes in before any dialog is built.
+    const QStringList arguments = app.arguments();
+    const int lang = arguments.indexOf(QStringLiteral("--lang"));
+    const QLocale locale = lang >= 0 ? QLocale(arguments.value(lang + 1)) : QLocale::system();
+    QTranslator dialogTexts;
+    if (dialogTexts.load(locale, QStringLiteral("OpenglSwitcherAPI"), QStringLiteral("_"),
+                         QApplication::applicationDirPath()))
+        QApplication::installTranslator(&dialogTexts);
 
     using namespace Norvane::App;
     auto settings = std::make_shared<IniSettingsManager>(IniSettingsManager::defaultFilePath());
@@ -43,9 +60,13 @@ int main(int argc, char** argv)
     OpenglErrorDialog dialog(nullptr, links, UnsupportedOpenglVersion, Tolerant);
     dialog.setWindowIcon(QIcon(QString::fromStdString(customization->GetWindowIconPath())));
     dialog.setMode(OpenglErrorDialog::Question, Tolerant);
-    if (app.arguments().contains(QStringLiteral("--autoclose")))
+    const bool autoclose = arguments.contains(QStringLiteral("--autoclose"));
+    if (autoclose)
         QTimer::singleShot(0, &dialog, &QDialog::accept);
     const int answer = dialog.exec();
+    if (autoclose)
+        if (const auto* description = dialog.findChild<QLabel*>(QStringLiteral("description")))
+            std::cout << "dialog said: " << description->text().toStdString() << '\n';
     std::cout << "dialog answered " << answer << ", software OpenGL "
               << (dialog.useSoftwareOpenglSelected() ? "chosen" : "not chosen") << '\n';
     return 1;

@@ -6,7 +6,11 @@
 
 #include <QHash>
 #include <QSet>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#include <QStringDecoder>
+#else
 #include <QTextCodec>
+#endif
 
 #include <algorithm>
 #include <unistd.h>
@@ -20,9 +24,16 @@ constexpr int shortEntryLength = 3;
 
 bool isValidUtf8(const QByteArray& bytes)
 {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    // Stateless: a sequence cut at the end of the line is an error too, not a state to carry on.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes);
+    return !decoder.hasError();
+#else
     QTextCodec::ConverterState state;
     QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     return state.invalidChars == 0 && state.remainingChars == 0;
+#endif
 }
 
 bool isControlOrInvisible(QChar c)
@@ -79,11 +90,13 @@ void lintLine(int number, const QByteArray& raw, QList<LintFinding>& findings, Q
                          QStringLiteral("not valid UTF-8: it reads as '%1', with replacement characters")
                              .arg(printable(entry))});
     if (entry.isEmpty()) {
-        findings.append({number, LintFinding::Note, QStringLiteral("blank"), QStringLiteral("blank line (ignored)")});
+        findings.append(
+            {number, LintFinding::Note, QStringLiteral("blank"), QStringLiteral("blank line (ignored)")});
         return;
     }
     if (beforeNul != beforeNul.simplified())
-        findings.append({number, LintFinding::Note, QStringLiteral("whitespace"), describeWhitespace(beforeNul)});
+        findings.append(
+            {number, LintFinding::Note, QStringLiteral("whitespace"), describeWhitespace(beforeNul)});
     const auto control = std::find_if(entry.begin(), entry.end(), isControlOrInvisible);
     if (control != entry.end())
         findings.append({number, LintFinding::Error, QStringLiteral("control"),
@@ -115,9 +128,10 @@ void findRedundantEntries(const QList<ListEntry>& entries, QList<LintFinding>& f
     for (const ListEntry& entry : entries) {
         const auto seen = distinctIndex.constFind(entry.text);
         if (seen != distinctIndex.constEnd()) {
-            findings.append(
-                {entry.line, LintFinding::Note, QStringLiteral("duplicate"),
-                 QStringLiteral("'%1' repeats line %2").arg(printable(entry.text)).arg(distinct.at(*seen)->line)});
+            findings.append({entry.line, LintFinding::Note, QStringLiteral("duplicate"),
+                             QStringLiteral("'%1' repeats line %2")
+                                 .arg(printable(entry.text))
+                                 .arg(distinct.at(*seen)->line)});
             continue;
         }
         distinctIndex.insert(entry.text, distinct.size());
@@ -147,7 +161,8 @@ void findRedundantEntries(const QList<ListEntry>& entries, QList<LintFinding>& f
 
 // Entries that would block a known renderer if case were ignored, but block none as it is: the
 // check compares case-sensitively, so they are likely mistyped.
-void findCaseMismatches(const QList<ListEntry>& entries, const QStringList& renderers, QList<LintFinding>& findings)
+void findCaseMismatches(const QList<ListEntry>& entries, const QStringList& renderers,
+                        QList<LintFinding>& findings)
 {
     QList<QByteArray> folded;
     folded.reserve(entries.size());
@@ -220,10 +235,11 @@ ListFileError lintDevicesList(const QString& path, QList<LintFinding>& findings,
     if (error != ListFileError::None)
         return error;
     if (bytes > devicesListMaxBytes)
-        findings.append({0, LintFinding::Error, QStringLiteral("size"),
-                         QStringLiteral("%1 bytes: the check reads no list larger than %2 bytes and ignores this one")
-                             .arg(bytes)
-                             .arg(devicesListMaxBytes)});
+        findings.append(
+            {0, LintFinding::Error, QStringLiteral("size"),
+             QStringLiteral("%1 bytes: the check reads no list larger than %2 bytes and ignores this one")
+                 .arg(bytes)
+                 .arg(devicesListMaxBytes)});
     if (entries.isEmpty())
         findings.append({0, LintFinding::Warning, QStringLiteral("empty"),
                          QStringLiteral("the list has no entries: it blocks nothing")});

@@ -33,7 +33,7 @@ void actAsApplication(const QCommandLineParser& parser, const QString& app)
 
 QString cacheFile()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QLatin1Char('/') +
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QLatin1Char('/') +
            Norvane::App::detail::devicesListFileName();
 }
 

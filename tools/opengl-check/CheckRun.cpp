@@ -49,7 +49,7 @@ QString sourceName(App::detail::BlockListOutcome::Source source)
 // The cache file, named without creating its directory (the check itself creates it).
 QString cacheFilePath()
 {
-    const QString directory = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+    const QString directory = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     return directory.isEmpty() ? QString()
                                : directory + QLatin1Char('/') + App::detail::devicesListFileName();
 }

@@ -36,7 +36,7 @@ ReadOnlyCopies::ReadOnlyCopies(const QString& settingsFile, const QString& cache
 
     const QString data = m_dir.filePath(QStringLiteral("data"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    const QString cacheCopy = QStandardPaths::writableLocation(QStandardPaths::DataLocation) + QLatin1Char('/') +
+    const QString cacheCopy = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QLatin1Char('/') +
                               QFileInfo(cacheFile).fileName();
     copyRegularFile(cacheFile, cacheCopy);
 }

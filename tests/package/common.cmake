@@ -1,0 +1,77 @@
+# Helpers of the package tests.
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "failed (${result}): ${ARGN}\n${out}\n${err}")
+    endif()
+endfunction()
+
+# The names of one build in a prefix: Qt 5 plain, Qt 6 with a Qt6 suffix.
+macro(package_names qt_major)
+    if(${qt_major} EQUAL 6)
+        set(suffix Qt6)
+        set(include_root include/OpenglSwitcherAPIQt6)
+    else()
+        set(suffix "")
+        set(include_root include)
+    endif()
+endmacro()
+
+function(check_installed prefix libdir qt_major)
+    package_names(${qt_major})
+    foreach(installed
+            ${include_root}/OpenglSwitcherAPI/OpenglInitializer.h
+            ${include_root}/OpenglSwitcherAPI/openglswitcherapi_export.h
+            ${include_root}/OpenglSwitcherAPI/OpenglSwitcherAPIVersion.h
+            include/NorvaneHost${suffix}/host/ISettingsManager.h
+            ${libdir}/cmake/OpenglSwitcherAPI${suffix}/OpenglSwitcherAPI${suffix}Config.cmake
+            ${libdir}/cmake/OpenglSwitcherAPI${suffix}/OpenglSwitcherAPI${suffix}ConfigVersion.cmake
+            ${libdir}/cmake/OpenglSwitcherAPI${suffix}/OpenglSwitcherAPITranslations.cmake
+            ${libdir}/pkgconfig/OpenglSwitcherAPI${suffix}.pc
+            ${libdir}/pkgconfig/NorvaneHost${suffix}.pc
+            share/OpenglSwitcherAPI${suffix}/translations/OpenglSwitcherAPI.ts)
+        if(NOT EXISTS ${prefix}/${installed})
+            message(FATAL_ERROR "not installed: ${installed}")
+        endif()
+    endforeach()
+    # Internal headers stay out of the package.
+    file(GLOB_RECURSE internal ${prefix}/include/*DevicesList* ${prefix}/include/*OneShotNotice*
+         ${prefix}/include/*BlockListObserver*)
+    if(internal)
+        message(FATAL_ERROR "internal headers installed: ${internal}")
+    endif()
+    file(GLOB library ${prefix}/${libdir}/libOpenglSwitcherAPI${suffix}.so.1*)
+    if(NOT library)
+        message(FATAL_ERROR "no versioned libOpenglSwitcherAPI${suffix}.so.1 in ${prefix}/${libdir}")
+    endif()
+endfunction()
+
+# Builds examples/host-app against the package in the prefix and runs it on a platform without
+# OpenGL, in English and in German.
+function(build_and_run_host_app prefix build_dir qt_major library_path)
+    file(REMOVE_RECURSE ${build_dir})
+    run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/host-app -B ${build_dir} -G Ninja
+        -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release -DHOST_APP_QT_MAJOR=${qt_major})
+    run(${CMAKE_COMMAND} --build ${build_dir})
+    if(library_path)
+        set(ENV{LD_LIBRARY_PATH} ${library_path})
+    endif()
+    set(ENV{QT_QPA_PLATFORM} minimal)
+    foreach(language en de)
+        execute_process(COMMAND ${build_dir}/host-app --autoclose --lang ${language}
+            RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+        message(STATUS "host-app (Qt ${qt_major}, ${language}) said:\n${out}${err}")
+        if(language STREQUAL de)
+            set(said "dialog said: Veraltete oder inkompatible OpenGL-Version erkannt.")
+        else()
+            set(said "dialog said: Obsolete or incompatible OpenGL version detected.")
+        endif()
+        string(FIND "${out}" "${said}" at)
+        if(NOT result EQUAL 1 OR NOT out MATCHES "OpenGL initialization failed" OR at EQUAL -1
+                OR NOT out MATCHES "dialog answered 1, software OpenGL chosen"
+                OR NOT err MATCHES "Failed to initialize OpenGL. Reason='std::exception")
+            message(FATAL_ERROR "host-app (Qt ${qt_major}, ${language}) did not report the failed check as expected (exit ${result})")
+        endif()
+    endforeach()
+endfunction()
