@@ -259,7 +259,8 @@ private Q_SLOTS:
             json.value(QLatin1String("blockList")).toObject().value(QLatin1String("cacheUpdated")).toBool(),
             true);
         QCOMPARE(json.value(QLatin1String("dialog")).isString(), probeVersion == QLatin1String("4"));
-        QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+        if (schemaValidatorAvailable())
+            QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
     }
 
     // Every outcome reports the same fields, and real reports follow the schema in docs/.
@@ -281,6 +282,8 @@ private Q_SLOTS:
 
     void reportFollowsTheSchema()
     {
+        if (!schemaValidatorAvailable())
+            QSKIP("no python3 with the jsonschema module (Debian's python3-jsonschema) to validate with");
         QFETCH(QStringList, arguments);
         QFETCH(QString, platform);
         QFETCH(QString, server);

@@ -46,6 +46,11 @@ ToolResult runTool(const QStringList& arguments, const QString& platform)
     return runTool(run);
 }
 
+bool schemaValidatorAvailable()
+{
+    return QProcess::execute(QStringLiteral(PYTHON_WITH_JSONSCHEMA), {QStringLiteral("-c"), QStringLiteral("import jsonschema")}) == 0;
+}
+
 QString schemaViolation(const QByteArray& json, const QString& schemaFile)
 {
     QProcess validator;

@@ -29,3 +29,5 @@ ToolResult runTool(const QStringList& arguments, const QString& platform = QStri
 // Validates a JSON document against a JSON Schema with Debian's python3-jsonschema. Returns the
 // validator's complaint, empty when the document is valid.
 QString schemaViolation(const QByteArray& json, const QString& schemaFile);
+// Whether that validator is there (scripts/bootstrap installs it).
+bool schemaValidatorAvailable();
