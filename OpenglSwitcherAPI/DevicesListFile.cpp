@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,29 +77,77 @@ ListFileError forEachDevicesListLine(int fd, qint64 maxBytes, const DevicesListL
     return ListFileError::None;
 }
 
-ListFileError forEachDevicesListLine(const QString& path, qint64 maxBytes,
-                                     const DevicesListLineHandler& onLine, qint64* bytesRead)
+namespace {
+
+// Opens the path for reading only when it is a regular file of at most maxBytes. It is looked at
+// before it is opened, so that no FIFO or device is ever opened, and again once open, in case the
+// path was replaced in between; the open itself never blocks.
+ListFileError openRegularFile(const QString& path, qint64 maxBytes, int& fd, qint64& size)
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
         return ListFileError::CannotOpen;
-    // Looked at before it is opened, so that no FIFO or device is ever opened; and again once
-    // open, in case the path was replaced in between.
     struct stat status;
     if (::stat(name.constData(), &status) != 0)
         return ListFileError::CannotOpen;
     if (!S_ISREG(status.st_mode))
         return ListFileError::NotRegularFile;
-    const FileDescriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0)
+    fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return ListFileError::CannotOpen;
-    if (::fstat(fd.get(), &status) != 0)
+    if (::fstat(fd, &status) != 0)
         return ListFileError::CannotOpen;
     if (!S_ISREG(status.st_mode))
         return ListFileError::NotRegularFile;
     if (status.st_size > maxBytes)
         return ListFileError::TooLarge;
+    size = status.st_size;
+    return ListFileError::None;
+}
+
+} // namespace
+
+ListFileError forEachDevicesListLine(const QString& path, qint64 maxBytes,
+                                     const DevicesListLineHandler& onLine, qint64* bytesRead)
+{
+    int descriptor = -1;
+    qint64 size = 0;
+    const ListFileError error = openRegularFile(path, maxBytes, descriptor, size);
+    const FileDescriptor fd(descriptor);
+    if (error != ListFileError::None)
+        return error;
     return forEachDevicesListLine(fd.get(), maxBytes, onLine, bytesRead);
+}
+
+ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArray& contents)
+{
+    int descriptor = -1;
+    qint64 size = 0;
+    const ListFileError error = openRegularFile(path, maxBytes, descriptor, size);
+    const FileDescriptor fd(descriptor);
+    if (error != ListFileError::None)
+        return error;
+    // One read for the size the file had; one byte more tells a file that grew since.
+    QByteArray bytes(int(size) + 1, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), bytes.data() + total, size_t(bytes.size() - total));
+        if (got == 0)
+            break;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return ListFileError::ReadError;
+        }
+        total += got;
+        if (total > maxBytes)
+            return ListFileError::TooLarge;
+        if (total == bytes.size())
+            bytes.resize(int(std::min<qint64>(maxBytes + 1, qint64(bytes.size()) * 2 + 4096)));
+    }
+    bytes.resize(int(total));
+    contents = std::move(bytes);
+    return ListFileError::None;
 }
 
 } // namespace Norvane::App::detail

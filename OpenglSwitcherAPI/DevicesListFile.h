@@ -35,6 +35,10 @@ ListFileError forEachDevicesListLine(const QString& path, qint64 maxBytes,
 ListFileError forEachDevicesListLine(int fd, qint64 maxBytes, const DevicesListLineHandler& onLine,
                                      qint64* bytesRead = nullptr);
 
+// Reads the whole regular file at path into contents, refused as above: anything but a regular
+// file, more than maxBytes, a failure part-way. For the check, which matches the bytes at once.
+ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArray& contents);
+
 constexpr qint64 unlimitedListBytes = std::numeric_limits<qint64>::max();
 
 } // namespace Norvane::App::detail

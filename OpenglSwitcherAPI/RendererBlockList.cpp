@@ -3,27 +3,25 @@
 #include "DevicesList.h"
 #include "DevicesListCache.h"
 #include "DevicesListDownload.h"
+#include "DevicesListFile.h"
 
 #include <host/OglManager.h>
 
 namespace Norvane::App::detail {
 
-BlockListOutcome readBlockList(const QString& cachePath)
+BlockListOutcome::Source readBlockListFile(const QString& cachePath, QString& path, QByteArray& contents)
 {
-    BlockListOutcome outcome;
-    if (readDevicesList(cachePath, outcome.entries, devicesListMaxBytes, &outcome.entryLines)) {
-        outcome.source = BlockListOutcome::Source::Cache;
-        outcome.path = cachePath;
-    } else if (readDevicesList(devicesListFileName(), outcome.entries, devicesListMaxBytes, &outcome.entryLines)) {
-        outcome.source = BlockListOutcome::Source::Fallback;
-        outcome.path = devicesListFileName();
+    if (readDevicesListFile(cachePath, devicesListMaxBytes, contents) == ListFileError::None) {
+        path = cachePath;
+        return BlockListOutcome::Source::Cache;
     }
-    return outcome;
-}
-
-void matchRenderer(BlockListOutcome& outcome, const QString& renderer)
-{
-    outcome.matchedEntry = findBlockingEntry(outcome.entries, renderer);
+    // A missing fallback simply leaves the list empty.
+    if (readDevicesListFile(devicesListFileName(), devicesListMaxBytes, contents) == ListFileError::None) {
+        path = devicesListFileName();
+        return BlockListOutcome::Source::Fallback;
+    }
+    contents.clear();
+    return BlockListOutcome::Source::None;
 }
 
 BlockListOutcome runBlockListStep()
@@ -34,9 +32,10 @@ BlockListOutcome runBlockListStep()
     download.payload.clear(); // the list is read back from the file
 
     // Always read back from the file: when the write failed, an older cache is read instead.
-    BlockListOutcome outcome = readBlockList(cachePath);
-    const std::string renderer = Ogl::OglManager::GetInstance().GetRenderer();
-    matchRenderer(outcome, QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size())));
+    BlockListOutcome outcome = readAndMatchBlockList(cachePath, [] {
+        const std::string renderer = Ogl::OglManager::GetInstance().GetRenderer();
+        return QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size()));
+    });
     outcome.download = std::move(download);
     outcome.cacheUpdated = cacheUpdated;
     return outcome;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DevicesListDownload.h"
+#include "DevicesListScan.h"
 
-#include <QList>
 #include <QString>
 
 namespace Norvane::App::detail {
@@ -16,22 +16,32 @@ struct BlockListOutcome
     bool cacheUpdated = false;    // the server answered with a list that replaced the cache
     Source source = Source::None; // the file the entries were read from
     QString path;                 // that file's path (the fallback's is relative)
-    QList<QString> entries;
-    QList<int> entryLines; // the line number (1-based) of each entry in that file
-    int matchedEntry = -1; // index into entries, -1 when the renderer is not blocked
+    DevicesListMatch match;       // how many entries it gave, and the first that blocks the renderer
 
-    bool blocked() const { return matchedEntry >= 0; }
+    bool blocked() const { return match.blocked(); }
 };
 
-// Reads the list back: from the cache, or from the fallback "DevicesList" in the current directory
-// when the cache cannot be read. Fills source, path and entries.
-BlockListOutcome readBlockList(const QString& cachePath);
-
-// Matches the renderer against the entries read; fills matchedEntry.
-void matchRenderer(BlockListOutcome& outcome, const QString& renderer);
+// Reads the list back, from the cache, or from the fallback "DevicesList" in the current directory
+// when the cache cannot be read, and matches the renderer that rendererName() then gives against
+// it. The renderer is asked only after the file was read, as the check always did.
+template <typename RendererName>
+BlockListOutcome readAndMatchBlockList(const QString& cachePath, RendererName&& rendererName);
 
 // The block-list step of a Strict check: downloads the list, refreshes the cache, reads it back
 // and matches the probe's renderer against it. Exceptions of the probe pass through.
 BlockListOutcome runBlockListStep();
+
+// The file the step reads: the cache when it can be read whole, else the fallback.
+BlockListOutcome::Source readBlockListFile(const QString& cachePath, QString& path, QByteArray& contents);
+
+template <typename RendererName>
+BlockListOutcome readAndMatchBlockList(const QString& cachePath, RendererName&& rendererName)
+{
+    BlockListOutcome outcome;
+    QByteArray contents;
+    outcome.source = readBlockListFile(cachePath, outcome.path, contents);
+    outcome.match = scanDevicesList(contents, rendererName());
+    return outcome;
+}
 
 } // namespace Norvane::App::detail

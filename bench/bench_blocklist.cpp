@@ -4,6 +4,7 @@
 
 #include "DevicesList.h"
 #include "DevicesListFile.h"
+#include "DevicesListScan.h"
 
 #include "LocalHttpServer.h"
 
@@ -75,8 +76,31 @@ void BM_ReadAndMatch(benchmark::State& state)
     }
     const QString rendererText = QString::fromUtf8(renderer);
     for (auto _ : state) {
-        // Without the check's bound on the size, so that the reading itself is measured also
-        // for lists far larger than a real one.
+        // The check's own reading and matching, without its bound on the size, so that it is
+        // measured also for lists far larger than a real one.
+        QByteArray contents;
+        App::detail::readDevicesListFile(path, App::detail::unlimitedListBytes, contents);
+        benchmark::DoNotOptimize(App::detail::scanDevicesList(contents, rendererText).matchedEntry);
+    }
+    state.SetBytesProcessed(state.iterations() * list.size());
+    state.counters["entries"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ReadAndMatch)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// The straightforward reading that the scan must agree with: every entry decoded into a list,
+// then matched one by one.
+void BM_ReadAndMatchEveryEntry(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("DevicesList"));
+    const QByteArray list = makeList(static_cast<int>(state.range(0)));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(list);
+    }
+    const QString rendererText = QString::fromUtf8(renderer);
+    for (auto _ : state) {
         QList<QString> entries;
         App::detail::readDevicesList(path, entries, App::detail::unlimitedListBytes);
         benchmark::DoNotOptimize(App::detail::findBlockingEntry(entries, rendererText));
@@ -84,7 +108,12 @@ void BM_ReadAndMatch(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * list.size());
     state.counters["entries"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_ReadAndMatch)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadAndMatchEveryEntry)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMicrosecond);
 
 // A list that is one long line costs what any list of its size costs: twice the bytes, twice
 // the time (reading it rescanned the pending line after every block once, which was quadratic).

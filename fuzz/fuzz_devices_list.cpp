@@ -1,10 +1,13 @@
 // Arbitrary bytes as a block-list file: reading must not crash, and what it reads must be what
 // the format says. The input's first line is the renderer string, the rest is the file. The line
 // splitter, fed the file in blocks of sizes taken from the renderer's bytes, must cut it exactly
-// as a plain split at every LF does.
+// as a plain split at every LF does, and the check's fast scan must find what reading every entry
+// and matching it finds.
 
 #include "DevicesList.h"
+#include "DevicesListFile.h"
 #include "DevicesListLineSplitter.h"
+#include "DevicesListScan.h"
 
 #include <QDir>
 #include <QFile>
@@ -92,6 +95,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The match is the first entry that occurs in the renderer string.
     const int match = findBlockingEntry(entries, renderer);
+
+    // The check's fast scan gives what the straightforward reading gives, on every input.
+    QList<QString> withLines;
+    QList<int> lines;
+    require(readDevicesList(listPath(), withLines, devicesListMaxBytes, &lines));
+    const DevicesListMatch scanned = scanDevicesList(bytes, renderer);
+    require(scanned.entryCount == entries.size());
+    require(scanned.matchedEntry == match);
+    if (match >= 0) {
+        require(scanned.matchedText == entries.at(match));
+        require(scanned.matchedLine == lines.at(match));
+    }
+    QByteArray read;
+    require(readDevicesListFile(listPath(), devicesListMaxBytes, read) == ListFileError::None &&
+            read == bytes);
     for (int i = 0; i < entries.size(); ++i) {
         const bool occurs = renderer.contains(entries.at(i), Qt::CaseSensitive);
         if (i < match || match < 0)

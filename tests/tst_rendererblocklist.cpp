@@ -225,7 +225,7 @@ private Q_SLOTS:
         m_server->setResponse(answer(200, list));
         setProbe(4, renderer.toStdString());
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
-        QCOMPARE(outcome.matchedEntry, matchedEntry);
+        QCOMPARE(outcome.match.matchedEntry, matchedEntry);
         QCOMPARE(isBlockedByCheck(), matchedEntry >= 0);
     }
 
@@ -238,7 +238,10 @@ private Q_SLOTS:
         QCOMPARE(readAll(cachePath()), body);
         QCOMPARE(outcome.source, Source::Cache);
         QCOMPARE(outcome.path, cachePath());
-        QCOMPARE(QStringList(outcome.entries), (QStringList{"Radeon HD 3000", "Two Words"}));
+        QCOMPARE(outcome.match.entryCount, 2);
+        QList<QString> entries;
+        QVERIFY(detail::readDevicesList(cachePath(), entries));
+        QCOMPARE(QStringList(entries), (QStringList{"Radeon HD 3000", "Two Words"}));
 
         // A plain GET of the list's path that asks for the bytes as they are.
         QCOMPARE(m_server->requests().size(), 1);
@@ -409,12 +412,12 @@ private Q_SLOTS:
             QCOMPARE(readAll(cachePath()), response.body);
             QVERIFY(outcome.cacheUpdated);
             QVERIFY(outcome.blocked());
-            QCOMPARE(outcome.entries.size(), response.body.count('\n'));
+            QCOMPARE(outcome.match.entryCount, response.body.count('\n'));
             QCOMPARE(outcome.download.verdict, detail::AnswerVerdict::Taken);
         } else {
             QCOMPARE(readAll(cachePath()), previous);
             QVERIFY(!outcome.cacheUpdated);
-            QCOMPARE(QStringList(outcome.entries), QStringList{"Previous List Entry"});
+            QCOMPARE(outcome.match.entryCount, 1);
             QVERIFY(outcome.download.bytesReceived <= detail::devicesListMaxBytes + (1 << 20));
         }
         QVERIFY(QDir(QFileInfo(cachePath()).path())
@@ -540,7 +543,7 @@ private Q_SLOTS:
         useServer(LocalHttpServer::refusedUrl());
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
         QCOMPARE(outcome.source, Source::Cache);
-        QVERIFY(outcome.entries.isEmpty());
+        QCOMPARE(outcome.match.entryCount, 0);
         QVERIFY(!isBlockedByCheck());
     }
 
@@ -574,7 +577,9 @@ private Q_SLOTS:
         diagnostics::setBlockListObserver(previous);
         QVERIFY(blocked);
         QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen.front().matchedEntry, 1);
+        QCOMPARE(seen.front().match.matchedEntry, 1);
+        QCOMPARE(seen.front().match.matchedText, QStringLiteral("UHD Graphics"));
+        QCOMPARE(seen.front().match.matchedLine, 2);
         QCOMPARE(seen.front().source, Source::Cache);
         QCOMPARE(seen.front().download.verdict, detail::AnswerVerdict::Taken);
         QVERIFY(seen.front().cacheUpdated);

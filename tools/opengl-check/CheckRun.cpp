@@ -61,10 +61,10 @@ BlockListReport reportOf(const App::detail::BlockListOutcome& outcome)
     report.url = App::detail::devicesListUrl().toString();
     report.source = sourceName(outcome.source);
     report.path = outcome.path;
-    report.entryCount = outcome.entries.size();
+    report.entryCount = outcome.match.entryCount;
     if (outcome.blocked()) {
-        report.matchedEntry = outcome.entries.at(outcome.matchedEntry);
-        report.matchedLine = outcome.entryLines.value(outcome.matchedEntry);
+        report.matchedEntry = outcome.match.matchedText;
+        report.matchedLine = outcome.match.matchedLine;
     }
     report.cacheUpdated = outcome.cacheUpdated;
     const App::detail::DevicesListDownload& download = outcome.download;
