@@ -98,14 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The check's fast scan gives what the straightforward reading gives, on every input.
     QList<QString> withLines;
-    QList<int> lines;
-    require(readDevicesList(listPath(), withLines, devicesListMaxBytes, &lines));
+    QList<int> entryLines;
+    require(readDevicesList(listPath(), withLines, devicesListMaxBytes, &entryLines));
     const DevicesListMatch scanned = scanDevicesList(bytes, renderer);
     require(scanned.entryCount == entries.size());
     require(scanned.matchedEntry == match);
     if (match >= 0) {
         require(scanned.matchedText == entries.at(match));
-        require(scanned.matchedLine == lines.at(match));
+        require(scanned.matchedLine == entryLines.at(match));
     }
     QByteArray read;
     require(readDevicesListFile(listPath(), devicesListMaxBytes, read) == ListFileError::None &&
