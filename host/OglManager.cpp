@@ -12,6 +12,12 @@ OglManager& OglManager::GetInstance()
     return instance;
 }
 
+void OglManager::StartProbe()
+{
+    if (const auto real = std::dynamic_pointer_cast<QtOglInfoSource>(GetInfoSource()))
+        real->StartProbe();
+}
+
 int OglManager::GetOglVersion()
 {
     return GetInfo().majorVersion;

@@ -13,6 +13,10 @@
 #endif
 
 #include <cstring>
+#include <functional>
+#include <future>
+#include <set>
+#include <thread>
 
 #include <stdexcept>
 
@@ -107,14 +111,29 @@ std::optional<bool> softwareByDriver(QOpenGLContext& context)
     return accelerated == 0;
 }
 
-OglInfo probeWithFormat(const QSurfaceFormat& format)
+// A surface must be made on the GUI thread; a context may be made and used on another one where
+// the platform supports threaded OpenGL.
+std::unique_ptr<QOffscreenSurface> makeSurface(const QSurfaceFormat& format)
 {
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    if (!surface.isValid())
+    auto surface = std::make_unique<QOffscreenSurface>();
+    surface->setFormat(format);
+    surface->create();
+    if (!surface->isValid())
         fail("cannot create an offscreen surface");
+    return surface;
+}
 
+QSurfaceFormat coreFormat()
+{
+    // Some drivers offer OpenGL 3 and later only in a core profile context.
+    QSurfaceFormat core = QSurfaceFormat::defaultFormat();
+    core.setVersion(3, 2);
+    core.setProfile(QSurfaceFormat::CoreProfile);
+    return core;
+}
+
+OglInfo probeOn(QOffscreenSurface& surface, const QSurfaceFormat& format)
+{
     QOpenGLContext context;
     context.setFormat(format);
     if (!context.create())
@@ -153,10 +172,153 @@ OglInfo probeWithFormat(const QSurfaceFormat& format)
     return info;
 }
 
+// The default context, and the 3.2 core retry when it reports less than 3.0. Surfaces come from
+// the caller: made on the GUI thread, the probe itself may run elsewhere.
+OglInfo probeOnSurfaces(QOffscreenSurface& defaultSurface,
+                        const std::function<QOffscreenSurface*()>& coreSurface)
+{
+    OglInfo info = probeOn(defaultSurface, QSurfaceFormat::defaultFormat());
+    info.attempt = "default";
+    if (info.majorVersion < 3) {
+        try {
+            if (QOffscreenSurface* surface = coreSurface()) {
+                OglInfo coreInfo = probeOn(*surface, coreFormat());
+                coreInfo.attempt = "3.2 core retry";
+                if (coreInfo.majorVersion > info.majorVersion)
+                    info = coreInfo;
+            }
+        } catch (const std::runtime_error&) {
+            // No core profile: the default context's answer stands.
+        }
+    }
+    return info;
+}
+
+// The sources whose probe runs ahead, so that the application's end can wait for them while its
+// platform is still there.
+std::mutex registryMutex;
+std::set<QtOglInfoSource*>& runningSources()
+{
+    static std::set<QtOglInfoSource*> sources;
+    return sources;
+}
+
+void finishRunningProbes()
+{
+    std::set<QtOglInfoSource*> sources;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        sources = runningSources();
+    }
+    for (QtOglInfoSource* source : sources)
+        source->FinishStartedProbe();
+}
+
 } // namespace
+
+// The probe started ahead: the surfaces it uses (made and destroyed on the GUI thread), the
+// thread it runs on and its answer.
+struct QtOglInfoSource::StartedProbe
+{
+    std::unique_ptr<QOffscreenSurface> defaultSurface;
+    std::unique_ptr<QOffscreenSurface> coreSurface;
+    std::shared_future<OglInfo> answer;
+    std::thread worker;
+};
+
+QtOglInfoSource::QtOglInfoSource() = default;
+
+QtOglInfoSource::~QtOglInfoSource()
+{
+    FinishStartedProbe();
+}
+
+void QtOglInfoSource::StartProbe()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_cached || m_started || !qGuiApp || QThread::currentThread() != qGuiApp->thread())
+        return;
+    if (!QOpenGLContext::supportsThreadedOpenGL()) {
+        // Nothing to gain from another thread: the probe runs now, and a failure is reported by
+        // the query that asks, as without the early start.
+        lock.unlock();
+        try {
+            Probe();
+        } catch (...) {
+        }
+        return;
+    }
+    auto started = std::make_unique<StartedProbe>();
+    try {
+        started->defaultSurface = makeSurface(QSurfaceFormat::defaultFormat());
+        started->coreSurface = makeSurface(coreFormat());
+    } catch (const std::runtime_error&) {
+        return; // the query will probe on the GUI thread and say what failed
+    }
+    std::promise<OglInfo> promise;
+    started->answer = promise.get_future().share();
+    QOffscreenSurface* defaultSurface = started->defaultSurface.get();
+    QOffscreenSurface* coreSurface = started->coreSurface.get();
+    started->worker = std::thread([promise = std::move(promise), defaultSurface, coreSurface]() mutable {
+        try {
+            promise.set_value(probeOnSurfaces(*defaultSurface, [coreSurface] { return coreSurface; }));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+    });
+    m_started = std::move(started);
+    std::lock_guard<std::mutex> registryLock(registryMutex);
+    runningSources().insert(this);
+    static const bool finishedAtExit = [] {
+        qAddPostRoutine(finishRunningProbes);
+        return true;
+    }();
+    Q_UNUSED(finishedAtExit)
+}
+
+void QtOglInfoSource::FinishStartedProbe()
+{
+    std::unique_ptr<StartedProbe> started;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        started = std::move(m_started);
+    }
+    {
+        std::lock_guard<std::mutex> registryLock(registryMutex);
+        runningSources().erase(this);
+    }
+    if (!started)
+        return;
+    if (started->worker.joinable())
+        started->worker.join();
+    if (started->answer.valid() && !m_cached) {
+        try {
+            const OglInfo info = started->answer.get();
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_cached = info;
+        } catch (...) {
+            // A failed early probe is asked again, and reported, by the next query.
+        }
+    }
+}
 
 OglInfo QtOglInfoSource::Probe()
 {
+    std::shared_future<OglInfo> startedAnswer;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_cached)
+            return *m_cached;
+        if (m_started)
+            startedAnswer = m_started->answer;
+    }
+    if (startedAnswer.valid()) {
+        // The answer of the probe started ahead: waited for here, its exception thrown here.
+        startedAnswer.wait();
+        FinishStartedProbe();
+        return startedAnswer.get();
+    }
+
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_cached)
         return *m_cached;
@@ -167,22 +329,12 @@ OglInfo QtOglInfoSource::Probe()
     if (QThread::currentThread() != qGuiApp->thread())
         fail("the probe must run on the GUI thread");
 
-    OglInfo info = probeWithFormat(QSurfaceFormat::defaultFormat());
-    info.attempt = "default";
-    if (info.majorVersion < 3) {
-        // Some drivers offer OpenGL 3 and later only in a core profile context.
-        QSurfaceFormat core = QSurfaceFormat::defaultFormat();
-        core.setVersion(3, 2);
-        core.setProfile(QSurfaceFormat::CoreProfile);
-        try {
-            OglInfo coreInfo = probeWithFormat(core);
-            coreInfo.attempt = "3.2 core retry";
-            if (coreInfo.majorVersion > info.majorVersion)
-                info = coreInfo;
-        } catch (const std::runtime_error&) {
-            // No core profile: the default context's answer stands.
-        }
-    }
+    const std::unique_ptr<QOffscreenSurface> defaultSurface = makeSurface(QSurfaceFormat::defaultFormat());
+    std::unique_ptr<QOffscreenSurface> coreSurface;
+    OglInfo info = probeOnSurfaces(*defaultSurface, [&coreSurface]() -> QOffscreenSurface* {
+        coreSurface = makeSurface(coreFormat());
+        return coreSurface.get();
+    });
     m_cached = info;
     return info;
 }

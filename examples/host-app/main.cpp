@@ -13,6 +13,7 @@
 #include <host/FileCustomizationManager.h>
 #include <host/IniSettingsManager.h>
 #include <host/KeyTableLinksManager.h>
+#include <host/OglManager.h>
 
 #include <glog/logging.h>
 
@@ -29,6 +30,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // The OpenGL probe runs while the rest of the start-up goes on; the check waits for its answer.
+    Norvane::Ogl::OglManager::GetInstance().StartProbe();
     QApplication::setOrganizationName(QStringLiteral("Example"));
     QApplication::setApplicationName(QStringLiteral("host-app"));
     google::InitGoogleLogging(argv[0]);

@@ -103,6 +103,15 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                                : Norvane::App::IniSettingsManager::defaultFilePath();
     options.requestNotice = parser.isSet(requestNotice);
     common.installTranslations(parser);
+    bool fixedVersionOk = true;
+    parser.value(probeVersion).toInt(&fixedVersionOk);
+    if (parser.isSet(probeVersion) && !fixedVersionOk)
+        failUsage(parser,
+                  QStringLiteral("--probe-version wants a number, not '%1'").arg(parser.value(probeVersion)));
+
+    // The real probe runs while the rest is set up: its context creation is most of the check's cost.
+    if (!parser.isSet(probeVersion) && !parser.isSet(probeRenderer))
+        Norvane::Ogl::OglManager::GetInstance().StartProbe();
 
     std::unique_ptr<ReadOnlyCopies> copies;
     if (parser.isSet(readOnly)) {
@@ -112,13 +121,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     }
 
     if (parser.isSet(probeVersion) || parser.isSet(probeRenderer)) {
-        bool ok = true;
         Norvane::Ogl::OglInfo info;
-        info.majorVersion = parser.isSet(probeVersion) ? parser.value(probeVersion).toInt(&ok) : 4;
-        if (!ok)
-            failUsage(
-                parser,
-                QStringLiteral("--probe-version wants a number, not '%1'").arg(parser.value(probeVersion)));
+        info.majorVersion = parser.isSet(probeVersion) ? parser.value(probeVersion).toInt() : 4;
         info.versionString = std::to_string(info.majorVersion) + ".0 (fixed by opengl-check)";
         info.renderer = parser.value(probeRenderer).toStdString();
         info.vendor = "opengl-check";

@@ -20,6 +20,14 @@ public:
     OglManager(const OglManager&) = delete;
     OglManager& operator=(const OglManager&) = delete;
 
+    // Starts the real probe now, so that the start-up check finds its answer ready: a host calls
+    // it right after its QApplication exists and goes on with the rest of its start-up. The
+    // probe runs off the GUI thread where the platform allows, at once where it does not; the
+    // queries below wait for its answer and throw what it threw. An installed info source other
+    // than the real one is left alone and still answers. Calling it twice, or never, is harmless,
+    // and the application may end while the probe runs.
+    void StartProbe();
+
     // The major OpenGL version the machine supports.
     int GetOglVersion();
     std::string GetRenderer() const;

@@ -2,6 +2,7 @@
 
 #include <host/IOglInfoSource.h>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -15,15 +16,33 @@ namespace Norvane::Ogl {
 //
 // A successful answer is kept for the life of the object: the driver does not change under a
 // running process, and creating a context costs tens of milliseconds.
+//
+// StartProbe() lets the probe run while the application goes on with its start-up: off the GUI
+// thread where the platform supports threaded OpenGL (the surfaces made on the GUI thread, the
+// context made, used and destroyed on the worker), at once on the GUI thread elsewhere. Probe()
+// then waits for that answer, and throws what that probe threw.
 class NORVANEHOST_EXPORT QtOglInfoSource : public IOglInfoSource
 {
 public:
+    QtOglInfoSource();
+    ~QtOglInfoSource() override;
+
     // Throws std::runtime_error naming what failed and the Qt platform it failed on.
     OglInfo Probe() override;
 
+    // On the GUI thread, with a QGuiApplication; anywhere else, or a second time, it does nothing.
+    void StartProbe();
+
+    // Waits for a probe started ahead and releases what it used; the application's end does it
+    // for every source whose probe still runs. Does nothing when none was started.
+    void FinishStartedProbe();
+
 private:
+    struct StartedProbe;
+
     std::mutex m_mutex;
     std::optional<OglInfo> m_cached;
+    std::unique_ptr<StartedProbe> m_started;
 };
 
 } // namespace Norvane::Ogl
