@@ -7,11 +7,11 @@
 #include "DevicesListScan.h"
 
 #include "LocalHttpServer.h"
+#include "MemorySettings.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <host/FixedOglInfoSource.h>
-#include <host/ISettingsManager.h>
 #include <host/OglManager.h>
 
 #include <benchmark/benchmark.h>
@@ -22,27 +22,10 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <map>
 
 using namespace Norvane;
 
 namespace {
-
-class MemorySettings : public App::ISettingsManager
-{
-public:
-    bool Contains(const std::string& key) const override { return m_values.count(key) != 0; }
-    void Remove(const std::string& key) override { m_values.erase(key); }
-    int GetInt(const std::string& key, int defaultValue) const override
-    {
-        const auto it = m_values.find(key);
-        return it == m_values.end() ? defaultValue : it->second;
-    }
-    void SetInt(const std::string& key, int value) override { m_values[key] = value; }
-
-private:
-    std::map<std::string, int> m_values;
-};
 
 // A list of renderer names of realistic length, none of which occurs in the probe's renderer.
 QByteArray makeList(int entries)
