@@ -118,7 +118,7 @@ void BM_ReadOneLongLine(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * list.size());
     state.counters["MiB"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_ReadOneLongLine)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadOneLongLine)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 
 void runCheck(App::InitializationStrategy strategy)
 {
