@@ -307,11 +307,7 @@ private Q_SLOTS:
 private:
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write the fixture %s", qPrintable(path));
-        return path;
+        return writeFixture(m_dir.path(), name, bytes);
     }
 
     QTemporaryDir m_dir;

@@ -1,6 +1,7 @@
 #include "ToolRunner.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTimer>
 
@@ -38,6 +39,15 @@ ToolResult runTool(const ToolRun& run)
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
+QString writeFixture(const QString& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the fixture %s", qPrintable(path));
+    return path;
+}
+
 ToolResult runTool(const QStringList& arguments, const QString& platform)
 {
     ToolRun run;
@@ -48,7 +58,8 @@ ToolResult runTool(const QStringList& arguments, const QString& platform)
 
 bool schemaValidatorAvailable()
 {
-    return QProcess::execute(QStringLiteral(PYTHON_WITH_JSONSCHEMA), {QStringLiteral("-c"), QStringLiteral("import jsonschema")}) == 0;
+    return QProcess::execute(QStringLiteral(PYTHON_WITH_JSONSCHEMA),
+                             {QStringLiteral("-c"), QStringLiteral("import jsonschema")}) == 0;
 }
 
 QString schemaViolation(const QByteArray& json, const QString& schemaFile)

@@ -26,6 +26,10 @@ struct ToolRun
 ToolResult runTool(const ToolRun& run);
 ToolResult runTool(const QStringList& arguments, const QString& platform = QString());
 
+// Writes a fixture file of the test into dir and returns its path; a fixture that cannot be
+// written ends the test program.
+QString writeFixture(const QString& dir, const QString& name, const QByteArray& bytes);
+
 // Validates a JSON document against a JSON Schema with Debian's python3-jsonschema. Returns the
 // validator's complaint, empty when the document is valid.
 QString schemaViolation(const QByteArray& json, const QString& schemaFile);
