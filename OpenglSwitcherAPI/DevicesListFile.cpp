@@ -30,6 +30,16 @@ private:
     int m_fd;
 };
 
+// read(2) that goes on when a signal interrupts it: the bytes read, 0 at the end, -1 on an error.
+ssize_t readRetrying(int fd, char* buffer, size_t size)
+{
+    ssize_t got;
+    do
+        got = ::read(fd, buffer, size);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
 } // namespace
 
 QString describeListFileError(ListFileError error)
@@ -58,14 +68,11 @@ ListFileError forEachDevicesListLine(int fd, qint64 maxBytes, const DevicesListL
     if (bytesRead)
         *bytesRead = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, block.data(), size_t(block.size()));
+        const ssize_t got = readRetrying(fd, block.data(), size_t(block.size()));
         if (got == 0)
             break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        if (got < 0)
             return ListFileError::ReadError;
-        }
         total += got;
         if (bytesRead)
             *bytesRead = total;
@@ -127,23 +134,24 @@ ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArr
     const FileDescriptor fd(descriptor);
     if (error != ListFileError::None)
         return error;
-    // One read for the size the file had; one byte more tells a file that grew since.
+    // One read for the size the file had; one byte more tells a file that grew since. A byte
+    // array holds less than 2 GiB, so this reader takes no file of 1 GiB or more.
+    constexpr qint64 largestWholeFile = (qint64(1) << 30) - 1;
+    if (size > largestWholeFile)
+        return ListFileError::TooLarge;
     QByteArray bytes(int(size) + 1, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        const ssize_t got = ::read(fd.get(), bytes.data() + total, size_t(bytes.size() - total));
+        const ssize_t got = readRetrying(fd.get(), bytes.data() + total, size_t(bytes.size() - total));
         if (got == 0)
             break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        if (got < 0)
             return ListFileError::ReadError;
-        }
         total += got;
-        if (total > maxBytes)
+        if (total > maxBytes || total > largestWholeFile)
             return ListFileError::TooLarge;
         if (total == bytes.size())
-            bytes.resize(int(std::min<qint64>(maxBytes + 1, qint64(bytes.size()) * 2 + 4096)));
+            bytes.resize(int(std::min(std::min(maxBytes, largestWholeFile) + 1, total * 2 + 4096)));
     }
     bytes.resize(int(total));
     contents = std::move(bytes);

@@ -36,7 +36,8 @@ ListFileError forEachDevicesListLine(int fd, qint64 maxBytes, const DevicesListL
                                      qint64* bytesRead = nullptr);
 
 // Reads the whole regular file at path into contents, refused as above: anything but a regular
-// file, more than maxBytes, a failure part-way. For the check, which matches the bytes at once.
+// file, more than maxBytes (and never 1 GiB or more), a failure part-way. For the check, which
+// matches the bytes at once.
 ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArray& contents);
 
 constexpr qint64 unlimitedListBytes = std::numeric_limits<qint64>::max();

@@ -32,10 +32,12 @@ BlockListOutcome runBlockListStep()
     download.payload.clear(); // the list is read back from the file
 
     // Always read back from the file: when the write failed, an older cache is read instead.
-    BlockListOutcome outcome = readAndMatchBlockList(cachePath, [] {
-        const std::string renderer = Ogl::OglManager::GetInstance().GetRenderer();
-        return QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size()));
-    });
+    BlockListOutcome outcome;
+    QByteArray contents;
+    outcome.source = readBlockListFile(cachePath, outcome.path, contents);
+    const std::string renderer = Ogl::OglManager::GetInstance().GetRenderer();
+    outcome.match =
+        scanDevicesList(contents, QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size())));
     outcome.download = std::move(download);
     outcome.cacheUpdated = cacheUpdated;
     return outcome;

@@ -21,27 +21,12 @@ struct BlockListOutcome
     bool blocked() const { return match.blocked(); }
 };
 
-// Reads the list back, from the cache, or from the fallback "DevicesList" in the current directory
-// when the cache cannot be read, and matches the renderer that rendererName() then gives against
-// it. The renderer is asked only after the file was read, as the check always did.
-template <typename RendererName>
-BlockListOutcome readAndMatchBlockList(const QString& cachePath, RendererName&& rendererName);
-
 // The block-list step of a Strict check: downloads the list, refreshes the cache, reads it back
 // and matches the probe's renderer against it. Exceptions of the probe pass through.
 BlockListOutcome runBlockListStep();
 
-// The file the step reads: the cache when it can be read whole, else the fallback.
+// The file the step reads back: the cache when it can be read whole, else the fallback
+// "DevicesList" in the current directory, else none (an empty list).
 BlockListOutcome::Source readBlockListFile(const QString& cachePath, QString& path, QByteArray& contents);
-
-template <typename RendererName>
-BlockListOutcome readAndMatchBlockList(const QString& cachePath, RendererName&& rendererName)
-{
-    BlockListOutcome outcome;
-    QByteArray contents;
-    outcome.source = readBlockListFile(cachePath, outcome.path, contents);
-    outcome.match = scanDevicesList(contents, rendererName());
-    return outcome;
-}
 
 } // namespace Norvane::App::detail
