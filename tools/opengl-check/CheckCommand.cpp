@@ -103,9 +103,10 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                                : Norvane::App::IniSettingsManager::defaultFilePath();
     options.requestNotice = parser.isSet(requestNotice);
     common.installTranslations(parser);
-    bool fixedVersionOk = true;
-    parser.value(probeVersion).toInt(&fixedVersionOk);
-    if (parser.isSet(probeVersion) && !fixedVersionOk)
+    bool versionIsNumber = true;
+    const int fixedVersion =
+        parser.isSet(probeVersion) ? parser.value(probeVersion).toInt(&versionIsNumber) : 4;
+    if (!versionIsNumber)
         failUsage(parser,
                   QStringLiteral("--probe-version wants a number, not '%1'").arg(parser.value(probeVersion)));
 
@@ -122,7 +123,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
 
     if (parser.isSet(probeVersion) || parser.isSet(probeRenderer)) {
         Norvane::Ogl::OglInfo info;
-        info.majorVersion = parser.isSet(probeVersion) ? parser.value(probeVersion).toInt() : 4;
+        info.majorVersion = fixedVersion;
         info.versionString = std::to_string(info.majorVersion) + ".0 (fixed by opengl-check)";
         info.renderer = parser.value(probeRenderer).toStdString();
         info.vendor = "opengl-check";
