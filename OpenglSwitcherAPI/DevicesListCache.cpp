@@ -3,6 +3,7 @@
 #include "DevicesList.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -25,14 +26,21 @@ bool syncToDisk(QSaveFile& file)
 
 } // namespace
 
-QString devicesListCachePath()
+QString devicesListCacheFile()
 {
     const QString directory = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     // Without a data directory the name would resolve against the file-system root.
     if (directory.isEmpty())
         return QString();
-    QDir().mkpath(directory);
     return directory + QDir::separator() + devicesListFileName();
+}
+
+QString devicesListCachePath()
+{
+    const QString path = devicesListCacheFile();
+    if (!path.isEmpty())
+        QDir().mkpath(QFileInfo(path).path());
+    return path;
 }
 
 bool storeDevicesList(const QString& cachePath, const QByteArray& payload)

@@ -9,6 +9,9 @@ namespace Norvane::App::detail {
 // with its parents when missing. Empty when the platform names no such directory.
 QString devicesListCachePath();
 
+// The same path, named without creating anything (for reports and copies).
+QString devicesListCacheFile();
+
 // Replaces the cache with the payload, atomically: the bytes go to a temporary file beside it
 // that is renamed over the cache only when everything was written, so a crash, a full disk or
 // a concurrent start leaves the previous list whole. Every write is checked: a short or failed

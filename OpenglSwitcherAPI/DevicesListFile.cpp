@@ -16,18 +16,20 @@ namespace {
 class FileDescriptor
 {
 public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
+    FileDescriptor() = default;
+    ~FileDescriptor() { reset(-1); }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return m_fd; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
 
 private:
-    int m_fd;
+    int m_fd = -1;
 };
 
 // read(2) that goes on when a signal interrupts it: the bytes read, 0 at the end, -1 on an error.
@@ -89,7 +91,7 @@ namespace {
 // Opens the path for reading only when it is a regular file of at most maxBytes. It is looked at
 // before it is opened, so that no FIFO or device is ever opened, and again once open, in case the
 // path was replaced in between; the open itself never blocks.
-ListFileError openRegularFile(const QString& path, qint64 maxBytes, int& fd, qint64& size)
+ListFileError openRegularFile(const QString& path, qint64 maxBytes, FileDescriptor& fd, qint64& size)
 {
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty())
@@ -99,10 +101,10 @@ ListFileError openRegularFile(const QString& path, qint64 maxBytes, int& fd, qin
         return ListFileError::CannotOpen;
     if (!S_ISREG(status.st_mode))
         return ListFileError::NotRegularFile;
-    fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    fd.reset(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
         return ListFileError::CannotOpen;
-    if (::fstat(fd, &status) != 0)
+    if (::fstat(fd.get(), &status) != 0)
         return ListFileError::CannotOpen;
     if (!S_ISREG(status.st_mode))
         return ListFileError::NotRegularFile;
@@ -117,10 +119,9 @@ ListFileError openRegularFile(const QString& path, qint64 maxBytes, int& fd, qin
 ListFileError forEachDevicesListLine(const QString& path, qint64 maxBytes,
                                      const DevicesListLineHandler& onLine, qint64* bytesRead)
 {
-    int descriptor = -1;
+    FileDescriptor fd;
     qint64 size = 0;
-    const ListFileError error = openRegularFile(path, maxBytes, descriptor, size);
-    const FileDescriptor fd(descriptor);
+    const ListFileError error = openRegularFile(path, maxBytes, fd, size);
     if (error != ListFileError::None)
         return error;
     return forEachDevicesListLine(fd.get(), maxBytes, onLine, bytesRead);
@@ -128,10 +129,9 @@ ListFileError forEachDevicesListLine(const QString& path, qint64 maxBytes,
 
 ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArray& contents)
 {
-    int descriptor = -1;
+    FileDescriptor fd;
     qint64 size = 0;
-    const ListFileError error = openRegularFile(path, maxBytes, descriptor, size);
-    const FileDescriptor fd(descriptor);
+    const ListFileError error = openRegularFile(path, maxBytes, fd, size);
     if (error != ListFileError::None)
         return error;
     // One read for the size the file had; one byte more tells a file that grew since. A byte

@@ -13,7 +13,6 @@
 #endif
 
 #include <algorithm>
-#include <unistd.h>
 
 using namespace Norvane::App::detail;
 
@@ -229,9 +228,7 @@ ListFileError lintDevicesList(const QString& path, QList<LintFinding>& findings,
     int number = 0;
     qint64 bytes = 0;
     const auto onLine = [&](const QByteArray& raw) { lintLine(++number, raw, findings, entries); };
-    const ListFileError error = path == QLatin1String("-")
-                                    ? forEachDevicesListLine(STDIN_FILENO, unlimitedListBytes, onLine, &bytes)
-                                    : forEachDevicesListLine(path, unlimitedListBytes, onLine, &bytes);
+    const ListFileError error = forEachListLine(path, onLine, &bytes);
     if (error != ListFileError::None)
         return error;
     if (bytes > devicesListMaxBytes)

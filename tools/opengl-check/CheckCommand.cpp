@@ -5,7 +5,7 @@
 #include "DialogCloser.h"
 #include "ReadOnlyCopies.h"
 
-#include "DevicesList.h"
+#include "DevicesListCache.h"
 
 #include <host/FixedOglInfoSource.h>
 #include <host/IniSettingsManager.h>
@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
-#include <QStandardPaths>
 #include <QTextStream>
 
 #include <cstdio>
@@ -29,12 +28,6 @@ void actAsApplication(const QCommandLineParser& parser, const QString& app)
         failUsage(parser, QStringLiteral("--app wants ORGANIZATION/NAME, not '%1'").arg(app));
     QCoreApplication::setOrganizationName(app.left(slash));
     QCoreApplication::setApplicationName(app.mid(slash + 1));
-}
-
-QString cacheFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QLatin1Char('/') +
-           Norvane::App::detail::devicesListFileName();
 }
 
 } // namespace
@@ -116,7 +109,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
 
     std::unique_ptr<ReadOnlyCopies> copies;
     if (parser.isSet(readOnly)) {
-        copies = std::make_unique<ReadOnlyCopies>(options.settingsFile, cacheFile());
+        copies = std::make_unique<ReadOnlyCopies>(options.settingsFile,
+                                                  Norvane::App::detail::devicesListCacheFile());
         options.settingsFile = copies->settingsCopy();
         options.readOnlyCopiesIn = copies->directory();
     }

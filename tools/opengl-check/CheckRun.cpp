@@ -4,6 +4,7 @@
 
 #include "BlockListObserver.h"
 #include "DevicesList.h"
+#include "DevicesListCache.h"
 #include "DevicesListDownload.h"
 #include "RendererBlockList.h"
 
@@ -15,7 +16,6 @@
 #include <host/OglManager.h>
 
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <stdexcept>
 
@@ -44,14 +44,6 @@ QString sourceName(App::detail::BlockListOutcome::Source source)
         break;
     }
     return QStringLiteral("none");
-}
-
-// The cache file, named without creating its directory (the check itself creates it).
-QString cacheFilePath()
-{
-    const QString directory = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return directory.isEmpty() ? QString()
-                               : directory + QLatin1Char('/') + App::detail::devicesListFileName();
 }
 
 // The block list as the check itself read and matched it.
@@ -167,7 +159,7 @@ CheckRun runCheck(const CheckOptions& options)
         run.noticeRequestWithdrawn = true;
     }
     if (run.blockList) {
-        run.blockList->cachePath = cacheFilePath();
+        run.blockList->cachePath = App::detail::devicesListCacheFile();
         const QFileInfo cache(run.blockList->cachePath);
         if (cache.isFile())
             run.blockList->cacheAgeSeconds =

@@ -9,14 +9,14 @@
 
 using namespace Norvane::App::detail;
 
-namespace {
-
-ListFileError forEachLine(const QString& path, const DevicesListLineHandler& onLine)
+ListFileError forEachListLine(const QString& path, const DevicesListLineHandler& onLine, qint64* bytesRead)
 {
     if (path == QLatin1String("-"))
-        return forEachDevicesListLine(STDIN_FILENO, unlimitedListBytes, onLine);
-    return forEachDevicesListLine(path, unlimitedListBytes, onLine);
+        return forEachDevicesListLine(STDIN_FILENO, unlimitedListBytes, onLine, bytesRead);
+    return forEachDevicesListLine(path, unlimitedListBytes, onLine, bytesRead);
 }
+
+namespace {
 
 QList<ListEntry> distinctEntries(const QList<ListEntry>& entries)
 {
@@ -44,7 +44,7 @@ QList<QByteArray> utf8Texts(const QList<ListEntry>& entries)
 ListFileError readListEntries(const QString& path, QList<ListEntry>& entries)
 {
     int number = 0;
-    return forEachLine(path, [&](const QByteArray& raw) {
+    return forEachListLine(path, [&](const QByteArray& raw) {
         ++number;
         QString entry = devicesListEntry(raw);
         if (!entry.isEmpty())
@@ -54,7 +54,7 @@ ListFileError readListEntries(const QString& path, QList<ListEntry>& entries)
 
 ListFileError readRenderers(const QString& path, QStringList& renderers)
 {
-    return forEachLine(path, [&renderers](const QByteArray& raw) {
+    return forEachListLine(path, [&renderers](const QByteArray& raw) {
         const QByteArray line = raw.endsWith('\r') ? raw.left(raw.size() - 1) : raw;
         if (!line.trimmed().isEmpty())
             renderers.append(QString::fromUtf8(line));

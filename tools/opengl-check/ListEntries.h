@@ -16,6 +16,12 @@ struct ListEntry
     QString text;
 };
 
+// The lines of a list (a path, or "-" for standard input), as the check cuts them; files of any
+// size, but only regular files. bytesRead, when given, receives the number of bytes read.
+Norvane::App::detail::ListFileError
+forEachListLine(const QString& path, const Norvane::App::detail::DevicesListLineHandler& onLine,
+                qint64* bytesRead = nullptr);
+
 // The entries of a list (a path, or "-" for standard input), read as the check reads them,
 // with their line numbers; files of any size, but only regular files.
 Norvane::App::detail::ListFileError readListEntries(const QString& path, QList<ListEntry>& entries);

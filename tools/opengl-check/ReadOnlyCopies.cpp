@@ -2,11 +2,12 @@
 
 #include "CommandLine.h"
 
+#include "DevicesListCache.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace {
 
@@ -36,7 +37,5 @@ ReadOnlyCopies::ReadOnlyCopies(const QString& settingsFile, const QString& cache
 
     const QString data = m_dir.filePath(QStringLiteral("data"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    const QString cacheCopy = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QLatin1Char('/') +
-                              QFileInfo(cacheFile).fileName();
-    copyRegularFile(cacheFile, cacheCopy);
+    copyRegularFile(cacheFile, Norvane::App::detail::devicesListCacheFile());
 }
