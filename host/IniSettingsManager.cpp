@@ -40,6 +40,22 @@ bool mustNotBeRead(const QString& path)
     return !info.isFile() || info.size() > maxSettingsFileBytes;
 }
 
+// Whether every line has a shape that QSettings always reads: empty, "[group]" from its first
+// column to its last, or "key=value" with a key. What QSettings itself writes looks so; a
+// hand-edited file may not, and only then is QSettings asked (isMalformed), which costs a copy.
+bool isPlainIni(const QByteArray& bytes)
+{
+    for (QByteArray line : bytes.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith('[') ? !line.endsWith(']') : line.indexOf('=') <= 0)
+            return false;
+    }
+    return true;
+}
+
 // Whether QSettings finds the bytes malformed. It says so only when it reads them while it
 // writes, so it is asked on a copy in a place of its own.
 bool isMalformed(const QByteArray& bytes)
@@ -148,7 +164,7 @@ void IniSettingsManager::prepareToWrite()
         return;
     const QByteArray bytes = file.read(maxSettingsFileBytes + 1);
     file.close();
-    if (!isMalformed(bytes))
+    if (isPlainIni(bytes) || !isMalformed(bytes))
         return;
 
     QVariantMap values;

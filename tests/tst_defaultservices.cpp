@@ -84,6 +84,8 @@ private Q_SLOTS:
         // QSettings notices this one only when it reads the file again while writing.
         QTest::newRow("line without a value")
             << QByteArray("openglFailureCount=3\nkeep=1\nstray line\n") << 3;
+        // A group never closed, though its line has an '=' as a value's would.
+        QTest::newRow("unclosed group with =") << QByteArray("openglFailureCount=4\nkeep=1\n[group=x\n") << 4;
     }
 
     void unreadableFileIsKeptAside()
