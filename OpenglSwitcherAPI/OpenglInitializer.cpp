@@ -1,9 +1,9 @@
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 #include <OpenglSwitcherAPI/OpenglSwitchHelper.h>
 
-#include "BlockListObserver.h"
+#include "BlockListObserver_p.h"
 #include "OneShotNotice.h"
-#include "RendererBlockList.h"
+#include "BlockListStep_p.h"
 
 #include <host/CallStack.h>
 #include <host/OglManager.h>

@@ -2,9 +2,9 @@
 // check against a loopback server next to a Tolerant one, and the check's wall time when the
 // server never answers or refuses the connection.
 
-#include "DevicesList.h"
-#include "DevicesListFile.h"
-#include "DevicesListScan.h"
+#include "BlockListEntries_p.h"
+#include "BlockListFile_p.h"
+#include "BlockListScan_p.h"
 
 #include "LocalHttpServer.h"
 #include "MemorySettings.h"

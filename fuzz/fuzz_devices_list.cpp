@@ -4,10 +4,10 @@
 // as a plain split at every LF does, and the check's fast scan must find what reading every entry
 // and matching it finds.
 
-#include "DevicesList.h"
-#include "DevicesListFile.h"
-#include "DevicesListLineSplitter.h"
-#include "DevicesListScan.h"
+#include "BlockListEntries_p.h"
+#include "BlockListFile_p.h"
+#include "BlockListLineSplitter_p.h"
+#include "BlockListScan_p.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,9 @@
 // entries finds (on inputs small enough for that).
 
 #include "BlockListLint.h"
-#include "ContainedEntryFinder.h"
-#include "DevicesList.h"
-#include "DevicesListLineSplitter.h"
+#include "BlockListAutomaton_p.h"
+#include "BlockListEntries_p.h"
+#include "BlockListLineSplitter_p.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,10 +6,10 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedInfoSource.h"
 
-#include "BlockListObserver.h"
-#include "DevicesList.h"
-#include "DevicesListDownload.h"
-#include "RendererBlockList.h"
+#include "BlockListObserver_p.h"
+#include "BlockListEntries_p.h"
+#include "BlockListDownload_p.h"
+#include "BlockListStep_p.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 

@@ -1,4 +1,4 @@
-#include "ContainedEntryFinder.h"
+#include "BlockListAutomaton_p.h"
 
 #include <algorithm>
 #include <string_view>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DevicesListAnswer.h"
+#include "BlockListAnswer_p.h"
 
 #include <QByteArray>
 #include <QNetworkReply>

@@ -5,7 +5,7 @@
 #include "DialogCloser.h"
 #include "ReadOnlyCopies.h"
 
-#include "DevicesListCache.h"
+#include "BlockListCache_p.h"
 
 #include <host/FixedOglInfoSource.h>
 #include <host/IniSettingsManager.h>

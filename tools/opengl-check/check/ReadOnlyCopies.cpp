@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 
-#include "DevicesListCache.h"
+#include "BlockListCache_p.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

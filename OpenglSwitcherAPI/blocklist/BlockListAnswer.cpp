@@ -1,4 +1,4 @@
-#include "DevicesListAnswer.h"
+#include "BlockListAnswer_p.h"
 
 namespace Norvane::App::detail {
 

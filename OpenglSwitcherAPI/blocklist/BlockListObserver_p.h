@@ -3,7 +3,7 @@
 // A diagnostic seam: opengl-check reports the block list that the check itself read and matched,
 // not a second reading that a concurrent start may already have replaced. Not installed.
 
-#include "RendererBlockList.h"
+#include "BlockListStep_p.h"
 
 #include <OpenglSwitcherAPI/openglswitcherapi_export.h>
 

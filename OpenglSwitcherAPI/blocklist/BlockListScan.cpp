@@ -1,6 +1,6 @@
-#include "DevicesListScan.h"
+#include "BlockListScan_p.h"
 
-#include "DevicesList.h"
+#include "BlockListEntries_p.h"
 
 #include <cstring>
 

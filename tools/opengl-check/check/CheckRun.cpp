@@ -2,11 +2,11 @@
 
 #include "GlogCapture.h"
 
-#include "BlockListObserver.h"
-#include "DevicesList.h"
-#include "DevicesListCache.h"
-#include "DevicesListDownload.h"
-#include "RendererBlockList.h"
+#include "BlockListObserver_p.h"
+#include "BlockListEntries_p.h"
+#include "BlockListCache_p.h"
+#include "BlockListDownload_p.h"
+#include "BlockListStep_p.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 

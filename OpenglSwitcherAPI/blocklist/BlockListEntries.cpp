@@ -1,6 +1,6 @@
-#include "DevicesList.h"
+#include "BlockListEntries_p.h"
 
-#include "DevicesListFile.h"
+#include "BlockListFile_p.h"
 
 #include <QFile>
 

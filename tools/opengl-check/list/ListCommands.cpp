@@ -3,7 +3,7 @@
 #include "Commands.h"
 #include "ListEntries.h"
 
-#include "DevicesList.h"
+#include "BlockListEntries_p.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "BlockListLint.h"
 
-#include "ContainedEntryFinder.h"
-#include "DevicesList.h"
+#include "BlockListAutomaton_p.h"
+#include "BlockListEntries_p.h"
 #include "ListEntries.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DevicesListDownload.h"
-#include "DevicesListScan.h"
+#include "BlockListDownload_p.h"
+#include "BlockListScan_p.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "DevicesListFile.h"
+#include "BlockListFile_p.h"
 
-#include "DevicesListLineSplitter.h"
+#include "BlockListLineSplitter_p.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ContainedEntryFinder.h"
-#include "DevicesListFile.h"
+#include "BlockListAutomaton_p.h"
+#include "BlockListFile_p.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CommonOptions.h"
-#include "DialogCloser.h"
-#include "SystemFacts.h"
+#include "check/DialogCloser.h"
+#include "check/SystemFacts.h"
 
 #include <OpenglSwitcherAPI/OpenglErrorDialog.h>
 

@@ -1,6 +1,6 @@
 #include "ListEntries.h"
 
-#include "DevicesList.h"
+#include "BlockListEntries_p.h"
 
 #include <QHash>
 #include <QSet>

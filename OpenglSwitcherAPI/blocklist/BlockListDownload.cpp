@@ -1,4 +1,4 @@
-#include "DevicesListDownload.h"
+#include "BlockListDownload_p.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>

@@ -1,4 +1,4 @@
-#include "BlockListObserver.h"
+#include "BlockListObserver_p.h"
 
 namespace Norvane::App::diagnostics {
 namespace {

@@ -1,6 +1,6 @@
-#include "DevicesListCache.h"
+#include "BlockListCache_p.h"
 
-#include "DevicesList.h"
+#include "BlockListEntries_p.h"
 
 #include <QDir>
 #include <QFileInfo>

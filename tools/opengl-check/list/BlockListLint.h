@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DevicesListFile.h"
+#include "BlockListFile_p.h"
 
 #include <QList>
 #include <QString>

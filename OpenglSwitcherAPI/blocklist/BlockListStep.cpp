@@ -1,9 +1,9 @@
-#include "RendererBlockList.h"
+#include "BlockListStep_p.h"
 
-#include "DevicesList.h"
-#include "DevicesListCache.h"
-#include "DevicesListDownload.h"
-#include "DevicesListFile.h"
+#include "BlockListEntries_p.h"
+#include "BlockListCache_p.h"
+#include "BlockListDownload_p.h"
+#include "BlockListFile_p.h"
 
 #include <host/OglManager.h>
 
