@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+namespace Norvane::BlockList {
 namespace {
 
 std::int32_t smaller(std::int32_t a, std::int32_t b)
@@ -26,7 +27,7 @@ struct TrieNode
 
 } // namespace
 
-ContainedEntryFinder::ContainedEntryFinder(const QList<QByteArray>& patterns)
+EntryAutomaton::Nodes::Nodes(const QList<QByteArray>& patterns)
 {
     // Sorted in byte order, as the trie's children are ordered (string_view compares as unsigned
     // char). The first eight bytes, as a number, decide most comparisons without touching the
@@ -117,7 +118,7 @@ ContainedEntryFinder::ContainedEntryFinder(const QList<QByteArray>& patterns)
     }
 }
 
-std::int32_t ContainedEntryFinder::child(std::int32_t node, std::uint8_t byte) const
+std::int32_t EntryAutomaton::Nodes::child(std::int32_t node, std::uint8_t byte) const
 {
     if (node == 0)
         return m_rootChildren[byte];
@@ -128,7 +129,7 @@ std::int32_t ContainedEntryFinder::child(std::int32_t node, std::uint8_t byte) c
 }
 
 // The automaton's transition: the longest suffix of (node's string + byte) that is in the trie.
-std::int32_t ContainedEntryFinder::step(std::int32_t node, std::uint8_t byte) const
+std::int32_t EntryAutomaton::Nodes::step(std::int32_t node, std::uint8_t byte) const
 {
     for (;;) {
         const std::int32_t next = child(node, byte);
@@ -140,7 +141,7 @@ std::int32_t ContainedEntryFinder::step(std::int32_t node, std::uint8_t byte) co
     }
 }
 
-int ContainedEntryFinder::firstContainedIn(const QByteArray& text) const
+int EntryAutomaton::Nodes::firstContainedIn(const QByteArray& text) const
 {
     std::int32_t found = none;
     std::int32_t node = 0;
@@ -154,7 +155,7 @@ int ContainedEntryFinder::firstContainedIn(const QByteArray& text) const
     return found;
 }
 
-int ContainedEntryFinder::firstIn(const QByteArray& text) const
+int EntryAutomaton::Nodes::firstIn(const QByteArray& text) const
 {
     std::int32_t found = none;
     std::int32_t node = 0;
@@ -164,3 +165,27 @@ int ContainedEntryFinder::firstIn(const QByteArray& text) const
     }
     return found;
 }
+
+EntryAutomaton::EntryAutomaton(const QList<QByteArray>& patterns) : m_nodes(std::make_unique<Nodes>(patterns))
+{}
+
+EntryAutomaton::~EntryAutomaton() = default;
+EntryAutomaton::EntryAutomaton(EntryAutomaton&&) noexcept = default;
+EntryAutomaton& EntryAutomaton::operator=(EntryAutomaton&&) noexcept = default;
+
+int EntryAutomaton::firstIn(const QByteArray& text) const
+{
+    return m_nodes->firstIn(text);
+}
+
+int EntryAutomaton::firstContainedIn(const QByteArray& text) const
+{
+    return m_nodes->firstContainedIn(text);
+}
+
+void EntryAutomaton::forEachIn(const QByteArray& text, const std::function<void(int index)>& onPattern) const
+{
+    m_nodes->forEachIn(text, onPattern);
+}
+
+} // namespace Norvane::BlockList

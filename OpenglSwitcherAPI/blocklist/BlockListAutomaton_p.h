@@ -1,27 +1,40 @@
 #pragma once
 
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the OpenglSwitcherAPI API. It exists purely as an implementation
+// detail. This header file may change from version to version without notice, or even be
+// removed.
+//
+// We mean it.
+
+#include <OpenglSwitcherAPI/BlockList.h>
+
 #include <QByteArray>
 #include <QList>
 
 #include <cstdint>
 #include <vector>
 
+namespace Norvane::BlockList {
+
 // Finds, for any text, the strings of a set that occur in it, in time linear in the text's length:
 // an Aho-Corasick automaton over the whole set. It is how the maintainers' tools find redundant
 // entries, verdicts and case hints over a list of a million lines, where comparing every pair
 // would never end. The nodes are laid out breadth first with the children of each node side by
 // side, so that the walks along failure links stay in the cache.
-class ContainedEntryFinder
+class OPENGLSWITCHERAPI_NO_EXPORT EntryAutomaton::Nodes
 {
 public:
     // patterns: distinct, non-empty; a pattern's index is its rank.
-    explicit ContainedEntryFinder(const QList<QByteArray>& patterns);
+    explicit Nodes(const QList<QByteArray>& patterns);
 
     // The smallest index of a pattern that occurs in text and is not text itself; -1 when none.
     int firstContainedIn(const QByteArray& text) const;
 
     // The smallest index of a pattern that occurs in text, text itself included; -1 when none.
-    // For the check's verdict on a renderer: its first blocking entry.
     int firstIn(const QByteArray& text) const;
 
     // Every index of a pattern that occurs in text, once for each place where it ends.
@@ -53,3 +66,5 @@ private:
     std::vector<std::int32_t> m_nextOutput;  // the longest proper suffix that ends a pattern
     std::int32_t m_rootChildren[256];
 };
+
+} // namespace Norvane::BlockList

@@ -1,7 +1,5 @@
 #include "BlockListEntries_p.h"
 
-#include "BlockListFile_p.h"
-
 #include <QFile>
 
 namespace Norvane::App {
@@ -19,30 +17,20 @@ const QString& devicesListFileName()
     return devicesList;
 }
 
-QString devicesListEntry(const QByteArray& line)
-{
-    // QByteArray::simplified() treats exactly space, \t, \n, \v, \f and \r as whitespace.
-    const QByteArray simplified = line.simplified();
-    const int nul = simplified.indexOf('\0');
-    return QString::fromUtf8(simplified.constData(), nul < 0 ? simplified.size() : nul);
-}
-
 bool readDevicesList(const QString& path, QList<QString>& entries, qint64 maxBytes, QList<int>* lines)
 {
     // Gathered apart: a file that fails part-way must not leave half a list behind.
     QList<QString> read;
     QList<int> readLines;
-    int number = 0;
-    const ListFileError error = forEachDevicesListLine(path, maxBytes, [&](const QByteArray& line) {
-        ++number;
-        QString entry = devicesListEntry(line);
-        if (entry.isEmpty())
-            return;
-        read.append(std::move(entry));
-        if (lines)
-            readLines.append(number);
-    });
-    if (error != ListFileError::None)
+    const BlockList::FileError error =
+        BlockList::forEachLine(path, maxBytes, [&](const BlockList::Line& line) {
+            if (line.entry.isEmpty())
+                return;
+            read.append(line.entry);
+            if (lines)
+                readLines.append(line.number);
+        });
+    if (error != BlockList::FileError::None)
         return false;
     entries.append(read);
     if (lines)
@@ -60,18 +48,27 @@ QList<QString> FillDevicesList(QFile& file)
     return entries;
 }
 
+} // namespace detail
+} // namespace Norvane::App
+
+namespace Norvane::BlockList {
+
+QString entryOf(const QByteArray& line)
+{
+    // QByteArray::simplified() treats exactly space, \t, \n, \v, \f and \r as whitespace.
+    const QByteArray simplified = line.simplified();
+    const int nul = simplified.indexOf('\0');
+    return QString::fromUtf8(simplified.constData(), nul < 0 ? simplified.size() : nul);
+}
+
 bool entryBlocks(const QString& entry, const QString& renderer)
 {
     return renderer.indexOf(entry, 0, Qt::CaseSensitive) != -1;
 }
 
-int findBlockingEntry(const QList<QString>& entries, const QString& renderer)
+qint64 checkedListMaxBytes()
 {
-    for (int i = 0; i < entries.size(); ++i)
-        if (entryBlocks(entries.at(i), renderer))
-            return i;
-    return -1;
+    return App::detail::devicesListMaxBytes;
 }
 
-} // namespace detail
-} // namespace Norvane::App
+} // namespace Norvane::BlockList

@@ -44,48 +44,6 @@ ssize_t readRetrying(int fd, char* buffer, size_t size)
 
 } // namespace
 
-QString describeListFileError(ListFileError error)
-{
-    switch (error) {
-    case ListFileError::None:
-        break;
-    case ListFileError::CannotOpen:
-        return QStringLiteral("cannot be opened for reading");
-    case ListFileError::NotRegularFile:
-        return QStringLiteral("is not a regular file");
-    case ListFileError::TooLarge:
-        return QStringLiteral("is too large");
-    case ListFileError::ReadError:
-        return QStringLiteral("could not be read to its end");
-    }
-    return QString();
-}
-
-ListFileError forEachDevicesListLine(int fd, qint64 maxBytes, const DevicesListLineHandler& onLine,
-                                     qint64* bytesRead)
-{
-    DevicesListLineSplitter splitter;
-    QByteArray block(1 << 16, Qt::Uninitialized);
-    qint64 total = 0;
-    if (bytesRead)
-        *bytesRead = 0;
-    for (;;) {
-        const ssize_t got = readRetrying(fd, block.data(), size_t(block.size()));
-        if (got == 0)
-            break;
-        if (got < 0)
-            return ListFileError::ReadError;
-        total += got;
-        if (bytesRead)
-            *bytesRead = total;
-        if (total > maxBytes)
-            return ListFileError::TooLarge;
-        splitter.feed(block.constData(), got, onLine);
-    }
-    splitter.finish(onLine);
-    return ListFileError::None;
-}
-
 namespace {
 
 // Opens the path for reading only when it is a regular file of at most maxBytes. It is looked at
@@ -115,17 +73,6 @@ ListFileError openRegularFile(const QString& path, qint64 maxBytes, FileDescript
 }
 
 } // namespace
-
-ListFileError forEachDevicesListLine(const QString& path, qint64 maxBytes,
-                                     const DevicesListLineHandler& onLine, qint64* bytesRead)
-{
-    FileDescriptor fd;
-    qint64 size = 0;
-    const ListFileError error = openRegularFile(path, maxBytes, fd, size);
-    if (error != ListFileError::None)
-        return error;
-    return forEachDevicesListLine(fd.get(), maxBytes, onLine, bytesRead);
-}
 
 ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArray& contents)
 {
@@ -159,3 +106,66 @@ ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArr
 }
 
 } // namespace Norvane::App::detail
+
+namespace Norvane::BlockList {
+
+QString describeFileError(FileError error)
+{
+    switch (error) {
+    case FileError::None:
+        break;
+    case FileError::CannotOpen:
+        return QStringLiteral("cannot be opened for reading");
+    case FileError::NotRegularFile:
+        return QStringLiteral("is not a regular file");
+    case FileError::TooLarge:
+        return QStringLiteral("is too large");
+    case FileError::ReadError:
+        return QStringLiteral("could not be read to its end");
+    }
+    return QString();
+}
+
+FileError forEachLine(int fd, qint64 maxBytes, const LineHandler& onLine, qint64* bytesRead)
+{
+    // One line handed on at a time, its bytes viewed where they lie.
+    Line line;
+    const auto onBytes = [&line, &onLine](const char* data, qsizetype size) {
+        ++line.number;
+        line.bytes = QByteArray::fromRawData(data, int(size));
+        line.entry = entryOf(line.bytes);
+        onLine(line);
+    };
+    App::detail::DevicesListLineSplitter splitter;
+    QByteArray block(1 << 16, Qt::Uninitialized);
+    qint64 total = 0;
+    if (bytesRead)
+        *bytesRead = 0;
+    for (;;) {
+        const ssize_t got = App::detail::readRetrying(fd, block.data(), size_t(block.size()));
+        if (got == 0)
+            break;
+        if (got < 0)
+            return FileError::ReadError;
+        total += got;
+        if (bytesRead)
+            *bytesRead = total;
+        if (total > maxBytes)
+            return FileError::TooLarge;
+        splitter.feed(block.constData(), got, onBytes);
+    }
+    splitter.finish(onBytes);
+    return FileError::None;
+}
+
+FileError forEachLine(const QString& path, qint64 maxBytes, const LineHandler& onLine, qint64* bytesRead)
+{
+    App::detail::FileDescriptor fd;
+    qint64 size = 0;
+    const FileError error = App::detail::openRegularFile(path, maxBytes, fd, size);
+    if (error != FileError::None)
+        return error;
+    return forEachLine(fd.get(), maxBytes, onLine, bytesRead);
+}
+
+} // namespace Norvane::BlockList

@@ -1,5 +1,15 @@
 #pragma once
 
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the OpenglSwitcherAPI API. It exists purely as an implementation
+// detail. This header file may change from version to version without notice, or even be
+// removed.
+//
+// We mean it.
+
 #include <QByteArray>
 
 #include <cstring>
@@ -13,8 +23,9 @@ namespace Norvane::App::detail {
 class DevicesListLineSplitter
 {
 public:
-    // Hands every line that ends in this block to onLine(const QByteArray&). A line that lies
-    // wholly inside the block is handed on without a copy; the view is valid during the call only.
+    // Hands every line that ends in this block to onLine(const char* data, qsizetype size). A line
+    // that lies wholly inside the block is handed on without a copy; the bytes are valid during
+    // the call only.
     template <typename OnLine> void feed(const char* data, qsizetype size, OnLine&& onLine)
     {
         const char* const end = data + size;
@@ -25,10 +36,10 @@ public:
                 return;
             }
             if (m_pending.isEmpty()) {
-                onLine(QByteArray::fromRawData(data, int(lineFeed - data)));
+                onLine(data, qsizetype(lineFeed - data));
             } else {
                 m_pending.append(data, int(lineFeed - data));
-                onLine(static_cast<const QByteArray&>(m_pending));
+                onLine(m_pending.constData(), qsizetype(m_pending.size()));
                 m_pending.clear();
             }
             data = lineFeed + 1;
@@ -39,12 +50,20 @@ public:
     template <typename OnLine> void finish(OnLine&& onLine)
     {
         if (!m_pending.isEmpty())
-            onLine(static_cast<const QByteArray&>(m_pending));
+            onLine(m_pending.constData(), qsizetype(m_pending.size()));
         m_pending.clear();
     }
 
 private:
     QByteArray m_pending; // the start of a line that continues in the next block
 };
+
+// The lines of bytes held whole in memory, cut as the splitter cuts a stream.
+template <typename OnLine> void forEachLineIn(const char* data, qsizetype size, OnLine&& onLine)
+{
+    DevicesListLineSplitter splitter;
+    splitter.feed(data, size, onLine);
+    splitter.finish(onLine);
+}
 
 } // namespace Norvane::App::detail

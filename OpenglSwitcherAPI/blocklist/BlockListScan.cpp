@@ -1,8 +1,8 @@
 #include "BlockListScan_p.h"
 
-#include "BlockListEntries_p.h"
+#include "BlockListLineSplitter_p.h"
 
-#include <cstring>
+#include <OpenglSwitcherAPI/BlockList.h>
 
 namespace Norvane::App::detail {
 namespace {
@@ -50,8 +50,8 @@ void DevicesListScanner::line(const char* data, qsizetype size)
             !m_pairs.test(size_t(*p) << 8 | p[1]))
             return;
     }
-    const QString entry = devicesListEntry(QByteArray::fromRawData(data, int(size)));
-    if (!entryBlocks(entry, m_renderer))
+    const QString entry = BlockList::entryOf(QByteArray::fromRawData(data, int(size)));
+    if (!BlockList::entryBlocks(entry, m_renderer))
         return;
     m_match.matchedEntry = index;
     m_match.matchedText = entry;
@@ -61,14 +61,8 @@ void DevicesListScanner::line(const char* data, qsizetype size)
 DevicesListMatch scanDevicesList(const QByteArray& contents, const QString& renderer)
 {
     DevicesListScanner scanner(renderer);
-    const char* data = contents.constData();
-    const char* const end = data + contents.size();
-    while (data < end) {
-        const auto* lineFeed = static_cast<const char*>(std::memchr(data, '\n', size_t(end - data)));
-        const char* lineEnd = lineFeed ? lineFeed : end;
-        scanner.line(data, lineEnd - data);
-        data = lineEnd + 1;
-    }
+    forEachLineIn(contents.constData(), contents.size(),
+                  [&scanner](const char* data, qsizetype size) { scanner.line(data, size); });
     return scanner.result();
 }
 

@@ -1,5 +1,15 @@
 #pragma once
 
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the OpenglSwitcherAPI API. It exists purely as an implementation
+// detail. This header file may change from version to version without notice, or even be
+// removed.
+//
+// We mean it.
+
 #include <QByteArray>
 #include <QString>
 
@@ -20,9 +30,9 @@ struct DevicesListMatch
 };
 
 // Matches the renderer against the lines of a block list held in memory, with the same result as
-// reading every entry (devicesListEntry) and testing it (findBlockingEntry), near the speed of
-// the memory: lines are found with memchr, and a line is decoded only when its first two bytes
-// occur next to each other in the renderer, which an entry that occurs in it needs.
+// reading every entry (BlockList::entryOf) and testing each in turn (BlockList::entryBlocks), near the speed
+// of the memory: lines are found with memchr, and a line is decoded only when its first two bytes occur next
+// to each other in the renderer, which an entry that occurs in it needs.
 class DevicesListScanner
 {
 public:

@@ -5,7 +5,8 @@
 #include "DialogCloser.h"
 #include "ReadOnlyCopies.h"
 
-#include "BlockListCache_p.h"
+#include "BlockListObserver_p.h"
+#include "SettingsKeys_p.h"
 
 #include <host/FixedOglInfoSource.h>
 #include <host/IniSettingsManager.h>
@@ -67,8 +68,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                        "counter, the notice request and the cache stay as they were."));
     const QCommandLineOption requestNotice(
         QStringLiteral("request-notice"),
-        QStringLiteral(
-            "Store \"showSwitchDescription\" first, so a passing check shows the driver-update notice."));
+        QStringLiteral("Store \"%1\" first, so a passing check shows the driver-update notice.")
+            .arg(QLatin1String(Norvane::App::settingsKeys::showSwitchDescription())));
     const QCommandLineOption json(
         QStringLiteral("json"),
         QStringLiteral("Print the report as one JSON object (docs/opengl-check-report.schema.json)."));
@@ -110,7 +111,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     std::unique_ptr<ReadOnlyCopies> copies;
     if (parser.isSet(readOnly)) {
         copies = std::make_unique<ReadOnlyCopies>(options.settingsFile,
-                                                  Norvane::App::detail::devicesListCacheFile());
+                                                  Norvane::App::diagnostics::blockListCacheFile());
         options.settingsFile = copies->settingsCopy();
         options.readOnlyCopiesIn = copies->directory();
     }

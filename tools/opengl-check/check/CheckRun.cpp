@@ -3,10 +3,7 @@
 #include "GlogCapture.h"
 
 #include "BlockListObserver_p.h"
-#include "BlockListEntries_p.h"
-#include "BlockListCache_p.h"
-#include "BlockListDownload_p.h"
-#include "BlockListStep_p.h"
+#include "SettingsKeys_p.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
@@ -23,8 +20,8 @@ using namespace Norvane;
 
 namespace {
 
-const char failureCountKey[] = "openglFailureCount";
-const char noticeRequestKey[] = "showSwitchDescription";
+const char* const failureCountKey = App::settingsKeys::failureCount();
+const char* const noticeRequestKey = App::settingsKeys::showSwitchDescription();
 
 std::optional<int> storedFailureCount(const App::ISettingsManager& settings)
 {
@@ -50,7 +47,7 @@ QString sourceName(App::detail::BlockListOutcome::Source source)
 BlockListReport reportOf(const App::detail::BlockListOutcome& outcome)
 {
     BlockListReport report;
-    report.url = App::detail::devicesListUrl().toString();
+    report.url = App::diagnostics::blockListUrl();
     report.source = sourceName(outcome.source);
     report.path = outcome.path;
     report.entryCount = outcome.match.entryCount;
@@ -60,7 +57,7 @@ BlockListReport reportOf(const App::detail::BlockListOutcome& outcome)
     }
     report.cacheUpdated = outcome.cacheUpdated;
     const App::detail::DevicesListDownload& download = outcome.download;
-    report.download = QString::fromLatin1(App::detail::answerVerdictName(download.verdict));
+    report.download = App::diagnostics::answerVerdictText(download.verdict);
     if (download.status != 0)
         report.httpStatus = download.status;
     report.bytesReceived = download.bytesReceived;
@@ -113,7 +110,7 @@ CheckRun runCheck(const CheckOptions& options)
     run.options = options;
     run.time = QDateTime::currentDateTimeUtc();
     run.system = collectSystemFacts();
-    run.serverBase = App::detail::downloadServerBase();
+    run.serverBase = App::diagnostics::blockListServerBase();
 
     auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
     run.settingsFile = settings->filePath();
@@ -159,7 +156,7 @@ CheckRun runCheck(const CheckOptions& options)
         run.noticeRequestWithdrawn = true;
     }
     if (run.blockList) {
-        run.blockList->cachePath = App::detail::devicesListCacheFile();
+        run.blockList->cachePath = App::diagnostics::blockListCacheFile();
         const QFileInfo cache(run.blockList->cachePath);
         if (cache.isFile())
             run.blockList->cacheAgeSeconds =

@@ -2,7 +2,7 @@
 
 #include "CommandLine.h"
 
-#include "BlockListCache_p.h"
+#include "BlockListObserver_p.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -37,5 +37,5 @@ ReadOnlyCopies::ReadOnlyCopies(const QString& settingsFile, const QString& cache
 
     const QString data = m_dir.filePath(QStringLiteral("data"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    copyRegularFile(cacheFile, Norvane::App::detail::devicesListCacheFile());
+    copyRegularFile(cacheFile, Norvane::App::diagnostics::blockListCacheFile());
 }

@@ -1,8 +1,9 @@
 #include "BlockListLint.h"
 
-#include "BlockListAutomaton_p.h"
-#include "BlockListEntries_p.h"
 #include "ListEntries.h"
+#include "Printable.h"
+
+#include <OpenglSwitcherAPI/BlockList.h>
 
 #include <QHash>
 #include <QSet>
@@ -14,7 +15,7 @@
 
 #include <algorithm>
 
-using namespace Norvane::App::detail;
+using namespace Norvane::BlockList;
 
 namespace {
 
@@ -35,32 +36,6 @@ bool isValidUtf8(const QByteArray& bytes)
 #endif
 }
 
-bool isControlOrInvisible(QChar c)
-{
-    switch (c.category()) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A non-breaking space and the other blanks that are not the space: the reader does not count
-// them as whitespace, and no renderer name has them.
-bool isOtherBlank(QChar c)
-{
-    return c.category() == QChar::Separator_Space && c != QLatin1Char(' ');
-}
-
-bool isUnprintable(QChar c)
-{
-    return isControlOrInvisible(c) || isOtherBlank(c);
-}
-
 QString describeWhitespace(const QByteArray& raw)
 {
     QStringList what;
@@ -72,13 +47,15 @@ QString describeWhitespace(const QByteArray& raw)
     if (withoutCr.trimmed() != withoutCr.simplified())
         what << QStringLiteral("runs of blanks or tabs inside");
     return QStringLiteral("the line has %1; it reads as '%2'")
-        .arg(what.join(QStringLiteral(" and ")), printable(devicesListEntry(raw)));
+        .arg(what.join(QStringLiteral(" and ")), printable(entryOf(raw)));
 }
 
 // The findings of one line on its own; the entry goes to entries unless the line is blank.
-void lintLine(int number, const QByteArray& raw, QList<LintFinding>& findings, QList<ListEntry>& entries)
+void lintLine(const Line& line, QList<LintFinding>& findings, QList<ListEntry>& entries)
 {
-    const QString entry = devicesListEntry(raw);
+    const int number = line.number;
+    const QByteArray& raw = line.bytes;
+    const QString& entry = line.entry;
     const int nul = raw.indexOf('\0');
     const QByteArray beforeNul = nul >= 0 ? raw.left(nul) : raw;
     if (nul >= 0)
@@ -139,7 +116,7 @@ void findRedundantEntries(const QList<ListEntry>& entries, QList<LintFinding>& f
     }
 
     // Distinct texts in the order of their first lines, so the smallest index is the first line.
-    const ContainedEntryFinder finder(patterns);
+    const EntryAutomaton finder(patterns);
     QList<int> containedIn;
     containedIn.reserve(patterns.size());
     for (const QByteArray& pattern : patterns)
@@ -167,7 +144,7 @@ void findCaseMismatches(const QList<ListEntry>& entries, const QStringList& rend
     folded.reserve(entries.size());
     for (const ListEntry& entry : entries)
         folded.append(entry.text.toCaseFolded().toUtf8());
-    const ContainedEntryFinder finder(folded);
+    const EntryAutomaton finder(folded);
     QSet<int> hinted;
     for (const QString& renderer : renderers)
         finder.forEachIn(renderer.toCaseFolded().toUtf8(), [&](int index) {
@@ -196,47 +173,21 @@ const char* severityName(LintFinding::Severity severity)
     return "error";
 }
 
-QString printable(const QString& text)
-{
-    static const char hex[] = "0123456789abcdef";
-    const auto appendHex = [](QString& out, ushort value, int digits) {
-        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-            out += QLatin1Char(hex[(value >> shift) & 0xf]);
-    };
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\')) {
-            result += QLatin1String("\\\\");
-        } else if (!isUnprintable(c)) {
-            result += c;
-        } else if (c.unicode() < 0x100) {
-            result += QLatin1String("\\x");
-            appendHex(result, c.unicode(), 2);
-        } else {
-            result += QLatin1String("\\u{");
-            appendHex(result, c.unicode(), 4);
-            result += QLatin1Char('}');
-        }
-    }
-    return result;
-}
-
-ListFileError lintDevicesList(const QString& path, QList<LintFinding>& findings, const QStringList& renderers)
+FileError lintDevicesList(const QString& path, QList<LintFinding>& findings, const QStringList& renderers)
 {
     QList<ListEntry> entries;
-    int number = 0;
     qint64 bytes = 0;
-    const auto onLine = [&](const QByteArray& raw) { lintLine(++number, raw, findings, entries); };
-    const ListFileError error = forEachListLine(path, onLine, &bytes);
-    if (error != ListFileError::None)
+    const FileError error = forEachListLine(
+        path, [&](const Line& line) { lintLine(line, findings, entries); }, &bytes);
+    if (error != FileError::None)
         return error;
-    if (bytes > devicesListMaxBytes)
+    const qint64 checkedMaxBytes = checkedListMaxBytes();
+    if (bytes > checkedMaxBytes)
         findings.append(
             {0, LintFinding::Error, QStringLiteral("size"),
              QStringLiteral("%1 bytes: the check reads no list larger than %2 bytes and ignores this one")
                  .arg(bytes)
-                 .arg(devicesListMaxBytes)});
+                 .arg(checkedMaxBytes)});
     if (entries.isEmpty())
         findings.append({0, LintFinding::Warning, QStringLiteral("empty"),
                          QStringLiteral("the list has no entries: it blocks nothing")});
@@ -245,5 +196,5 @@ ListFileError lintDevicesList(const QString& path, QList<LintFinding>& findings,
         findCaseMismatches(entries, renderers, findings);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
-    return ListFileError::None;
+    return FileError::None;
 }

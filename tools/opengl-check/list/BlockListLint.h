@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BlockListFile_p.h"
+#include <OpenglSwitcherAPI/BlockList.h>
 
 #include <QList>
 #include <QString>
@@ -24,10 +24,5 @@ const char* severityName(LintFinding::Severity severity);
 // the library's own line splitting and entry decoding; its cost is linear in the size of the list,
 // also for a million entries. With renderers, an entry that would block one of them only if case
 // were ignored gets a hint. Texts quoted from the list have their non-printable characters escaped.
-Norvane::App::detail::ListFileError lintDevicesList(const QString& path, QList<LintFinding>& findings,
-                                                    const QStringList& renderers = QStringList());
-
-// The text with everything a terminal would not print as it is (control and format characters,
-// blanks other than the space, unpaired surrogates) written as \xNN or \u{NNNN}, and backslashes
-// doubled: a list can carry escape sequences, which must not reach the maintainer's terminal.
-QString printable(const QString& text);
+Norvane::BlockList::FileError lintDevicesList(const QString& path, QList<LintFinding>& findings,
+                                              const QStringList& renderers = QStringList());

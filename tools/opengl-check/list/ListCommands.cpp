@@ -2,8 +2,7 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "ListEntries.h"
-
-#include "BlockListEntries_p.h"
+#include "Printable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,8 +10,8 @@
 #include <QSet>
 #include <QTextStream>
 
-using Norvane::App::detail::describeListFileError;
-using Norvane::App::detail::ListFileError;
+using Norvane::BlockList::describeFileError;
+using ListFileError = Norvane::BlockList::FileError;
 
 namespace {
 
@@ -28,7 +27,7 @@ void failUnlessRead(const QString& path, ListFileError error)
         return;
     const QString what = path == QLatin1String("-") ? QStringLiteral("standard input") : printable(path);
     throw CommandError(
-        QStringLiteral("cannot read %1: it %2").arg(what, describeListFileError(error)).toStdString());
+        QStringLiteral("cannot read %1: it %2").arg(what, describeFileError(error)).toStdString());
 }
 
 QList<ListEntry> entriesOf(const QString& path)
@@ -51,7 +50,10 @@ QString summary(const QList<LintFinding>& findings)
     for (const LintFinding& finding : findings)
         ++counts[finding.severity];
     const auto count = [](int n, const char* what) {
-        return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(what)).arg(n == 1 ? QString() : QStringLiteral("s"));
+        return QStringLiteral("%1 %2%3")
+            .arg(n)
+            .arg(QLatin1String(what))
+            .arg(n == 1 ? QString() : QStringLiteral("s"));
     };
     return QStringLiteral("%1, %2, %3")
         .arg(count(counts[LintFinding::Error], "error"), count(counts[LintFinding::Warning], "warning"),
@@ -62,16 +64,18 @@ int lint(const QString& path, const QStringList& renderers, bool json)
 {
     QList<LintFinding> findings;
     failUnlessRead(path, lintDevicesList(path, findings, renderers));
-    const bool problems = std::any_of(findings.begin(), findings.end(),
-                                      [](const LintFinding& finding) { return finding.severity != LintFinding::Note; });
+    const bool problems = std::any_of(findings.begin(), findings.end(), [](const LintFinding& finding) {
+        return finding.severity != LintFinding::Note;
+    });
     QTextStream out(stdout);
     if (json) {
         QJsonArray list;
         for (const LintFinding& finding : findings)
-            list.append(QJsonObject{{QStringLiteral("line"), finding.line > 0 ? QJsonValue(finding.line) : QJsonValue()},
-                                    {QStringLiteral("severity"), QString::fromLatin1(severityName(finding.severity))},
-                                    {QStringLiteral("kind"), finding.kind},
-                                    {QStringLiteral("message"), finding.message}});
+            list.append(QJsonObject{
+                {QStringLiteral("line"), finding.line > 0 ? QJsonValue(finding.line) : QJsonValue()},
+                {QStringLiteral("severity"), QString::fromLatin1(severityName(finding.severity))},
+                {QStringLiteral("kind"), finding.kind},
+                {QStringLiteral("message"), finding.message}});
         out << QJsonDocument(QJsonObject{{QStringLiteral("file"), path},
                                          {QStringLiteral("findings"), list},
                                          {QStringLiteral("clean"), !problems}})
@@ -82,7 +86,8 @@ int lint(const QString& path, const QStringList& renderers, bool json)
         out << listName(path);
         if (finding.line > 0)
             out << ':' << finding.line;
-        out << ": " << severityName(finding.severity) << ": " << finding.kind << ": " << finding.message << '\n';
+        out << ": " << severityName(finding.severity) << ": " << finding.kind << ": " << finding.message
+            << '\n';
     }
     if (findings.isEmpty())
         out << listName(path) << ": clean\n";
@@ -100,12 +105,11 @@ int match(const QString& path, const QStringList& renderers, bool verdicts)
     bool anyBlocked = false;
     if (!verdicts) {
         const QString& renderer = renderers.front();
-        for (const ListEntry& entry : entries)
-            if (Norvane::App::detail::entryBlocks(entry.text, renderer)) {
-                out << listName(path) << ':' << entry.line << ": '" << printable(entry.text) << "' blocks '"
-                    << printable(renderer) << "'\n";
-                anyBlocked = true;
-            }
+        for (const ListEntry& entry : BlockingIndex(entries).allBlocking(renderer)) {
+            out << listName(path) << ':' << entry.line << ": '" << printable(entry.text) << "' blocks '"
+                << printable(renderer) << "'\n";
+            anyBlocked = true;
+        }
         if (!anyBlocked)
             out << "'" << printable(renderer) << "' is not blocked by " << listName(path) << '\n';
         return anyBlocked ? ExitFound : ExitSuccess;
@@ -115,7 +119,8 @@ int match(const QString& path, const QStringList& renderers, bool verdicts)
         const std::optional<ListEntry> blocking = index.firstBlocking(renderer);
         out << "'" << printable(renderer) << "': ";
         if (blocking)
-            out << "blocked by " << listName(path) << ':' << blocking->line << " '" << printable(blocking->text) << "'\n";
+            out << "blocked by " << listName(path) << ':' << blocking->line << " '"
+                << printable(blocking->text) << "'\n";
         else
             out << "not blocked\n";
         anyBlocked = anyBlocked || blocking;
@@ -125,7 +130,10 @@ int match(const QString& path, const QStringList& renderers, bool verdicts)
 
 QString verdictText(const QString& path, const std::optional<ListEntry>& blocking)
 {
-    return blocking ? QStringLiteral("blocked by %1:%2 '%3'").arg(listName(path)).arg(blocking->line).arg(printable(blocking->text))
+    return blocking ? QStringLiteral("blocked by %1:%2 '%3'")
+                          .arg(listName(path))
+                          .arg(blocking->line)
+                          .arg(printable(blocking->text))
                     : QStringLiteral("not blocked");
 }
 
@@ -195,16 +203,20 @@ int runListCommand(const QStringList& arguments)
             "whose verdict changes; exit 1 when anything differs.\n\n"
             "FILE is a regular file, or - for standard input. Non-printable characters of the list are "
             "printed escaped (\\xNN, \\u{NNNN}).\n\n") +
-        exitStatusHelp(QStringLiteral("problems found (lint), a renderer blocked (match), a difference (diff)")));
+        exitStatusHelp(
+            QStringLiteral("problems found (lint), a renderer blocked (match), a difference (diff)")));
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("lint, match or diff"),
                                  QStringLiteral("lint|match|diff"));
-    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A block-list file (diff: the old and the new one)."));
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("A block-list file (diff: the old and the new one)."));
     parser.addPositionalArgument(QStringLiteral("renderer"), QStringLiteral("GL_RENDERER strings (match)."),
                                  QStringLiteral("[renderer...]"));
     const QCommandLineOption renderersOption(
         QStringLiteral("renderers"),
-        QStringLiteral("A file of renderer strings, one a line (- for standard input)."), QStringLiteral("file"));
-    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("lint: print the findings as JSON."));
+        QStringLiteral("A file of renderer strings, one a line (- for standard input)."),
+        QStringLiteral("file"));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("lint: print the findings as JSON."));
     parser.addOptions({renderersOption, json});
     parseCommand(parser, arguments);
 
@@ -215,13 +227,15 @@ int runListCommand(const QStringList& arguments)
         renderers = renderersOf(parser.value(renderersOption));
     if (action == QLatin1String("lint") && positional.size() == 2)
         return lint(positional.at(1), renderers, parser.isSet(json));
-    if (action == QLatin1String("match") && positional.size() >= 2 && (positional.size() > 2 || parser.isSet(renderersOption))) {
+    if (action == QLatin1String("match") && positional.size() >= 2 &&
+        (positional.size() > 2 || parser.isSet(renderersOption))) {
         const QStringList given = positional.mid(2) + renderers;
         return match(positional.at(1), given, given.size() > 1 || parser.isSet(renderersOption));
     }
     if (action == QLatin1String("diff") && positional.size() == 3)
         return diff(positional.at(1), positional.at(2), renderers);
-    if (action != QLatin1String("lint") && action != QLatin1String("match") && action != QLatin1String("diff"))
+    if (action != QLatin1String("lint") && action != QLatin1String("match") &&
+        action != QLatin1String("diff"))
         failUsage(parser, action.isEmpty() ? QStringLiteral("list needs lint, match or diff")
                                            : QStringLiteral("unknown list action '%1'").arg(action));
     failUsage(parser, QStringLiteral("wrong number of arguments for list %1").arg(action));

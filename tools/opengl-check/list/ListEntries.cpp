@@ -1,32 +1,37 @@
 #include "ListEntries.h"
 
-#include "BlockListEntries_p.h"
-
 #include <QHash>
-#include <QSet>
 
 #include <unistd.h>
+#include <vector>
 
-using namespace Norvane::App::detail;
+using namespace Norvane::BlockList;
 
-ListFileError forEachListLine(const QString& path, const DevicesListLineHandler& onLine, qint64* bytesRead)
+FileError forEachListLine(const QString& path, const LineHandler& onLine, qint64* bytesRead)
 {
     if (path == QLatin1String("-"))
-        return forEachDevicesListLine(STDIN_FILENO, unlimitedListBytes, onLine, bytesRead);
-    return forEachDevicesListLine(path, unlimitedListBytes, onLine, bytesRead);
+        return forEachLine(STDIN_FILENO, unlimitedBytes, onLine, bytesRead);
+    return forEachLine(path, unlimitedBytes, onLine, bytesRead);
 }
 
 namespace {
 
-QList<ListEntry> distinctEntries(const QList<ListEntry>& entries)
+// The distinct texts in the order of their first lines, and for each entry the index of its text.
+QList<ListEntry> distinctEntries(const QList<ListEntry>& entries, QList<int>& distinctOf)
 {
     QList<ListEntry> distinct;
-    QSet<QString> seen;
-    for (const ListEntry& entry : entries)
-        if (!seen.contains(entry.text)) {
-            seen.insert(entry.text);
-            distinct.append(entry);
+    QHash<QString, int> index;
+    distinctOf.reserve(entries.size());
+    for (const ListEntry& entry : entries) {
+        const auto found = index.constFind(entry.text);
+        if (found != index.constEnd()) {
+            distinctOf.append(*found);
+            continue;
         }
+        index.insert(entry.text, distinct.size());
+        distinctOf.append(distinct.size());
+        distinct.append(entry);
+    }
     return distinct;
 }
 
@@ -41,34 +46,44 @@ QList<QByteArray> utf8Texts(const QList<ListEntry>& entries)
 
 } // namespace
 
-ListFileError readListEntries(const QString& path, QList<ListEntry>& entries)
+FileError readListEntries(const QString& path, QList<ListEntry>& entries)
 {
-    int number = 0;
-    return forEachListLine(path, [&](const QByteArray& raw) {
-        ++number;
-        QString entry = devicesListEntry(raw);
-        if (!entry.isEmpty())
-            entries.append({number, std::move(entry)});
+    return forEachListLine(path, [&](const Line& line) {
+        if (!line.entry.isEmpty())
+            entries.append({line.number, line.entry});
     });
 }
 
-ListFileError readRenderers(const QString& path, QStringList& renderers)
+FileError readRenderers(const QString& path, QStringList& renderers)
 {
-    return forEachListLine(path, [&renderers](const QByteArray& raw) {
-        const QByteArray line = raw.endsWith('\r') ? raw.left(raw.size() - 1) : raw;
-        if (!line.trimmed().isEmpty())
-            renderers.append(QString::fromUtf8(line));
+    return forEachListLine(path, [&renderers](const Line& line) {
+        const QByteArray& raw = line.bytes;
+        const QByteArray text = raw.endsWith('\r') ? raw.left(raw.size() - 1) : raw;
+        if (!text.trimmed().isEmpty())
+            renderers.append(QString::fromUtf8(text));
     });
 }
 
 BlockingIndex::BlockingIndex(const QList<ListEntry>& entries)
-    : m_distinct(distinctEntries(entries)), m_finder(utf8Texts(m_distinct))
+    : m_entries(entries), m_distinct(distinctEntries(entries, m_distinctOf)),
+      m_automaton(utf8Texts(m_distinct))
 {}
 
 std::optional<ListEntry> BlockingIndex::firstBlocking(const QString& renderer) const
 {
-    const int found = m_finder.firstIn(renderer.toUtf8());
+    const int found = m_automaton.firstIn(renderer.toUtf8());
     if (found < 0)
         return std::nullopt;
     return m_distinct.at(found);
+}
+
+QList<ListEntry> BlockingIndex::allBlocking(const QString& renderer) const
+{
+    std::vector<char> blocks(size_t(m_distinct.size()), 0);
+    m_automaton.forEachIn(renderer.toUtf8(), [&blocks](int index) { blocks[size_t(index)] = 1; });
+    QList<ListEntry> found;
+    for (int i = 0; i < m_entries.size(); ++i)
+        if (blocks[size_t(m_distinctOf.at(i))])
+            found.append(m_entries.at(i));
+    return found;
 }
