@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(lines == expectedLines);
 
     QList<QString> entries;
-    require(readDevicesList(listPath(), entries));
+    QList<int> entryLines;
+    require(readDevicesList(listPath(), entries, devicesListMaxBytes, &entryLines));
     require(entries.size() <= bytes.count('\n') + 1);
 
     for (const QString& entry : entries) {
@@ -109,9 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int match = reference::firstBlockingEntry(entries, renderer);
 
     // The check's fast scan gives what the straightforward reading gives, on every input.
-    QList<QString> withLines;
-    QList<int> entryLines;
-    require(readDevicesList(listPath(), withLines, devicesListMaxBytes, &entryLines));
     const DevicesListMatch scanned = scanDevicesList(bytes, renderer);
     require(scanned.entryCount == entries.size());
     require(scanned.matchedEntry == match);
