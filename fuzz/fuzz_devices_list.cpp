@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray sizes = split < 0 ? QByteArray() : input.left(split);
     for (int offset = 0, i = 0; offset < bytes.size(); ++i) {
         const int block = sizes.isEmpty() ? 65536 : 1 + std::uint8_t(sizes.at(i % sizes.size())) * 37;
-        const int size = std::min(block, bytes.size() - offset);
+        const int size = std::min(block, int(bytes.size()) - offset);
         splitter.feed(bytes.constData() + offset, size, [&lines](const char* line, qsizetype length) {
             lines.append(QByteArray(line, int(length)));
         });
