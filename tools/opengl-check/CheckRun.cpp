@@ -113,6 +113,9 @@ CheckRun runCheck(const CheckOptions& options)
     run.options = options;
     run.time = QDateTime::currentDateTimeUtc();
     run.system = collectSystemFacts();
+    run.sysfsRoot = sysfsRoot();
+    run.gpus = readGpus(run.sysfsRoot);
+    run.session = collectSessionFacts();
     run.serverBase = App::detail::downloadServerBase();
 
     auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
