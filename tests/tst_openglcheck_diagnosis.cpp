@@ -437,7 +437,16 @@ private Q_SLOTS:
                                        "'minimal'."
                                     << none << none;
 
-        facts = ConclusionFacts();
+        facts.finished = false; // Strict needs the renderer's name
+        facts.error =
+            QStringLiteral("OpenGL probe: cannot create an OpenGL context on Qt platform 'minimal'");
+        QTest::newRow("no context, strict") << facts << "no-context"
+                                            << "No OpenGL context could be made: OpenGL probe: cannot create "
+                                               "an OpenGL context on Qt platform "
+                                               "'minimal'."
+                                            << none << none;
+
+        facts = answered("Mesa Intel(R) UHD Graphics 630 (CFL GT2)", 4, 6, false, false);
         facts.finished = false;
         facts.error = QStringLiteral("cannot write the settings file /x/settings.ini");
         QTest::newRow("did not finish") << facts << "error"

@@ -276,7 +276,8 @@ QStringList forcingVariables(const QList<QPair<QString, QString>>& environment)
 
 Conclusion conclude(const ConclusionFacts& facts)
 {
-    if (!facts.finished)
+    // A check that could not finish because the probe failed is explained by the probe.
+    if (!facts.finished && facts.probeAnswered)
         return {QStringLiteral("error"),
                 QStringLiteral("The check did not finish: %1.").arg(facts.error),
                 QStringLiteral("Correct what the error names, then run the check again."),
