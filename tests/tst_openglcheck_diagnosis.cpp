@@ -8,7 +8,6 @@
 #include "GpuFacts.h"
 #include "SessionFacts.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -136,10 +135,8 @@ private Q_SLOTS:
         for (const char* name : {"card99999", "card1a", "cardX", "renderD128", "card0-HDMI-A-1"})
             QVERIFY(QDir().mkpath(drm + QLatin1String(name)));
 
-        QElapsedTimer timer;
-        timer.start();
+        // A FIFO that blocked the reading would hang the test until ctest ends it.
         const QList<GpuDevice> found = readGpus(root.path());
-        QVERIFY2(timer.elapsed() < 10000, "reading must never wait on a FIFO");
         // card0: the driver, no ids; card1: the uevent refused whole, the vendor file read; card2:
         // the driver's text as it is (the report escapes it), not the boot GPU.
         QCOMPARE(summary(found), (QStringList{"card0   unknown i915 -", "card1   1002:? - -",

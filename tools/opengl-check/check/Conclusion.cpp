@@ -1,5 +1,7 @@
 #include "Conclusion.h"
 
+#include <iterator>
+
 namespace {
 
 // Variables that make Mesa, libglvnd or Qt choose a version or a driver other than the machine's
