@@ -27,6 +27,8 @@ GpuDevice gpu(const FixtureGpu& fixture)
     device.vendorId = fixture.vendorId;
     device.deviceId = fixture.deviceId;
     device.driver = QString::fromLatin1(fixture.driver);
+    if (device.driver == QLatin1String("nvidia"))
+        device.driverVersion = QStringLiteral("535.104.05");
     device.bootGpu = fixture.bootVga;
     return device;
 }
@@ -47,7 +49,9 @@ QStringList summary(const QList<GpuDevice>& devices)
         lines.append(QStringLiteral("%1 %2 %3 %4 %5 %6")
                          .arg(device.card, device.bus, device.slot,
                               pciIdText(device.vendorId, device.deviceId),
-                              device.driver.isEmpty() ? QStringLiteral("-") : device.driver,
+                              device.driver.isEmpty()
+                                  ? QStringLiteral("-")
+                                  : (device.driver + QLatin1Char(' ') + device.driverVersion).trimmed(),
                               device.bootGpu ? QStringLiteral("boot") : QStringLiteral("-")));
     return lines;
 }
@@ -91,7 +95,7 @@ private Q_SLOTS:
         QTest::newRow("Intel and NVIDIA, Intel boots")
             << intelNvidiaMachine()
             << QStringList{"card0 pci 0000:00:02.0 8086:9bc4 i915 boot",
-                           "card1 pci 0000:01:00.0 10de:1f99 nvidia -"};
+                           "card1 pci 0000:01:00.0 10de:1f99 nvidia 535.104.05 -"};
         QTest::newRow("AMD and AMD") << amdAmdMachine()
                                      << QStringList{"card0 pci 0000:06:00.0 1002:1638 amdgpu boot",
                                                     "card1 pci 0000:03:00.0 1002:73df amdgpu -"};
@@ -131,16 +135,22 @@ private Q_SLOTS:
         // card2: boot_vga a directory; a driver name with an escape sequence, kept as text.
         QVERIFY(QDir().mkpath(drm + QLatin1String("card2/device/boot_vga")));
         writeSysfsFile(drm + QLatin1String("card2/device/uevent"), "DRIVER=\x1b[31mevil\nPCI_ID=10DE:1F99\n");
+        // card3: a driver name that would lead the module's version path elsewhere.
+        writeSysfsFile(drm + QLatin1String("card3/device/uevent"), "DRIVER=../class\n");
+        writeSysfsFile(root.filePath(QStringLiteral("class/version")), "6.6.6\n");
+        writeSysfsFile(root.filePath(QStringLiteral("module/i915/version")), "\x1b[2J\n");
         // Names that are no cards.
         for (const char* name : {"card99999", "card1a", "cardX", "renderD128", "card0-HDMI-A-1"})
             QVERIFY(QDir().mkpath(drm + QLatin1String(name)));
 
         // A FIFO that blocked the reading would hang the test until ctest ends it.
         const QList<GpuDevice> found = readGpus(root.path());
-        // card0: the driver, no ids; card1: the uevent refused whole, the vendor file read; card2:
-        // the driver's text as it is (the report escapes it), not the boot GPU.
-        QCOMPARE(summary(found), (QStringList{"card0   unknown i915 -", "card1   1002:? - -",
-                                              "card2   10de:1f99 \x1b[31mevil -"}));
+        // card0: the driver, no ids, and a module version that is no version dropped; card1: the uevent
+        // refused whole, the vendor file read; card2: the driver's text as it is (the report escapes it), not
+        // the boot GPU.
+        QCOMPARE(summary(found),
+                 (QStringList{"card0   unknown i915 -", "card1   1002:? - -",
+                              "card2   10de:1f99 \x1b[31mevil -", "card3   unknown ../class -"}));
 
         // Far more entries than any machine has: a bounded part of them is looked at.
         for (int i = 0; i < 3000; ++i)
@@ -266,6 +276,19 @@ private Q_SLOTS:
         QCOMPARE(device.gpu.value_or(-1), gpu);
         QCOMPARE(pciIdText(device.vendorId, device.deviceId), ids);
         QCOMPARE(device.driverVersion, driverVersion);
+    }
+
+    // In a Flatpak on NVIDIA's driver, the next step names the one extension that matches it.
+    void flatpakNextStepNamesTheNvidiaExtension()
+    {
+        ConclusionFacts facts = onLlvmpipe(intelNvidiaMachine());
+        facts.sandbox = QStringLiteral("flatpak");
+        QCOMPARE(
+            conclude(facts).nextStep,
+            QStringLiteral("Install the GL extension of the host's NVIDIA driver: flatpak install flathub "
+                           "org.freedesktop.Platform.GL.nvidia-535-104-05 (flatpak update finds it too)."));
+        facts.gpus = gpus(amdAmdMachine());
+        QVERIFY(conclude(facts).nextStep.contains(QLatin1String("org.freedesktop.Platform.GL.default")));
     }
 
     void conclusions_data()

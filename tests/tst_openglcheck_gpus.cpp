@@ -40,7 +40,7 @@ private Q_SLOTS:
         QTest::newRow("Intel and NVIDIA, Intel boots")
             << intelNvidiaMachine() << plain
             << "GPUs              card0 0000:00:02.0 Intel 8086:9bc4, driver i915, boot GPU\n"
-               "                  card1 0000:01:00.0 NVIDIA 10de:1f99, driver nvidia\n"
+               "                  card1 0000:01:00.0 NVIDIA 10de:1f99, driver nvidia 535.104.05\n"
             << "software-offload"
             << "while the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver nvidia) sits idle."
             << QStringList{"__NV_PRIME_RENDER_OFFLOAD=1", "__GLX_VENDOR_LIBRARY_NAME=nvidia"};

@@ -54,6 +54,9 @@ inline void writeSysfsFixture(const QString& root, const QList<FixtureGpu>& gpus
         writeSysfsFile(device + QLatin1String("vendor"), "0x" + hex4(gpu.vendorId).toLatin1() + '\n');
         writeSysfsFile(device + QLatin1String("device"), "0x" + hex4(gpu.deviceId).toLatin1() + '\n');
         writeSysfsFile(device + QLatin1String("boot_vga"), gpu.bootVga ? "1\n" : "0\n");
+        // NVIDIA's module, built outside the kernel, declares its version.
+        if (QByteArray(gpu.driver) == "nvidia")
+            writeSysfsFile(root + QLatin1String("/module/nvidia/version"), "535.104.05\n");
         // A connector and a render node: no GPUs of their own.
         writeSysfsFile(drm + card + QLatin1String("-eDP-1/status"), "connected\n");
         writeSysfsFile(drm + QStringLiteral("renderD%1/dev").arg(128 + gpu.card), "226:128\n");

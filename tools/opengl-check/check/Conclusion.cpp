@@ -165,7 +165,17 @@ Conclusion sandbox(const ConclusionFacts& facts)
         QStringLiteral("The application runs in a %1 sandbox%2 without the GL extension for this "
                        "machine's driver, so %3.")
             .arg(flatpak ? QStringLiteral("Flatpak") : QStringLiteral("Snap"), app, whatTheProbeGot(facts));
-    if (flatpak)
+    QString nvidiaVersion;
+    for (const GpuDevice& gpu : facts.gpus)
+        if (gpu.driver == QLatin1String("nvidia") && !gpu.driverVersion.isEmpty())
+            nvidiaVersion = gpu.driverVersion;
+    if (flatpak && !nvidiaVersion.isEmpty())
+        conclusion.nextStep =
+            QStringLiteral("Install the GL extension of the host's NVIDIA driver: flatpak install "
+                           "flathub org.freedesktop.Platform.GL.nvidia-%1 (flatpak update "
+                           "finds it too).")
+                .arg(QString(nvidiaVersion).replace(QLatin1Char('.'), QLatin1Char('-')));
+    else if (flatpak)
         conclusion.nextStep =
             QStringLiteral("Run flatpak update: it installs the GL extension that matches the "
                            "host's driver (org.freedesktop.Platform.GL.default for Mesa, "
@@ -227,7 +237,9 @@ Conclusion softwareRendering(const ConclusionFacts& facts)
         gpu.driver == QLatin1String("nvidia")
             ? QStringLiteral(
                   "Install the OpenGL libraries of NVIDIA's driver, of the same version as its kernel "
-                  "module.")
+                  "module%1.")
+                  .arg(gpu.driverVersion.isEmpty() ? QString()
+                                                   : QStringLiteral(" (%1)").arg(gpu.driverVersion))
             : QStringLiteral(
                   "Install Mesa's OpenGL drivers (Debian: libgl1-mesa-dri), and check that the user "
                   "may open /dev/dri (the video and render groups).");

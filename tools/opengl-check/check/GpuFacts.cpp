@@ -87,6 +87,21 @@ std::optional<int> cardNumber(const QString& name)
     return match.captured(1).toInt();
 }
 
+// The version a kernel module declares (out-of-tree modules such as NVIDIA's do), read only for a
+// driver whose name is a plain module name.
+QString moduleVersion(const QString& root, const QString& driver)
+{
+    static const QRegularExpression moduleName(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    static const QRegularExpression version(QStringLiteral("^[0-9A-Za-z.~+-]{1,32}$"));
+    if (!moduleName.match(driver).hasMatch())
+        return QString();
+    const auto text = readSmallFile(root + QLatin1String("/module/") + driver + QLatin1String("/version"));
+    if (!text)
+        return QString();
+    const QString trimmed = QString::fromLatin1(text->trimmed());
+    return version.match(trimmed).hasMatch() ? trimmed : QString();
+}
+
 GpuDevice readGpu(const QString& card, const QString& deviceDir)
 {
     GpuDevice gpu;
@@ -155,8 +170,11 @@ QList<GpuDevice> readGpus(const QString& root)
     if (cards.size() > maxGpus)
         cards.erase(cards.begin() + maxGpus, cards.end());
     QList<GpuDevice> gpus;
-    for (const auto& card : cards)
-        gpus.append(readGpu(card.second, drm + QLatin1Char('/') + card.second + QLatin1String("/device")));
+    for (const auto& card : cards) {
+        GpuDevice gpu = readGpu(card.second, drm + QLatin1Char('/') + card.second + QLatin1String("/device"));
+        gpu.driverVersion = moduleVersion(root, gpu.driver);
+        gpus.append(gpu);
+    }
     return gpus;
 }
 

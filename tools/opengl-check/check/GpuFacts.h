@@ -13,8 +13,9 @@ struct GpuDevice
     QString slot;                     // the PCI address "0000:01:00.0"; empty off PCI
     std::optional<unsigned> vendorId; // PCI ids
     std::optional<unsigned> deviceId;
-    QString driver;       // the kernel driver bound to it; empty when none is
-    bool bootGpu = false; // the firmware's boot display device (boot_vga)
+    QString driver;        // the kernel driver bound to it; empty when none is
+    QString driverVersion; // the version of its module, where the module has one (NVIDIA's does)
+    bool bootGpu = false;  // the firmware's boot display device (boot_vga)
 
     // A kernel driver is bound, and it is one that can carry hardware OpenGL (not a plain
     // framebuffer such as simpledrm, or a server's management display).
@@ -23,7 +24,8 @@ struct GpuDevice
     friend bool operator==(const GpuDevice& a, const GpuDevice& b)
     {
         return a.card == b.card && a.bus == b.bus && a.slot == b.slot && a.vendorId == b.vendorId &&
-               a.deviceId == b.deviceId && a.driver == b.driver && a.bootGpu == b.bootGpu;
+               a.deviceId == b.deviceId && a.driver == b.driver && a.driverVersion == b.driverVersion &&
+               a.bootGpu == b.bootGpu;
     }
 };
 

@@ -36,7 +36,10 @@ QString gpuLine(const GpuDevice& gpu)
     if (gpu.vendorId || gpu.deviceId)
         name += QLatin1Char(' ') + pciIdText(gpu.vendorId, gpu.deviceId);
     parts.append(name);
-    parts.append(gpu.driver.isEmpty() ? QStringLiteral("no driver") : QStringLiteral("driver ") + gpu.driver);
+    parts.append(gpu.driver.isEmpty()
+                     ? QStringLiteral("no driver")
+                     : QStringLiteral("driver ") + gpu.driver +
+                           (gpu.driverVersion.isEmpty() ? QString() : QLatin1Char(' ') + gpu.driverVersion));
     if (!gpu.driver.isEmpty() && !gpu.canAccelerate())
         parts.append(QStringLiteral("display only"));
     if (gpu.bootGpu)
@@ -121,6 +124,7 @@ QJsonArray gpusJson(const QList<GpuDevice>& gpus)
             {QStringLiteral("deviceId"), idJson(gpu.deviceId)},
             {QStringLiteral("vendor"), vendorJson(gpu.vendorId)},
             {QStringLiteral("driver"), orNull(gpu.driver)},
+            {QStringLiteral("driverVersion"), orNull(gpu.driverVersion)},
             {QStringLiteral("bootGpu"), gpu.bootGpu},
             {QStringLiteral("canAccelerate"), gpu.canAccelerate()},
         });
