@@ -4,12 +4,11 @@
 // lays them out (a cardN per GPU with its PCI device's uevent, vendor, device and boot_vga, beside
 // connectors and render nodes that are no GPUs).
 
+#include "support/Fixture.h"
+
 #include <QDir>
-#include <QFile>
 #include <QList>
 #include <QString>
-
-#include <cstdlib>
 
 struct FixtureGpu
 {
@@ -21,12 +20,11 @@ struct FixtureGpu
     bool bootVga;
 };
 
+// A file of the tree, with the directories above it.
 inline void writeSysfsFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the sysfs fixture %s", qPrintable(path));
+    writeFixture(path, bytes);
 }
 
 inline QString hex4(unsigned id)

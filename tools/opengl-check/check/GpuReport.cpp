@@ -1,6 +1,6 @@
 #include "GpuReport.h"
 
-#include "BlockListLint.h"
+#include "list/Printable.h"
 
 #include <QStringList>
 

@@ -1,0 +1,271 @@
+// The report of a check run, as text for people and as JSON for tools
+// (docs/opengl-check-report.schema.json describes the JSON).
+
+#include "CheckRun.h"
+
+#include "GpuReport.h"
+#include "RunConclusion.h"
+#include "list/Printable.h"
+
+#include <QJsonArray>
+#include <QTextStream>
+
+namespace {
+
+QString utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+QString strategyName(Norvane::App::InitializationStrategy strategy)
+{
+    return strategy == Norvane::App::Strict ? QStringLiteral("strict") : QStringLiteral("tolerant");
+}
+
+QString countText(const std::optional<int>& count)
+{
+    return count ? QString::number(*count) : QStringLiteral("(none stored)");
+}
+
+QString firstLine(const std::string& text)
+{
+    return utf8(text.substr(0, text.find('\n')));
+}
+
+template <typename T> QJsonValue orNull(const std::optional<T>& value)
+{
+    return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonValue orNull(const QString& text)
+{
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
+QString downloadText(const BlockListReport& list)
+{
+    QString text = list.download;
+    if (list.httpStatus)
+        text += QStringLiteral(", HTTP %1").arg(*list.httpStatus);
+    if (!list.networkError.isEmpty())
+        text += QStringLiteral(", %1").arg(list.networkError);
+    return text + QStringLiteral(", %1 bytes received").arg(list.bytesReceived);
+}
+
+QString ageText(qint64 seconds)
+{
+    if (seconds < 120)
+        return QStringLiteral("%1 s old").arg(seconds);
+    if (seconds < 2 * 3600)
+        return QStringLiteral("%1 min old").arg(seconds / 60);
+    if (seconds < 2 * 86400)
+        return QStringLiteral("%1 h old").arg(seconds / 3600);
+    return QStringLiteral("%1 days old").arg(seconds / 86400);
+}
+
+QString orUnset(const QString& value)
+{
+    return value.isEmpty() ? QStringLiteral("(unset)") : value;
+}
+
+} // namespace
+
+QString formatReport(const CheckRun& run)
+{
+    QString text;
+    QTextStream out(&text);
+    // Values that span lines (Boost's diagnostic text in a log line) stay under their column.
+    const auto row = [&out](const char* label, const QString& value) {
+        const QString indent(18, QLatin1Char(' '));
+        out << QString::fromLatin1(label).leftJustified(indent.size())
+            << QString(value).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) << '\n';
+    };
+    const SystemFacts& system = run.system;
+
+    out << "OpenGL start-up check\n";
+    row("Tool", QStringLiteral("opengl-check %1, OpenglSwitcherAPI %2, %3")
+                    .arg(QStringLiteral(OPENGL_CHECK_VERSION), QStringLiteral(OPENGLSWITCHER_VERSION),
+                         run.time.toString(Qt::ISODate)));
+    row("Qt", QStringLiteral("%1 (built with %2)").arg(system.qtRuntimeVersion, system.qtBuildVersion));
+    row("System", QStringLiteral("%1, %2, %3").arg(system.os, system.kernel, system.cpuArchitecture));
+    row("Session",
+        QStringLiteral("%1, DISPLAY %2, WAYLAND_DISPLAY %3")
+            .arg(orUnset(system.sessionType), orUnset(system.display), orUnset(system.waylandDisplay)));
+    row("Qt platform", system.qtPlatform);
+    for (const auto& variable : system.openglEnvironment)
+        row("Environment", variable.first + QLatin1Char('=') + variable.second);
+    row("GPUs", gpusText(run.gpus, run.sysfsRoot));
+    row("Remote session", remoteSessionText(run.session));
+    row("Sandbox", sandboxText(run.session));
+    if (run.probe) {
+        const Norvane::Ogl::OglInfo& probe = *run.probe;
+        row("GL version", QStringLiteral("%1 (major %2, minor %3)")
+                              .arg(utf8(probe.versionString))
+                              .arg(probe.majorVersion)
+                              .arg(probe.minorVersion));
+        const SoftwareRasteriser software = softwareRasteriser(probe);
+        QString rendererText = utf8(probe.renderer);
+        if (software.software)
+            rendererText += software.source == QLatin1String("driver")
+                                ? QStringLiteral(" (software rasteriser, as the driver says)")
+                                : QStringLiteral(" (software rasteriser, by its name)");
+        row("Renderer", rendererText);
+        row("Vendor", utf8(probe.vendor));
+        if (!probe.attempt.empty())
+            row("Context", QStringLiteral("%1 profile, %2 attempt, GLSL %3, %4 extensions")
+                               .arg(utf8(probe.profile), utf8(probe.attempt), utf8(probe.glslVersion))
+                               .arg(probe.extensionCount));
+        row("Context device", contextDeviceText(*contextDeviceOf(run), run.gpus));
+        row("Direct rendering", directRenderingText(probe.directRendering));
+    } else {
+        row("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
+    }
+    row("Strategy", strategyName(run.options.strategy));
+    row("Settings file", run.settingsFile);
+    if (!run.options.readOnlyCopiesIn.isEmpty())
+        row("Read-only", QStringLiteral("the check ran on copies in %1; the originals are unchanged")
+                             .arg(run.options.readOnlyCopiesIn));
+    if (run.blockList) {
+        const BlockListReport& list = *run.blockList;
+        row("Block list URL", list.url);
+        row("Download", downloadText(list));
+        row("Cache", list.cacheAgeSeconds
+                         ? QStringLiteral("%1, %2").arg(list.cachePath, ageText(*list.cacheAgeSeconds))
+                         : QStringLiteral("%1 (none)").arg(list.cachePath));
+        row("Block list",
+            list.source == QLatin1String("none")
+                ? QStringLiteral("none (no readable cache, no fallback file)")
+                : QStringLiteral("%1 %2, %3 entries%4")
+                      .arg(list.source, list.path)
+                      .arg(list.entryCount)
+                      .arg(list.cacheUpdated ? QStringLiteral(", just downloaded") : QString()));
+        row("Matched entry",
+            list.matchedEntry
+                ? QStringLiteral("'%1' (line %2)").arg(*list.matchedEntry).arg(list.matchedLine.value_or(0))
+                : QStringLiteral("none"));
+    }
+    row("Failure counter", QStringLiteral("before %1, after %2")
+                               .arg(countText(run.failureCountBefore), countText(run.failureCountAfter)));
+    if (!run.dialog.isEmpty())
+        row("Dialog", run.dialog);
+    if (run.noticeRequestWithdrawn)
+        row("Notice request",
+            QStringLiteral("stored by --request-notice, removed again (no notice was shown)"));
+    if (run.passed) {
+        row("Outcome", QStringLiteral("success"));
+    } else if (!run.error.empty()) {
+        row("Outcome", QStringLiteral("error: the check did not finish"));
+        row("Error", utf8(run.error));
+    } else {
+        row("Outcome", QStringLiteral("failed"));
+        row("Log line", utf8(run.logLine));
+        row("Exception", firstLine(run.exception));
+    }
+    const Conclusion conclusion = conclude(conclusionFacts(run));
+    row("Conclusion", printable(conclusion.sentence));
+    row("Next step", printable(conclusion.nextStep));
+    return text;
+}
+
+QJsonObject toJson(const CheckRun& run)
+{
+    const SystemFacts& system = run.system;
+    QJsonObject environment;
+    for (const auto& variable : system.openglEnvironment)
+        environment[variable.first] = variable.second;
+    QJsonObject systemJson{
+        {QStringLiteral("qtRuntimeVersion"), system.qtRuntimeVersion},
+        {QStringLiteral("qtBuildVersion"), system.qtBuildVersion},
+        {QStringLiteral("os"), system.os},
+        {QStringLiteral("kernel"), system.kernel},
+        {QStringLiteral("cpuArchitecture"), system.cpuArchitecture},
+        {QStringLiteral("qtPlatform"), orNull(system.qtPlatform)},
+        {QStringLiteral("sessionType"), orNull(system.sessionType)},
+        {QStringLiteral("display"), orNull(system.display)},
+        {QStringLiteral("waylandDisplay"), orNull(system.waylandDisplay)},
+        {QStringLiteral("openglEnvironment"), environment},
+    };
+
+    QJsonObject probe{{QStringLiteral("ok"), run.probe.has_value()}};
+    const std::optional<Norvane::Ogl::OglInfo>& info = run.probe;
+    const auto text = [&info](std::string Norvane::Ogl::OglInfo::*field) {
+        return info ? orNull(utf8((*info).*field)) : QJsonValue(QJsonValue::Null);
+    };
+    probe[QStringLiteral("error")] = info ? QJsonValue(QJsonValue::Null) : QJsonValue(utf8(run.probeError));
+    probe[QStringLiteral("majorVersion")] =
+        info ? QJsonValue(info->majorVersion) : QJsonValue(QJsonValue::Null);
+    probe[QStringLiteral("minorVersion")] =
+        info ? QJsonValue(info->minorVersion) : QJsonValue(QJsonValue::Null);
+    probe[QStringLiteral("version")] = text(&Norvane::Ogl::OglInfo::versionString);
+    probe[QStringLiteral("renderer")] = text(&Norvane::Ogl::OglInfo::renderer);
+    probe[QStringLiteral("vendor")] = text(&Norvane::Ogl::OglInfo::vendor);
+    probe[QStringLiteral("profile")] = text(&Norvane::Ogl::OglInfo::profile);
+    probe[QStringLiteral("attempt")] = text(&Norvane::Ogl::OglInfo::attempt);
+    probe[QStringLiteral("glslVersion")] = text(&Norvane::Ogl::OglInfo::glslVersion);
+    probe[QStringLiteral("extensionCount")] =
+        info && !info->attempt.empty() ? QJsonValue(info->extensionCount) : QJsonValue(QJsonValue::Null);
+    const std::optional<SoftwareRasteriser> software =
+        info ? std::optional<SoftwareRasteriser>(softwareRasteriser(*info)) : std::nullopt;
+    probe[QStringLiteral("softwareRasterizer")] =
+        software ? QJsonValue(software->software) : QJsonValue(QJsonValue::Null);
+    probe[QStringLiteral("softwareRasterizerSource")] =
+        software ? QJsonValue(software->source) : QJsonValue(QJsonValue::Null);
+
+    QJsonValue blockList(QJsonValue::Null);
+    if (run.blockList) {
+        const BlockListReport& list = *run.blockList;
+        blockList = QJsonObject{
+            {QStringLiteral("url"), list.url},
+            {QStringLiteral("source"), list.source},
+            {QStringLiteral("path"), orNull(list.path)},
+            {QStringLiteral("entries"), list.entryCount},
+            {QStringLiteral("matchedEntry"), orNull(list.matchedEntry)},
+            {QStringLiteral("matchedLine"), orNull(list.matchedLine)},
+            {QStringLiteral("cacheUpdated"), list.cacheUpdated},
+            {QStringLiteral("cachePath"), orNull(list.cachePath)},
+            {QStringLiteral("cacheAgeSeconds"),
+             list.cacheAgeSeconds ? QJsonValue(double(*list.cacheAgeSeconds)) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("download"),
+             QJsonObject{{QStringLiteral("verdict"), list.download},
+                         {QStringLiteral("httpStatus"), orNull(list.httpStatus)},
+                         {QStringLiteral("bytesReceived"), double(list.bytesReceived)},
+                         {QStringLiteral("error"), orNull(list.networkError)}}},
+        };
+    }
+
+    return QJsonObject{
+        {QStringLiteral("schemaVersion"), reportSchemaVersion},
+        {QStringLiteral("tool"),
+         QJsonObject{{QStringLiteral("name"), QStringLiteral("opengl-check")},
+                     {QStringLiteral("version"), QStringLiteral(OPENGL_CHECK_VERSION)},
+                     {QStringLiteral("libraryVersion"), QStringLiteral(OPENGLSWITCHER_VERSION)}}},
+        {QStringLiteral("time"), run.time.toString(Qt::ISODate)},
+        {QStringLiteral("system"), systemJson},
+        {QStringLiteral("strategy"), strategyName(run.options.strategy)},
+        {QStringLiteral("server"), run.serverBase},
+        {QStringLiteral("settingsFile"), run.settingsFile},
+        {QStringLiteral("readOnlyCopies"), orNull(run.options.readOnlyCopiesIn)},
+        {QStringLiteral("probe"), probe},
+        {QStringLiteral("gpus"), gpusJson(run.gpus)},
+        {QStringLiteral("contextDevice"), contextDeviceJson(contextDeviceOf(run), run.gpus)},
+        {QStringLiteral("directRendering"),
+         info && info->directRendering ? QJsonValue(*info->directRendering) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("remoteSession"), !run.session.remoteSession.isEmpty()},
+        {QStringLiteral("remoteSessionKind"), orNull(run.session.remoteSession)},
+        {QStringLiteral("sandbox"), orNull(run.session.sandbox)},
+        {QStringLiteral("sandboxApp"), orNull(run.session.sandboxApp)},
+        {QStringLiteral("conclusion"), conclusionJson(conclude(conclusionFacts(run)))},
+        {QStringLiteral("blockList"), blockList},
+        {QStringLiteral("failureCount"),
+         QJsonObject{{QStringLiteral("before"), orNull(run.failureCountBefore)},
+                     {QStringLiteral("after"), orNull(run.failureCountAfter)}}},
+        {QStringLiteral("noticeRequestWithdrawn"), run.noticeRequestWithdrawn},
+        {QStringLiteral("dialog"), orNull(run.dialog)},
+        {QStringLiteral("outcome"), run.passed          ? QStringLiteral("success")
+                                    : run.error.empty() ? QStringLiteral("failed")
+                                                        : QStringLiteral("error")},
+        {QStringLiteral("logLine"), orNull(utf8(run.logLine))},
+        {QStringLiteral("exception"), orNull(utf8(run.exception))},
+        {QStringLiteral("error"), orNull(utf8(run.error))},
+    };
+}

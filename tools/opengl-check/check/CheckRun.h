@@ -1,0 +1,91 @@
+#pragma once
+
+#include "GpuFacts.h"
+#include "SessionFacts.h"
+#include "SystemFacts.h"
+
+#include <OpenglSwitcherAPI/OpenglTypes.h>
+
+#include <host/OglInfo.h>
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+// How to run the check.
+struct CheckOptions
+{
+    Norvane::App::InitializationStrategy strategy = Norvane::App::Tolerant;
+    QString settingsFile;
+    bool requestNotice = false; // store "showSwitchDescription" first, so the notice shows
+    QString readOnlyCopiesIn;   // where the copies of --read-only are; empty otherwise
+};
+
+// The block list as the Strict check read and matched it.
+struct BlockListReport
+{
+    QString url;    // the full list URL
+    QString source; // "cache", "fallback" or "none"
+    QString path;
+    int entryCount = 0;
+    std::optional<QString> matchedEntry;
+    std::optional<int> matchedLine; // in the file read
+    bool cacheUpdated = false;
+    QString download; // what became of the server's answer: "taken", "timed out", ...
+    std::optional<int> httpStatus;
+    qint64 bytesReceived = 0;
+    QString networkError;
+    QString cachePath;
+    std::optional<qint64> cacheAgeSeconds; // empty when there is no cache file
+};
+
+// What one run of the start-up check on this machine found, for the report.
+struct CheckRun
+{
+    CheckOptions options;
+    QDateTime time; // when the check ran, UTC
+    SystemFacts system;
+    QString sysfsRoot;
+    QList<GpuDevice> gpus; // the machine's GPUs, from sysfs
+    SessionFacts session;  // remote display, sandbox
+    QString settingsFile;
+    QString serverBase;
+
+    std::optional<Norvane::Ogl::OglInfo> probe; // empty when the probe could not answer
+    std::string probeError;
+
+    std::optional<int> failureCountBefore; // empty when none was stored
+    std::optional<int> failureCountAfter;
+    std::optional<BlockListReport> blockList; // only under Strict
+    bool noticeRequestWithdrawn = false;      // --request-notice stored it, and no notice took it
+
+    bool passed = true;
+    std::string logLine;   // the check's ERROR line, on failure
+    std::string exception; // what() of the thrown std::logic_error, on failure
+    std::string error;     // what() of another exception that left the check, which did not finish
+
+    QString dialog; // what became of a dialog the check showed; empty when none appeared
+};
+
+// Runs InitializeOpengl with the default host services. Another exception than the check's own
+// std::logic_error (a probe that cannot name its renderer, a settings file that cannot be
+// written) ends the check and is reported as its error.
+CheckRun runCheck(const CheckOptions& options);
+
+// Whether the renderer is a software rasteriser, and who says so: "driver" when the driver
+// reports it, "name" when only the renderer's name suggests it (llvmpipe, SwiftShader, ...).
+struct SoftwareRasteriser
+{
+    bool software = false;
+    QString source; // "driver" or "name"
+};
+SoftwareRasteriser softwareRasteriser(const Norvane::Ogl::OglInfo& info);
+
+QString formatReport(const CheckRun& run);
+QJsonObject toJson(const CheckRun& run);
+
+// The version of the JSON report's schema (docs/opengl-check-report.schema.json).
+constexpr int reportSchemaVersion = 2;
