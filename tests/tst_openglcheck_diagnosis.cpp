@@ -312,6 +312,10 @@ private Q_SLOTS:
                                             "0000:01:00.0 (driver nvidia)."
                                          << none << none;
 
+        QTest::newRow("passed, renderer unnamed")
+            << answered("", 3, 0, true, false) << "passed"
+            << "The check passed: OpenGL 3.0 from an unnamed renderer." << none << none;
+
         facts = answered("AMD Radeon HD 3000 Series", 4, 0, false, false);
         facts.blockedBy = QStringLiteral("Radeon HD 3000");
         facts.blockedLine = 2;

@@ -41,6 +41,12 @@ QString quoted(const QString& text)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
+// The renderer as a sentence names it; a probe answer can leave it empty (opengl-check's fixed one).
+QString rendererName(const ConclusionFacts& facts)
+{
+    return facts.renderer.isEmpty() ? QStringLiteral("an unnamed renderer") : quoted(facts.renderer);
+}
+
 QString versionText(const ConclusionFacts& facts)
 {
     return QStringLiteral("%1.%2").arg(facts.majorVersion).arg(facts.minorVersion);
@@ -52,7 +58,7 @@ QString whatTheProbeGot(const ConclusionFacts& facts)
 {
     if (!facts.probeAnswered)
         return QStringLiteral("no OpenGL context could be made (%1)").arg(facts.probeError);
-    return QStringLiteral("it gets %1 (OpenGL %2)").arg(quoted(facts.renderer), versionText(facts));
+    return QStringLiteral("it gets %1 (OpenGL %2)").arg(rendererName(facts), versionText(facts));
 }
 
 // The variables that make the application render on that GPU instead of the default one.
@@ -100,7 +106,7 @@ Conclusion blocked(const ConclusionFacts& facts)
     conclusion.situation = QStringLiteral("blocked");
     conclusion.sentence =
         QStringLiteral("The renderer %1 is on the block list: entry %2 (line %3 of %4) blocks it.")
-            .arg(quoted(facts.renderer), quoted(*facts.blockedBy))
+            .arg(rendererName(facts), quoted(*facts.blockedBy))
             .arg(facts.blockedLine)
             .arg(facts.blockListPath);
     if (const std::optional<GpuDevice> other = idleGpu(facts)) {
@@ -141,7 +147,7 @@ Conclusion remoteSession(const ConclusionFacts& facts)
         conclusion.sentence =
             QStringLiteral("The display is remote (%1) and OpenGL renders indirectly through its "
                            "X server, which gives OpenGL %2 (%3).")
-                .arg(kind, versionText(facts), quoted(facts.renderer));
+                .arg(kind, versionText(facts), rendererName(facts));
     else
         conclusion.sentence =
             QStringLiteral(
@@ -192,7 +198,7 @@ Conclusion sandbox(const ConclusionFacts& facts)
 Conclusion softwareRendering(const ConclusionFacts& facts)
 {
     Conclusion conclusion;
-    const QString software = QStringLiteral("Software rendering (%1) is in use").arg(quoted(facts.renderer));
+    const QString software = QStringLiteral("Software rendering (%1) is in use").arg(rendererName(facts));
     if (facts.gpus.isEmpty()) {
         conclusion.situation = QStringLiteral("software-no-gpu");
         conclusion.sentence =
@@ -256,7 +262,7 @@ Conclusion versionTooLow(const ConclusionFacts& facts)
     conclusion.sentence =
         QStringLiteral("The driver gives OpenGL %1 on %2%3; the application needs OpenGL 3.0 or "
                        "later.")
-            .arg(versionText(facts), quoted(facts.renderer), offered);
+            .arg(versionText(facts), rendererName(facts), offered);
     if (const std::optional<GpuDevice> other = idleGpu(facts)) {
         conclusion.tryVariables = offloadVariables(*other);
         conclusion.nextStep =
@@ -306,7 +312,7 @@ Conclusion conclude(const ConclusionFacts& facts)
                 : QString();
         return {QStringLiteral("passed"),
                 QStringLiteral("The check passed: OpenGL %1 from %2%3.")
-                    .arg(versionText(facts), quoted(facts.renderer), where),
+                    .arg(versionText(facts), rendererName(facts), where),
                 QStringLiteral("Nothing to try."),
                 {},
                 {}};
