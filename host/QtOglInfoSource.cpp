@@ -77,8 +77,8 @@ std::string profileName(QSurfaceFormat::OpenGLContextProfile profile)
 }
 
 // Under GLX, Mesa says whether it renders with acceleration (GLX_MESA_query_renderer); other
-// drivers and EGL do not say. The functions are looked up through the context, so nothing here
-// links libGL.
+// drivers do not say (under EGL, describeEglDevice tells it from the device). The functions are looked up
+// through the context, so nothing here links libGL.
 std::optional<bool> softwareByDriver(QOpenGLContext& context)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)

@@ -19,8 +19,8 @@ struct OglInfo
     std::string attempt;     // "default" or "3.2 core retry"
     std::string glslVersion; // GL_SHADING_LANGUAGE_VERSION
     int extensionCount = 0;
-    // Whether the driver itself says that it renders without acceleration (GLX_MESA_query_renderer);
-    // empty where it does not say.
+    // Whether the driver itself says that it renders without acceleration (GLX_MESA_query_renderer,
+    // or under EGL Mesa's software device); empty where it does not say.
     std::optional<bool> softwareByDriver;
 
     // The device behind the context as the driver describes it (GLX_MESA_query_renderer, or
