@@ -23,6 +23,8 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+        // A machine without GPUs, wherever the suite runs, so that the conclusions do not vary.
+        qputenv("OPENGL_CHECK_SYSFS_ROOT", QFile::encodeName(m_dir.filePath(QStringLiteral("no-sysfs"))));
     }
 
     void usageErrors_data()
@@ -263,16 +265,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("platform");
-        QTest::addColumn<QString>("server"); // "list", "refused", "never answers"
-        QTest::newRow("real probe, tolerant") << QStringList{} << QString() << QString();
-        QTest::newRow("no OpenGL") << QStringList{} << QStringLiteral("minimal") << QString();
+        QTest::addColumn<QString>("server");    // "list", "refused", "never answers"
+        QTest::addColumn<QString>("situation"); // of the conclusion
+        QTest::newRow("real probe, tolerant") << QStringList{} << QString() << QString() << "software-no-gpu";
+        QTest::newRow("no OpenGL") << QStringList{} << QStringLiteral("minimal") << QString() << "no-context";
         QTest::newRow("strict, blocked")
             << QStringList{"--strategy", "strict", "--probe-renderer", "AMD Radeon HD 3000 Series"}
-            << QStringLiteral("offscreen") << QStringLiteral("list");
-        QTest::newRow("strict, refused") << QStringList{"--strategy", "strict", "--probe-version", "3"}
-                                         << QStringLiteral("offscreen") << QStringLiteral("refused");
+            << QStringLiteral("offscreen") << QStringLiteral("list") << "blocked";
+        QTest::newRow("strict, refused")
+            << QStringList{"--strategy", "strict", "--probe-version", "3"} << QStringLiteral("offscreen")
+            << QStringLiteral("refused") << "passed";
+        QTest::newRow("version 2") << QStringList{"--probe-version", "2"} << QStringLiteral("offscreen")
+                                   << QString() << "version";
         QTest::newRow("strict, real probe, no OpenGL")
-            << QStringList{"--strategy", "strict"} << QStringLiteral("minimal") << QStringLiteral("refused");
+            << QStringList{"--strategy", "strict"} << QStringLiteral("minimal") << QStringLiteral("refused")
+            << "no-context";
     }
 
     void reportFollowsTheSchema()
@@ -282,6 +289,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, platform);
         QFETCH(QString, server);
+        QFETCH(QString, situation);
         LocalHttpServer local(QByteArrayLiteral("GeForce 210\nRadeon HD 3000\n"));
         ToolRun run;
         run.arguments = arguments + QStringList{QStringLiteral("--json"), QStringLiteral("--settings"),
@@ -295,7 +303,10 @@ private Q_SLOTS:
                  qPrintable(result.err));
         QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
         const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
-        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 1);
+        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 2);
+        QCOMPARE(
+            json.value(QLatin1String("conclusion")).toObject().value(QLatin1String("situation")).toString(),
+            situation);
         if (server == QLatin1String("list"))
             QCOMPARE(
                 json.value(QLatin1String("blockList")).toObject().value(QLatin1String("matchedLine")).toInt(),
@@ -313,6 +324,12 @@ private Q_SLOTS:
         QVERIFY2(result.out.contains(QLatin1String("Environment       MESA_GL_VERSION_OVERRIDE=2.1")),
                  qPrintable(result.out));
         QVERIFY(result.out.contains(QLatin1String("GL version        2.1")));
+        QVERIFY2(result.out.contains(
+                     QLatin1String("Conclusion        The environment forces the OpenGL version or "
+                                   "driver (MESA_GL_VERSION_OVERRIDE=2.1), and it gets ")),
+                 qPrintable(result.out));
+        QVERIFY(result.out.contains(QLatin1String("Next step         Start the application without "
+                                                  "MESA_GL_VERSION_OVERRIDE.\n")));
         QVERIFY(result.out.contains(QLatin1String("Context           ")));
         QVERIFY(result.out.contains(QLatin1String("Qt                ")));
     }

@@ -51,8 +51,13 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         QStringLiteral(
             "Runs the OpenGL start-up check of Norvane applications on this machine, with the default "
             "host services and the real OpenGL probe, and reports what explains its outcome: Qt and the "
-            "system, the OpenGL environment variables, the context the probe got, the block list and its "
-            "download, the failure counter before and after, and the outcome. Without a display, a dialog "
+            "system, the OpenGL environment variables, the machine's GPUs, a remote display or a sandbox, "
+            "the "
+            "context the probe got and its device, the block list and its download, the failure counter "
+            "before "
+            "and after, the outcome, and a conclusion with the next step to try. The GPUs are read from "
+            "/sys, or "
+            "from the directory OPENGL_CHECK_SYSFS_ROOT names. Without a display, a dialog "
             "that the check shows is closed at once (or rendered with --screenshot).\n\n") +
         exitStatusHelp(QStringLiteral("the check failed")));
     parser.addPositionalArgument(QStringLiteral("command"),

@@ -3,6 +3,10 @@
 
 #include "CheckRun.h"
 
+#include "GpuReport.h"
+#include "RunConclusion.h"
+#include "list/Printable.h"
+
 #include <QJsonArray>
 #include <QTextStream>
 
@@ -90,6 +94,9 @@ QString formatReport(const CheckRun& run)
     row("Qt platform", system.qtPlatform);
     for (const auto& variable : system.openglEnvironment)
         row("Environment", variable.first + QLatin1Char('=') + variable.second);
+    row("GPUs", gpusText(run.gpus, run.sysfsRoot));
+    row("Remote session", remoteSessionText(run.session));
+    row("Sandbox", sandboxText(run.session));
     if (run.probe) {
         const Norvane::Ogl::OglInfo& probe = *run.probe;
         row("GL version", QStringLiteral("%1 (major %2, minor %3)")
@@ -108,6 +115,8 @@ QString formatReport(const CheckRun& run)
             row("Context", QStringLiteral("%1 profile, %2 attempt, GLSL %3, %4 extensions")
                                .arg(utf8(probe.profile), utf8(probe.attempt), utf8(probe.glslVersion))
                                .arg(probe.extensionCount));
+        row("Context device", contextDeviceText(*contextDeviceOf(run), run.gpus));
+        row("Direct rendering", directRenderingText(probe.directRendering));
     } else {
         row("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
     }
@@ -152,6 +161,9 @@ QString formatReport(const CheckRun& run)
         row("Log line", utf8(run.logLine));
         row("Exception", firstLine(run.exception));
     }
+    const Conclusion conclusion = conclude(conclusionFacts(run));
+    row("Conclusion", printable(conclusion.sentence));
+    row("Next step", printable(conclusion.nextStep));
     return text;
 }
 
@@ -234,6 +246,15 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("settingsFile"), run.settingsFile},
         {QStringLiteral("readOnlyCopies"), orNull(run.options.readOnlyCopiesIn)},
         {QStringLiteral("probe"), probe},
+        {QStringLiteral("gpus"), gpusJson(run.gpus)},
+        {QStringLiteral("contextDevice"), contextDeviceJson(contextDeviceOf(run), run.gpus)},
+        {QStringLiteral("directRendering"),
+         info && info->directRendering ? QJsonValue(*info->directRendering) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("remoteSession"), !run.session.remoteSession.isEmpty()},
+        {QStringLiteral("remoteSessionKind"), orNull(run.session.remoteSession)},
+        {QStringLiteral("sandbox"), orNull(run.session.sandbox)},
+        {QStringLiteral("sandboxApp"), orNull(run.session.sandboxApp)},
+        {QStringLiteral("conclusion"), conclusionJson(conclude(conclusionFacts(run)))},
         {QStringLiteral("blockList"), blockList},
         {QStringLiteral("failureCount"),
          QJsonObject{{QStringLiteral("before"), orNull(run.failureCountBefore)},

@@ -110,6 +110,9 @@ CheckRun runCheck(const CheckOptions& options)
     run.options = options;
     run.time = QDateTime::currentDateTimeUtc();
     run.system = collectSystemFacts();
+    run.sysfsRoot = sysfsRoot();
+    run.gpus = readGpus(run.sysfsRoot);
+    run.session = collectSessionFacts();
     run.serverBase = App::diagnostics::blockListServerBase();
 
     auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
