@@ -5,6 +5,8 @@ if(NOT result EQUAL 0)
 endif()
 foreach(wanted
         "Norvane::App::InitializeOpengl("
+        "Norvane::App::InstallOpenglTranslations("
+        "Norvane::App::OpenglSupportedLanguages()"
         "OpenglErrorDialog::OpenglErrorDialog("
         "OpenglErrorDialog::setMode("
         "OpenglErrorDialog::staticMetaObject"
@@ -24,7 +26,7 @@ if(at EQUAL -1)
     message(FATAL_ERROR "not exported: the block-list observer of opengl-check")
 endif()
 foreach(unwanted FillDevicesList readDevicesList devicesListEntry downloadDevicesList runBlockListStep
-        notifyBlockListObserver "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI"
+        notifyBlockListObserver "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI" "shippedCatalogue"
         "App::detail::")
     string(FIND "${names}" "${unwanted}" at)
     if(NOT at EQUAL -1)
