@@ -1,7 +1,7 @@
 #include <OpenglSwitcherAPI/OpenglTranslations.h>
 
-#include "DevicesListFile.h"
-#include "ShippedCatalogues.h"
+#include "BlockListFile_p.h"
+#include "ShippedCatalogues_p.h"
 
 #include <QCoreApplication>
 #include <QDir>

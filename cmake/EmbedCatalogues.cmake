@@ -3,7 +3,7 @@
 # cmake -DOUTPUT=file.cpp -DQM_DIR=dir -DLANGUAGES=de,fr,... -P EmbedCatalogues.cmake
 string(REPLACE "," ";" languages "${LANGUAGES}")
 set(text "// Generated from the compiled catalogues by cmake/EmbedCatalogues.cmake; do not edit.\n")
-string(APPEND text "#include \"ShippedCatalogues.h\"\n\nnamespace Norvane::App::detail {\n\nnamespace {\n\n")
+string(APPEND text "#include \"ShippedCatalogues_p.h\"\n\nnamespace Norvane::App::detail {\n\nnamespace {\n\n")
 set(table "")
 set(count 0)
 foreach(language IN LISTS languages)
