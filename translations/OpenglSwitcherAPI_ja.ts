@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>Obsolete or incompatible OpenGL version detected.</source>
-        <translation>古いか互換性のない OpenGL バージョンが検出されました。</translation>
+        <translation>古いまたは互換性のない OpenGL バージョンが検出されました。</translation>
     </message>
     <message>
         <source>Application may not function properly.</source>
