@@ -13,6 +13,7 @@
 #include <host/OglManager.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTextStream>
 
@@ -90,11 +91,26 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
 
     CheckOptions options;
     options.strategy = common.parseStrategy(parser);
+    // The order of these steps is what makes them right, so they are all here. --app renames the
+    // application first, because every path below derives from its name: the default settings
+    // file and the data location, and so the cache. --read-only then copies both and points the
+    // data location at the copies (XDG_DATA_HOME), before anything, the check above all, asks
+    // for the cache's path; the original cache's path is taken before the switch, its copy's
+    // after it.
     if (parser.isSet(app))
         actAsApplication(parser, parser.value(app));
     options.settingsFile = parser.isSet(common.settings)
                                ? parser.value(common.settings)
                                : Norvane::App::IniSettingsManager::defaultFilePath();
+    std::unique_ptr<ReadOnlyCopies> copies;
+    if (parser.isSet(readOnly)) {
+        const QString originalCache = Norvane::App::diagnostics::blockListCacheFile();
+        copies = std::make_unique<ReadOnlyCopies>(options.settingsFile);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(copies->dataDirectory()));
+        copies->copyCache(originalCache, Norvane::App::diagnostics::blockListCacheFile());
+        options.settingsFile = copies->settingsCopy();
+        options.readOnlyCopiesIn = copies->directory();
+    }
     options.requestNotice = parser.isSet(requestNotice);
     common.installTranslations(parser);
     bool versionIsNumber = true;
@@ -107,14 +123,6 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     // The real probe runs while the rest is set up: its context creation is most of the check's cost.
     if (!parser.isSet(probeVersion) && !parser.isSet(probeRenderer))
         Norvane::Ogl::OglManager::GetInstance().StartProbe();
-
-    std::unique_ptr<ReadOnlyCopies> copies;
-    if (parser.isSet(readOnly)) {
-        copies = std::make_unique<ReadOnlyCopies>(options.settingsFile,
-                                                  Norvane::App::diagnostics::blockListCacheFile());
-        options.settingsFile = copies->settingsCopy();
-        options.readOnlyCopiesIn = copies->directory();
-    }
 
     if (parser.isSet(probeVersion) || parser.isSet(probeRenderer)) {
         Norvane::Ogl::OglInfo info;
