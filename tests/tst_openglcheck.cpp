@@ -50,6 +50,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--translations"), QStringLiteral("/nonexistent.qm"),
                            QStringLiteral("--strategy"), QStringLiteral("strict")}
             << QStringLiteral("cannot load the translation catalogue '/nonexistent.qm'");
+        QTest::newRow("language without a catalogue")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("1"),
+                           QStringLiteral("--language"), QStringLiteral("sv")}
+            << QStringLiteral("no catalogue for the language 'sv'; the library ships de, es, fr, it, ja, pl, "
+                              "pt_BR, ru, zh_CN");
         QTest::newRow("dialog without cause")
             << QStringList{QStringLiteral("dialog"), QStringLiteral("--strategy"), QStringLiteral("strict")}
             << QStringLiteral("--cause is required");
@@ -483,6 +488,34 @@ private Q_SLOTS:
         const QImage image(png);
         QVERIFY(!image.isNull());
         QVERIFY(image.width() > 100 && image.height() > 30);
+    }
+
+    // --language puts the library's catalogue (and Qt's, for the buttons) on the dialog: the
+    // Japanese picture is not the English one, and a locale name finds its language.
+    void dialogScreenshotInLanguage()
+    {
+        QImage images[3];
+        const QStringList languages{QString(), QStringLiteral("ja"), QStringLiteral("ja_JP")};
+        for (int i = 0; i < 3; ++i) {
+            const QString png = m_dir.filePath(QStringLiteral("dialog-%1.png").arg(i));
+            QStringList arguments{QStringLiteral("dialog"),
+                                  QStringLiteral("--cause"),
+                                  QStringLiteral("problematic-driver"),
+                                  QStringLiteral("--strategy"),
+                                  QStringLiteral("strict"),
+                                  QStringLiteral("--mode"),
+                                  QStringLiteral("question"),
+                                  QStringLiteral("--screenshot"),
+                                  png};
+            if (!languages[i].isEmpty())
+                arguments << QStringLiteral("--language") << languages[i];
+            const Result result = runTool(arguments, QStringLiteral("offscreen"));
+            QCOMPARE(result.exitCode, 0);
+            images[i] = QImage(png);
+            QVERIFY(!images[i].isNull());
+        }
+        QVERIFY(images[1] != images[0]);
+        QCOMPARE(images[2], images[1]);
     }
 
 private:

@@ -5,6 +5,8 @@ if(NOT result EQUAL 0)
 endif()
 foreach(wanted
         "Norvane::App::InitializeOpengl("
+        "Norvane::App::InstallOpenglTranslations("
+        "Norvane::App::OpenglSupportedLanguages()"
         "OpenglErrorDialog::OpenglErrorDialog("
         "OpenglErrorDialog::setMode("
         "OpenglErrorDialog::staticMetaObject"
@@ -39,6 +41,7 @@ endforeach()
 foreach(unwanted FillDevicesList readDevicesList downloadDevicesList runBlockListStep scanDevicesList
         judgeDevicesListAnswer storeDevicesList "EntryAutomaton::Nodes"
         notifyBlockListObserver "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI"
+        "shippedCatalogue"
         "App::detail::")
     string(FIND "${names}" "${unwanted}" at)
     if(NOT at EQUAL -1)

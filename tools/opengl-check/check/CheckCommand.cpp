@@ -88,7 +88,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                                            QStringLiteral("The renderer string of the fixed probe answer."),
                                            QStringLiteral("text"));
     parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json,
-                       common.screenshot, common.translations, probeVersion, probeRenderer});
+                       common.screenshot, common.language, common.translations, probeVersion, probeRenderer});
     parseCommand(parser, arguments);
     if (!parser.positionalArguments().isEmpty())
         failUsage(parser,

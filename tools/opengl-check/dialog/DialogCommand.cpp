@@ -81,8 +81,8 @@ int runDialogCommand(const QStringList& arguments)
     const QCommandLineOption linkStyle(QStringLiteral("link-style"),
                                        QStringLiteral("CSS for the style attribute of the dialog's links."),
                                        QStringLiteral("css"));
-    parser.addOptions(
-        {cause, common.strategy, mode, linkStyle, common.translations, common.screenshot, common.settings});
+    parser.addOptions({cause, common.strategy, mode, linkStyle, common.language, common.translations,
+                       common.screenshot, common.settings});
     parseCommand(parser, arguments);
     if (!parser.isSet(cause))
         failUsage(parser, QStringLiteral("--cause is required"));
@@ -117,7 +117,8 @@ int runDialogCommand(const QStringList& arguments)
         closer = std::make_unique<DialogCloser>(QString());
     const int result = dialog.exec();
     if (closer)
-        QTextStream(stdout) << "closed at once: no display on Qt platform '" << QGuiApplication::platformName() << "'\n";
+        QTextStream(stdout) << "closed at once: no display on Qt platform '"
+                            << QGuiApplication::platformName() << "'\n";
     QTextStream(stdout) << "exec() = " << result << "\nuseSoftwareOpenglSelected() = "
                         << (dialog.useSoftwareOpenglSelected() ? "true" : "false") << '\n';
     return ExitSuccess;
