@@ -5,6 +5,11 @@ if(NOT result EQUAL 0)
 endif()
 foreach(wanted
         "Norvane::App::InitializeOpengl("
+        "Norvane::App::InitializationStrategy, Norvane::App::OpenglCheckOutcome&)"
+        "Norvane::App::OpenglCheckOutcome::OpenglCheckOutcome()"
+        "Norvane::App::OpenglCheckOutcome::causeOfFailure() const"
+        "Norvane::App::OpenglCheckOutcome::matchedLine() const"
+        "Norvane::App::to_string[abi:cxx11](Norvane::App::OpenglCheckOutcome const&)"
         "OpenglErrorDialog::OpenglErrorDialog("
         "OpenglErrorDialog::setMode("
         "OpenglErrorDialog::staticMetaObject"
@@ -16,16 +21,12 @@ foreach(wanted
         message(FATAL_ERROR "not exported: ${wanted}")
     endif()
 endforeach()
-# Names only, without their parameter lists: the diagnostic seam that opengl-check uses takes an
-# internal type as its argument.
+# Names only, without their parameter lists. opengl-check learns what the check found through the
+# public outcome only: no diagnostic seam is exported beside it.
 string(REGEX REPLACE "\\([^\n]*" "" names "${symbols}")
-string(FIND "${names}" "Norvane::App::diagnostics::setBlockListObserver" at)
-if(at EQUAL -1)
-    message(FATAL_ERROR "not exported: the block-list observer of opengl-check")
-endif()
 foreach(unwanted FillDevicesList readDevicesList devicesListEntry downloadDevicesList runBlockListStep
-        notifyBlockListObserver "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI"
-        "App::detail::")
+        BlockListObserver "App::diagnostics::" "OpenglSwitcher::" "showOneShotNoticeIfRequested"
+        "OpenglErrorDialog::UI" "App::detail::" "OpenglCheckOutcomeAccess" "OpenglCheckOutcomeData")
     string(FIND "${names}" "${unwanted}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "internal symbol exported: ${unwanted}")

@@ -1,0 +1,34 @@
+#pragma once
+
+// The record behind OpenglCheckOutcome, which only the check builds. Not installed.
+
+#include "RendererBlockList.h"
+
+#include <OpenglSwitcherAPI/OpenglCheckOutcome.h>
+
+#include <optional>
+#include <string>
+
+namespace Norvane::App::detail {
+
+struct OpenglCheckOutcomeData
+{
+    InitializationStrategy strategy = Tolerant;
+    bool passed = false;
+    std::string failureReason;
+    int failureCount = 0;
+    OpenglCheckOutcome::Probe probe = OpenglCheckOutcome::Probe::Supported;
+    std::optional<int> openglVersion;
+    bool noticeShown = false;
+    std::optional<BlockListOutcome> blockList; // only under Strict
+};
+
+// The cause that the dialog should explain for a failed check; empty for a passed one.
+std::optional<CauseOfFailure> causeOfFailure(const OpenglCheckOutcomeData& data);
+
+struct OpenglCheckOutcomeAccess
+{
+    static OpenglCheckOutcome make(OpenglCheckOutcomeData data);
+};
+
+} // namespace Norvane::App::detail
