@@ -303,6 +303,7 @@ std::string to_string(const OpenglCheckOutcome& outcome)
         text += " (" + std::to_string(*version) + ")";
     text += ", failure count " + std::to_string(outcome.failureCount());
     if (outcome.blockListConsulted()) {
+        text += ", renderer '" + printable(QString::fromStdString(*outcome.renderer())) + "'";
         text += ", download " + outcome.downloadVerdictText() + ", list " + sourceName(outcome.listSource());
         if (outcome.listSource() != OpenglCheckOutcome::ListSource::None)
             text += " " + printable(outcome.listPath());

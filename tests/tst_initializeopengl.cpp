@@ -393,6 +393,31 @@ private Q_SLOTS:
             QCOMPARE(outcome.matchedEntry(), std::optional<QString>(QStringLiteral("Test Renderer")));
     }
 
+    // The summary goes into logs and onto terminals: a list's control characters arrive escaped.
+    void summaryEscapesControlCharacters()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString previousDirectory = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        const auto restore = qScopeGuard([&] { QDir::setCurrent(previousDirectory); });
+        QFile list(QStringLiteral("DevicesList"));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        QVERIFY(list.write("GeForce\n\x1b[31m\n") > 0);
+        list.close();
+
+        Harness h(ProbeKind::Version, 4);
+        h.source->answer = [] { return oglInfo(4, "Test \x1b[31mRenderer"); };
+        h.runReporting(Strict);
+        QVERIFY(h.carried);
+        const std::string summary = to_string(*h.carried);
+        QVERIFY2(summary.find('\x1b') == std::string::npos, summary.c_str());
+        QVERIFY2(summary.find("renderer 'Test \\x1b[31mRenderer'") != std::string::npos, summary.c_str());
+        QVERIFY2(summary.find("matched '\\x1b[31m' (line 2)") != std::string::npos, summary.c_str());
+        QVERIFY2(summary.rfind("failed, cause ProblematicDriver, probe supported version (4)", 0) == 0,
+                 summary.c_str());
+    }
+
     void emptyOutcomeDescribesNoCheck()
     {
         OpenglCheckOutcome outcome;
