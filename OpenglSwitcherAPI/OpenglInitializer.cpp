@@ -115,9 +115,9 @@ OpenglStatus runCheck(const std::shared_ptr<ISettingsManager>& settings,
         passed = passed && !found.blockList->blocked();
     }
     found.passed = passed;
-    const OpenglCheckOutcome outcome = detail::OpenglCheckOutcomeAccess::make(std::move(found));
 
     if (!passed) {
+        const OpenglCheckOutcome outcome = detail::OpenglCheckOutcomeAccess::make(std::move(found));
         if (filled)
             *filled = outcome;
         LOG(ERROR) << "Failed to initialize OpenGL. Reason='" << probe.reason
@@ -132,8 +132,9 @@ OpenglStatus runCheck(const std::shared_ptr<ISettingsManager>& settings,
     }
 
     settings->SetInt(failureCountKey, failureCount);
+    // A passed check makes its record only for a host that asked for it.
     if (filled)
-        *filled = outcome;
+        *filled = detail::OpenglCheckOutcomeAccess::make(std::move(found));
     return Success;
 }
 

@@ -14,10 +14,12 @@
 
 namespace Norvane::App {
 
+/// @cond internal
 namespace detail {
 struct OpenglCheckOutcomeData;
 struct OpenglCheckOutcomeAccess;
 } // namespace detail
+/// @endcond
 
 /// What one start-up check found: how the version probe answered, and under Strict what the
 /// renderer block list said, with the cause of failure that the error dialog should explain.
