@@ -1,6 +1,6 @@
 #include <OpenglSwitcherAPI/OpenglCheckOutcome.h>
 
-#include "OpenglCheckOutcomeData.h"
+#include "OpenglCheckOutcome_p.h"
 
 #include <string>
 

@@ -1,9 +1,10 @@
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 #include <OpenglSwitcherAPI/OpenglSwitchHelper.h>
 
+#include "BlockListStep_p.h"
 #include "OneShotNotice.h"
-#include "OpenglCheckOutcomeData.h"
-#include "RendererBlockList.h"
+#include "OpenglCheckOutcome_p.h"
+#include "SettingsKeys_p.h"
 
 #include <host/CallStack.h>
 #include <host/OglManager.h>
@@ -23,8 +24,6 @@
 
 namespace Norvane::App {
 namespace {
-
-const char failureCountKey[] = "openglFailureCount";
 
 // The throw location names the function the same way on every compiler (gcc's
 // __PRETTY_FUNCTION__ would spell the argument types differently).
@@ -105,7 +104,7 @@ OpenglStatus runCheck(const std::shared_ptr<ISettingsManager>& settings,
 
     // After a pass the counter is prepared afresh; only a failed probe reads what is stored.
     const int failureCount =
-        passed ? (implementation == Software ? 1 : 0) : settings->GetInt(failureCountKey, 0);
+        passed ? (implementation == Software ? 1 : 0) : settings->GetInt(settingsKeys::failureCount(), 0);
     found.failureCount = failureCount;
 
     // The block list is consulted (and its cache refreshed) even after a failed probe; a blocked
@@ -131,7 +130,7 @@ OpenglStatus runCheck(const std::shared_ptr<ISettingsManager>& settings,
         throw failure;
     }
 
-    settings->SetInt(failureCountKey, failureCount);
+    settings->SetInt(settingsKeys::failureCount(), failureCount);
     // A passed check makes its record only for a host that asked for it.
     if (filled)
         *filled = detail::OpenglCheckOutcomeAccess::make(std::move(found));

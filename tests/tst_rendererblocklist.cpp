@@ -6,9 +6,9 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedInfoSource.h"
 
-#include "DevicesList.h"
-#include "DevicesListDownload.h"
-#include "RendererBlockList.h"
+#include "BlockListDownload_p.h"
+#include "BlockListEntries_p.h"
+#include "BlockListStep_p.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
@@ -139,7 +139,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, line);
         QFETCH(QString, entry);
-        QCOMPARE(detail::devicesListEntry(line), entry);
+        QCOMPARE(Norvane::BlockList::entryOf(line), entry);
     }
 
     void readingAFile_data()

@@ -38,7 +38,7 @@ function(check_installed prefix libdir qt_major)
     endforeach()
     # Internal headers stay out of the package.
     file(GLOB_RECURSE internal ${prefix}/include/*DevicesList* ${prefix}/include/*OneShotNotice*
-         ${prefix}/include/*OpenglCheckOutcomeData* ${prefix}/include/*RendererBlockList*)
+         ${prefix}/include/*_p.h)
     if(internal)
         message(FATAL_ERROR "internal headers installed: ${internal}")
     endif()

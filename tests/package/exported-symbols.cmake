@@ -15,7 +15,21 @@ foreach(wanted
         "OpenglErrorDialog::staticMetaObject"
         "OpenglErrorDialog::metaObject() const"
         "Norvane::App::OpenglSwitchHelper::createSwitcher("
-        "Norvane::App::OpenglSwitchHelper::currentImplementation()")
+        "Norvane::App::OpenglSwitchHelper::currentImplementation()"
+        # The block list's public face (OpenglSwitcherAPI/BlockList.h), for the list tools.
+        "Norvane::BlockList::forEachLine(QString const&"
+        "Norvane::BlockList::forEachLine(int"
+        "Norvane::BlockList::entryOf("
+        "Norvane::BlockList::entryBlocks("
+        "Norvane::BlockList::describeFileError("
+        "Norvane::BlockList::checkedListMaxBytes()"
+        "Norvane::BlockList::downloadServer()"
+        "Norvane::BlockList::downloadUrl()"
+        "Norvane::BlockList::cacheFilePath()"
+        "Norvane::BlockList::EntryAutomaton::EntryAutomaton("
+        "Norvane::BlockList::EntryAutomaton::firstIn("
+        "Norvane::BlockList::EntryAutomaton::firstContainedIn("
+        "Norvane::BlockList::EntryAutomaton::forEachIn(")
     string(FIND "${symbols}" "${wanted}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "not exported: ${wanted}")
@@ -24,9 +38,10 @@ endforeach()
 # Names only, without their parameter lists. opengl-check learns what the check found through the
 # public outcome only: no diagnostic seam is exported beside it.
 string(REGEX REPLACE "\\([^\n]*" "" names "${symbols}")
-foreach(unwanted FillDevicesList readDevicesList devicesListEntry downloadDevicesList runBlockListStep
-        BlockListObserver "App::diagnostics::" "OpenglSwitcher::" "showOneShotNoticeIfRequested"
-        "OpenglErrorDialog::UI" "App::detail::" "OpenglCheckOutcomeAccess" "OpenglCheckOutcomeData")
+foreach(unwanted FillDevicesList readDevicesList downloadDevicesList runBlockListStep scanDevicesList
+        judgeDevicesListAnswer storeDevicesList "EntryAutomaton::Nodes" BlockListObserver
+        "App::diagnostics::" "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI"
+        "App::detail::" "OpenglCheckOutcomeAccess" "OpenglCheckOutcomeData")
     string(FIND "${names}" "${unwanted}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "internal symbol exported: ${unwanted}")

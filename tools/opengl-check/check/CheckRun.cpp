@@ -1,0 +1,152 @@
+#include "CheckRun.h"
+
+#include "GlogCapture.h"
+
+#include "SettingsKeys_p.h"
+
+#include <OpenglSwitcherAPI/BlockList.h>
+#include <OpenglSwitcherAPI/OpenglInitializer.h>
+
+#include <host/FileCustomizationManager.h>
+#include <host/IniSettingsManager.h>
+#include <host/KeyTableLinksManager.h>
+#include <host/OglManager.h>
+
+#include <QFileInfo>
+
+#include <stdexcept>
+
+using namespace Norvane;
+
+namespace {
+
+const char* const failureCountKey = App::settingsKeys::failureCount();
+const char* const noticeRequestKey = App::settingsKeys::showSwitchDescription();
+
+std::optional<int> storedFailureCount(const App::ISettingsManager& settings)
+{
+    if (!settings.Contains(failureCountKey))
+        return std::nullopt;
+    return settings.GetInt(failureCountKey, 0);
+}
+
+QString sourceName(App::OpenglCheckOutcome::ListSource source)
+{
+    switch (source) {
+    case App::OpenglCheckOutcome::ListSource::Cache:
+        return QStringLiteral("cache");
+    case App::OpenglCheckOutcome::ListSource::Fallback:
+        return QStringLiteral("fallback");
+    case App::OpenglCheckOutcome::ListSource::None:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+// The block list as the check itself read and matched it, from the outcome the check reports.
+BlockListReport reportOf(const App::OpenglCheckOutcome& outcome)
+{
+    BlockListReport report;
+    report.url = BlockList::downloadUrl();
+    report.source = sourceName(outcome.listSource());
+    report.path = outcome.listPath();
+    report.entryCount = outcome.listEntryCount();
+    report.matchedEntry = outcome.matchedEntry();
+    report.matchedLine = outcome.matchedLine();
+    report.cacheUpdated = outcome.cacheUpdated();
+    report.download = QString::fromStdString(outcome.downloadVerdictText());
+    report.httpStatus = outcome.httpStatus();
+    report.bytesReceived = outcome.downloadBytesReceived();
+    report.networkError = outcome.downloadError();
+    return report;
+}
+
+bool nameSuggestsSoftware(const std::string& renderer)
+{
+    static const char* const rasterizers[] = {"llvmpipe",
+                                              "softpipe",
+                                              "swrast",
+                                              "SwiftShader",
+                                              "Software Rasterizer",
+                                              "GDI Generic",
+                                              "Microsoft Basic Render"};
+    for (const char* name : rasterizers)
+        if (renderer.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
+
+SoftwareRasteriser softwareRasteriser(const Ogl::OglInfo& info)
+{
+    if (info.softwareByDriver)
+        return {*info.softwareByDriver, QStringLiteral("driver")};
+    return {nameSuggestsSoftware(info.renderer), QStringLiteral("name")};
+}
+
+CheckRun runCheck(const CheckOptions& options)
+{
+    CheckRun run;
+    run.options = options;
+    run.time = QDateTime::currentDateTimeUtc();
+    run.system = collectSystemFacts();
+    run.serverBase = BlockList::downloadServer();
+
+    auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
+    run.settingsFile = settings->filePath();
+    auto customization = std::make_shared<App::FileCustomizationManager>();
+    auto links = std::make_shared<App::KeyTableLinksManager>(settings->filePath());
+    const bool noticeRequested = settings->Contains(noticeRequestKey);
+    if (options.requestNotice && !noticeRequested)
+        settings->SetInt(noticeRequestKey, 1);
+
+    try {
+        run.probe = Ogl::OglManager::GetInstance().GetInfo();
+    } catch (const std::exception& e) {
+        run.probeError = e.what();
+    } catch (...) {
+        run.probeError = "the probe threw an exception that is not a std::exception";
+    }
+
+    run.failureCountBefore = storedFailureCount(*settings);
+    {
+        GlogCapture log;
+        App::OpenglCheckOutcome outcome;
+        try {
+            App::InitializeOpengl(settings, customization, links, nullptr, options.strategy, outcome);
+        } catch (const std::logic_error& e) {
+            // The check fills the outcome in before it throws its own failure; any other
+            // logic_error (a misuse) leaves it empty.
+            run.passed = false;
+            if (!outcome.isNull()) {
+                run.exception = e.what();
+                const auto messages = log.messages();
+                if (!messages.empty())
+                    run.logLine = messages.back();
+            } else {
+                run.error = e.what();
+            }
+        } catch (const std::exception& e) {
+            run.passed = false;
+            run.error = e.what();
+        }
+        if (outcome.blockListConsulted())
+            run.blockList = reportOf(outcome);
+    }
+    run.failureCountAfter = storedFailureCount(*settings);
+    // A notice request that this run stored and no notice took (the probe failed) goes again:
+    // the customer's application would otherwise show a notice at its next start.
+    if (options.requestNotice && !noticeRequested && settings->Contains(noticeRequestKey)) {
+        settings->Remove(noticeRequestKey);
+        run.noticeRequestWithdrawn = true;
+    }
+    if (run.blockList) {
+        run.blockList->cachePath = BlockList::cacheFilePath();
+        const QFileInfo cache(run.blockList->cachePath);
+        if (cache.isFile())
+            run.blockList->cacheAgeSeconds =
+                std::max<qint64>(0, cache.lastModified().secsTo(QDateTime::currentDateTime()));
+    }
+    return run;
+}
