@@ -3,6 +3,7 @@
 // host calls.
 
 #include "support/FakeSettingsManager.h"
+#include "support/Fixture.h"
 #include "support/LogCapture.h"
 #include "support/RecordingLinksGenerator.h"
 #include "support/ScriptedInfoSource.h"
@@ -331,10 +332,7 @@ private Q_SLOTS:
         const QString previousDirectory = QDir::currentPath();
         QVERIFY(QDir::setCurrent(work.path()));
         const auto restore = qScopeGuard([&] { QDir::setCurrent(previousDirectory); });
-        QFile list(QStringLiteral("DevicesList"));
-        QVERIFY(list.open(QIODevice::WriteOnly));
-        QCOMPARE(list.write(fallbackList), qint64(fallbackList.size()));
-        list.close();
+        writeFixture(QStringLiteral("DevicesList"), fallbackList);
 
         Harness h(kind, version);
         if (stored)
@@ -401,10 +399,7 @@ private Q_SLOTS:
         const QString previousDirectory = QDir::currentPath();
         QVERIFY(QDir::setCurrent(work.path()));
         const auto restore = qScopeGuard([&] { QDir::setCurrent(previousDirectory); });
-        QFile list(QStringLiteral("DevicesList"));
-        QVERIFY(list.open(QIODevice::WriteOnly));
-        QVERIFY(list.write("GeForce\n\x1b[31m\n") > 0);
-        list.close();
+        writeFixture(QStringLiteral("DevicesList"), "GeForce\n\x1b[31m\n");
 
         Harness h(ProbeKind::Version, 4);
         h.source->answer = [] { return oglInfo(4, "Test \x1b[31mRenderer"); };
