@@ -25,6 +25,7 @@ function(check_installed prefix libdir qt_major)
             ${include_root}/OpenglSwitcherAPI/OpenglCheckOutcome.h
             ${include_root}/OpenglSwitcherAPI/openglswitcherapi_export.h
             ${include_root}/OpenglSwitcherAPI/OpenglSwitcherAPIVersion.h
+            ${include_root}/OpenglSwitcherAPI/BlockList.h
             include/NorvaneHost${suffix}/host/ISettingsManager.h
             ${libdir}/cmake/OpenglSwitcherAPI${suffix}/OpenglSwitcherAPI${suffix}Config.cmake
             ${libdir}/cmake/OpenglSwitcherAPI${suffix}/OpenglSwitcherAPI${suffix}ConfigVersion.cmake
