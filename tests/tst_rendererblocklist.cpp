@@ -11,6 +11,7 @@
 #include "BlockListEntries_p.h"
 #include "BlockListStep_p.h"
 
+#include <OpenglSwitcherAPI/BlockList.h>
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <boost/exception/get_error_info.hpp>
@@ -698,6 +699,19 @@ private Q_SLOTS:
         qunsetenv("NORVANE_DOWNLOAD_SERVER");
         QCOMPARE(detail::devicesListUrl(),
                  QUrl(QStringLiteral("http://download.norvane.com/dl/support/DevicesList")));
+    }
+
+    // What the public face names for reports: the same server, URL and cache as the check's, with
+    // a password of the server's URL left out.
+    void publicLocationsHideThePassword()
+    {
+        useServer(QUrl(QStringLiteral("http://staging:s3cret@127.0.0.1:8123/")));
+        QCOMPARE(Norvane::BlockList::downloadServer(), QStringLiteral("http://staging@127.0.0.1:8123"));
+        QCOMPARE(Norvane::BlockList::downloadUrl(),
+                 QStringLiteral("http://staging@127.0.0.1:8123/dl/support/DevicesList"));
+        QCOMPARE(detail::devicesListUrl().password(), QStringLiteral("s3cret")); // the request keeps it
+        QCOMPARE(Norvane::BlockList::cacheFilePath(), cachePath());
+        QVERIFY(!QFileInfo::exists(QFileInfo(cachePath()).path())); // named, nothing created
     }
 
 private:
