@@ -23,6 +23,7 @@ function(check_installed prefix libdir qt_major)
     package_names(${qt_major})
     foreach(installed
             ${include_root}/OpenglSwitcherAPI/OpenglInitializer.h
+            ${include_root}/OpenglSwitcherAPI/OpenglCheckOutcome.h
             ${include_root}/OpenglSwitcherAPI/openglswitcherapi_export.h
             ${include_root}/OpenglSwitcherAPI/OpenglSwitcherAPIVersion.h
             ${include_root}/OpenglSwitcherAPI/BlockList.h
@@ -48,7 +49,7 @@ function(check_installed prefix libdir qt_major)
     endforeach()
     # Internal headers stay out of the package.
     file(GLOB_RECURSE internal ${prefix}/include/*DevicesList* ${prefix}/include/*OneShotNotice*
-         ${prefix}/include/*BlockListObserver* ${prefix}/include/*_p.h)
+         ${prefix}/include/*_p.h)
     if(internal)
         message(FATAL_ERROR "internal headers installed: ${internal}")
     endif()

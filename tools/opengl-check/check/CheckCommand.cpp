@@ -5,8 +5,9 @@
 #include "DialogCloser.h"
 #include "ReadOnlyCopies.h"
 
-#include "BlockListObserver_p.h"
 #include "SettingsKeys_p.h"
+
+#include <OpenglSwitcherAPI/BlockList.h>
 
 #include <host/FixedOglInfoSource.h>
 #include <host/IniSettingsManager.h>
@@ -109,10 +110,10 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                                : Norvane::App::IniSettingsManager::defaultFilePath();
     std::unique_ptr<ReadOnlyCopies> copies;
     if (parser.isSet(readOnly)) {
-        const QString originalCache = Norvane::App::diagnostics::blockListCacheFile();
+        const QString originalCache = Norvane::BlockList::cacheFilePath();
         copies = std::make_unique<ReadOnlyCopies>(options.settingsFile);
         qputenv("XDG_DATA_HOME", QFile::encodeName(copies->dataDirectory()));
-        copies->copyCache(originalCache, Norvane::App::diagnostics::blockListCacheFile());
+        copies->copyCache(originalCache, Norvane::BlockList::cacheFilePath());
         options.settingsFile = copies->settingsCopy();
         options.readOnlyCopiesIn = copies->directory();
     }
