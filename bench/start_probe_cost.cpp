@@ -3,13 +3,15 @@
 // prints one line, the GUI thread's milliseconds in OglManager::StartProbe() and in the first
 // query after it:
 //
-//   start_probe_ms 0.091 query_ms 0.004
+//   start_probe_ms 0.091 query_ms 0.004 version 4 route 3
 //
+// (the route is QtOglInfoSource::Route's number: how the answer was found).
 // With --work MS the GUI thread is kept busy that long between the two, as a host's other
 // start-up work would (default 400). Run it many times and take the medians, e.g.
 //   for i in $(seq 15); do scripts/with-display build/bench/start_probe_cost; done
 
 #include <host/OglManager.h>
+#include <host/QtOglInfoSource.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,6 +50,8 @@ int main(int argc, char** argv)
     timer.restart();
     const int version = probe.GetOglVersion();
     const double queryMs = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("start_probe_ms %.3f query_ms %.3f version %d\n", startMs, queryMs, version);
+    const auto real = std::dynamic_pointer_cast<Norvane::Ogl::QtOglInfoSource>(probe.GetInfoSource());
+    std::printf("start_probe_ms %.3f query_ms %.3f version %d route %d\n", startMs, queryMs, version,
+                real ? int(real->route()) : -1);
     return 0;
 }
