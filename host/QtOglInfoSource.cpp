@@ -240,14 +240,18 @@ struct WorkerAnswer
     bool coreRetryOnGuiThread = false; // the retry's surface must come from the GUI thread
 };
 
-// xcb: everything on the worker.
+// xcb: everything on the worker. Qt's QOpenGLContext::supportsThreadedOpenGL() is not asked: it
+// answers with a context of its own (5 ms and 3 MiB more here), and what it guards against is
+// OpenGL used on two threads at once (nouveau) or a driver that fails there (a failure is
+// asked again on the GUI thread). Until the probe has answered, the worker is the process's
+// only user of OpenGL, and its contexts are gone before the answer is.
 WorkerAnswer probeWithOffscreenSurfacesHere(const QSurfaceFormat& defaultFormat)
 {
     try {
         OglInfo info;
         {
             const auto context = makeContext(defaultFormat);
-            if (!offscreenSurfacesNeedNoWindow(*context) || !QOpenGLContext::supportsThreadedOpenGL())
+            if (!offscreenSurfacesNeedNoWindow(*context))
                 return {};
             const auto surface = makeSurface(defaultFormat);
             if (!surface->handle())

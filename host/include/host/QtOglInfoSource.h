@@ -21,9 +21,9 @@ namespace Norvane::Ogl {
 // StartProbe() lets the probe run while the application goes on with its start-up, off the GUI
 // thread wherever the platform allows:
 // - xcb: the contexts and their offscreen surfaces (GLX or EGL pbuffers) are made, used and
-//   destroyed on a worker thread. Qt itself is asked there whether OpenGL may be used off the
-//   GUI thread, and whether its offscreen surfaces need no window (GLX client vendors "ATI" and
-//   "Chromium" get hidden windows); where not, the query asks on the GUI thread.
+//   destroyed on a worker thread, the only thread that uses OpenGL while it runs. Where Qt's
+//   offscreen surfaces would be hidden windows (the GLX client vendors "ATI" and "Chromium";
+//   asked under Qt 6), the query asks on the GUI thread.
 // - Wayland (Qt's EGL client buffers): Qt's offscreen surfaces are hidden windows there, so the
 //   worker asks a surfaceless EGL context on a connection of its own to the session's compositor
 //   (EGL_KHR_surfaceless_context) and derives the answer as Qt does.
