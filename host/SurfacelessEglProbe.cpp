@@ -11,6 +11,7 @@
 #include <EGL/eglext.h>
 #endif
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 #include <set>
@@ -197,7 +198,10 @@ int extensionCount(const GlFunctions& gl, bool openGles, int formatMajorVersion)
         gl.clearErrors();
         int count = 0;
         gl.getIntegerv(glNumExtensions, &count);
-        for (int i = 0; i < count; ++i) {
+        // A driver's number is not trusted with the probe's time and memory: drivers name a few
+        // hundred.
+        constexpr int mostExtensions = 1 << 16;
+        for (int i = 0; i < std::min(count, mostExtensions); ++i) {
             const auto* name = reinterpret_cast<const char*>(gl.getStringi(glExtensions, unsigned(i)));
             names.insert(name ? std::string(name) : std::string());
         }
