@@ -106,11 +106,10 @@ std::optional<bool> softwareByDriver(QOpenGLContext& context)
 }
 
 // Qt's GLX integration gives no pbuffers to the client vendors "ATI" and "Chromium": their
-// offscreen surfaces, and the one Qt makes to ask whether threaded OpenGL works, are hidden
-// windows, which must not be made off the GUI thread. EGL under xcb always gives pbuffers. Qt 5
-// hands out no X display without its private headers, so there the vendor is not asked: both
-// drivers predate libglvnd, through which every GLX driver of a current system answers, and
-// neither runs on a current X server.
+// offscreen surfaces are hidden windows, which must not be made off the GUI thread. EGL under xcb always
+// gives pbuffers. Qt 5 hands out no X display without its private headers, so there the vendor is not asked:
+// both drivers predate libglvnd, through which every GLX driver of a current system answers, and neither runs
+// on a current X server.
 bool offscreenSurfacesNeedNoWindow(QOpenGLContext& context)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_CONFIG(xcb_glx_plugin)
@@ -183,7 +182,8 @@ OglInfo probeOn(QOpenGLContext& context, QOffscreenSurface& surface)
     GLint minor = 0;
     gl->glGetIntegerv(GL_MAJOR_VERSION, &major);
     gl->glGetIntegerv(GL_MINOR_VERSION, &minor);
-    while (gl->glGetError() != GL_NO_ERROR) {
+    // Bounded: a broken driver must not hold the probe in a loop.
+    for (int i = 0; i < 64 && gl->glGetError() != GL_NO_ERROR; ++i) {
     }
     if (major > 0) {
         info.majorVersion = major;
