@@ -1,15 +1,19 @@
 #include <host/QtOglInfoSource.h>
 
+#include "GlVersionText.h"
+#include "SurfacelessEglProbe.h"
+
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 #include <QtPlatformHeaders/QGLXNativeContext>
+#else
+#include <QtGui/qguiapplication_platform.h>
 #endif
 
 #include <dlfcn.h>
@@ -20,6 +24,7 @@
 #include <future>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include <stdexcept>
 
@@ -50,17 +55,6 @@ std::string glString(QOpenGLFunctions* gl, GLenum name)
 {
     const auto* text = reinterpret_cast<const char*>(gl->glGetString(name));
     return text ? std::string(text) : std::string();
-}
-
-// "4.6 (Core Profile) Mesa 23.1", "OpenGL ES 3.2 NVIDIA 535": the first "major.minor" in the text.
-void parseVersion(const std::string& versionString, int& major, int& minor)
-{
-    static const QRegularExpression versionPattern(QStringLiteral("(\\d+)\\.(\\d+)"));
-    const auto match = versionPattern.match(QString::fromStdString(versionString));
-    if (match.hasMatch()) {
-        major = match.captured(1).toInt();
-        minor = match.captured(2).toInt();
-    }
 }
 
 std::string profileName(QSurfaceFormat::OpenGLContextProfile profile)
@@ -252,8 +246,34 @@ void describeDevice(QOpenGLContext& context, OglInfo& info)
         describeEglDevice(info);
 }
 
-// A surface must be made on the GUI thread; a context may be made and used on another one where
-// the platform supports threaded OpenGL.
+// Qt's GLX integration gives no pbuffers to the client vendors "ATI" and "Chromium": their
+// offscreen surfaces are hidden windows, which must not be made off the GUI thread. EGL under xcb always
+// gives pbuffers. Qt 5 hands out no X display without its private headers, so there the vendor is not asked:
+// both drivers predate libglvnd, through which every GLX driver of a current system answers, and neither runs
+// on a current X server.
+bool offscreenSurfacesNeedNoWindow(QOpenGLContext& context)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_CONFIG(xcb_glx_plugin)
+    if (!context.nativeInterface<QNativeInterface::QGLXContext>())
+        return true;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    void* display = x11 ? x11->display() : nullptr;
+    using ClientString = const char* (*)(void*, int);
+    const auto clientString = reinterpret_cast<ClientString>(context.getProcAddress("glXGetClientString"));
+    if (!display || !clientString)
+        return false;
+    constexpr int glxVendor = 1; // GLX_VENDOR
+    const char* vendor = clientString(display, glxVendor);
+    return !vendor || (std::strcmp(vendor, "ATI") != 0 && std::strcmp(vendor, "Chromium") != 0);
+#else
+    Q_UNUSED(context)
+    return true;
+#endif
+}
+
+// A surface and a context are made on the thread that asks. A window-based surface (every
+// platform but xcb here) must be made on the GUI thread; a context may be made and used on
+// another one where the platform supports threaded OpenGL.
 std::unique_ptr<QOffscreenSurface> makeSurface(const QSurfaceFormat& format)
 {
     auto surface = std::make_unique<QOffscreenSurface>();
@@ -264,21 +284,26 @@ std::unique_ptr<QOffscreenSurface> makeSurface(const QSurfaceFormat& format)
     return surface;
 }
 
-QSurfaceFormat coreFormat()
+std::unique_ptr<QOpenGLContext> makeContext(const QSurfaceFormat& format)
+{
+    auto context = std::make_unique<QOpenGLContext>();
+    context->setFormat(format);
+    if (!context->create())
+        fail("cannot create an OpenGL context");
+    return context;
+}
+
+QSurfaceFormat coreFormatFrom(const QSurfaceFormat& defaultFormat)
 {
     // Some drivers offer OpenGL 3 and later only in a core profile context.
-    QSurfaceFormat core = QSurfaceFormat::defaultFormat();
+    QSurfaceFormat core = defaultFormat;
     core.setVersion(3, 2);
     core.setProfile(QSurfaceFormat::CoreProfile);
     return core;
 }
 
-OglInfo probeOn(QOffscreenSurface& surface, const QSurfaceFormat& format)
+OglInfo probeOn(QOpenGLContext& context, QOffscreenSurface& surface)
 {
-    QOpenGLContext context;
-    context.setFormat(format);
-    if (!context.create())
-        fail("cannot create an OpenGL context");
     if (!context.makeCurrent(&surface))
         fail("cannot make the OpenGL context current");
 
@@ -299,13 +324,14 @@ OglInfo probeOn(QOffscreenSurface& surface, const QSurfaceFormat& format)
     GLint minor = 0;
     gl->glGetIntegerv(GL_MAJOR_VERSION, &major);
     gl->glGetIntegerv(GL_MINOR_VERSION, &minor);
-    while (gl->glGetError() != GL_NO_ERROR) {
+    // Bounded: a broken driver must not hold the probe in a loop.
+    for (int i = 0; i < 64 && gl->glGetError() != GL_NO_ERROR; ++i) {
     }
     if (major > 0) {
         info.majorVersion = major;
         info.minorVersion = minor;
     } else {
-        parseVersion(info.versionString, info.majorVersion, info.minorVersion);
+        detail::parseGlVersion(info.versionString, info.majorVersion, info.minorVersion);
     }
     context.doneCurrent();
 
@@ -314,26 +340,111 @@ OglInfo probeOn(QOffscreenSurface& surface, const QSurfaceFormat& format)
     return info;
 }
 
-// The default context, and the 3.2 core retry when it reports less than 3.0. Surfaces come from
-// the caller: made on the GUI thread, the probe itself may run elsewhere.
-OglInfo probeOnSurfaces(QOffscreenSurface& defaultSurface,
-                        const std::function<QOffscreenSurface*()>& coreSurface)
+// One attempt with surface and context made, used and destroyed on this thread.
+OglInfo attemptHere(const QSurfaceFormat& format)
 {
-    OglInfo info = probeOn(defaultSurface, QSurfaceFormat::defaultFormat());
+    const auto surface = makeSurface(format);
+    const auto context = makeContext(format);
+    return probeOn(*context, *surface);
+}
+
+// The default context's answer, and the 3.2 core retry when it reports less than 3.0. The retry's
+// surface is made only then.
+OglInfo withCoreRetry(OglInfo info, const std::function<OglInfo()>& coreAttempt)
+{
     info.attempt = "default";
     if (info.majorVersion < 3) {
         try {
-            if (QOffscreenSurface* surface = coreSurface()) {
-                OglInfo coreInfo = probeOn(*surface, coreFormat());
-                coreInfo.attempt = "3.2 core retry";
-                if (coreInfo.majorVersion > info.majorVersion)
-                    info = coreInfo;
-            }
+            OglInfo coreInfo = coreAttempt();
+            coreInfo.attempt = "3.2 core retry";
+            if (coreInfo.majorVersion > info.majorVersion)
+                info = coreInfo;
         } catch (const std::runtime_error&) {
             // No core profile: the default context's answer stands.
         }
     }
     return info;
+}
+
+OglInfo probeHere(const QSurfaceFormat& defaultFormat)
+{
+    return withCoreRetry(attemptHere(defaultFormat),
+                         [&defaultFormat] { return attemptHere(coreFormatFrom(defaultFormat)); });
+}
+
+// What the worker of a started probe hands back. Without an answer (the way was not open, or a
+// step failed) the query asks on the GUI thread, as without the early start, so that a threading
+// quirk of a driver never changes a verdict.
+struct WorkerAnswer
+{
+    std::optional<OglInfo> info;
+    QtOglInfoSource::Route route = QtOglInfoSource::Route::NoAnswer;
+    bool coreRetryOnGuiThread = false; // the retry's surface must come from the GUI thread
+};
+
+// xcb: everything on the worker. Qt's QOpenGLContext::supportsThreadedOpenGL() is not asked: it
+// answers with a context of its own (5 ms and 3 MiB more here), and what it guards against is
+// OpenGL used on two threads at once (nouveau) or a driver that fails there (a failure is
+// asked again on the GUI thread). Until the probe has answered, the worker is the process's
+// only user of OpenGL, and its contexts are gone before the answer is.
+WorkerAnswer probeWithOffscreenSurfacesHere(const QSurfaceFormat& defaultFormat)
+{
+    try {
+        OglInfo info;
+        {
+            const auto context = makeContext(defaultFormat);
+            if (!offscreenSurfacesNeedNoWindow(*context))
+                return {};
+            const auto surface = makeSurface(defaultFormat);
+            if (!surface->handle())
+                return {}; // a window after all: this thread must not use it
+            info = probeOn(*context, *surface);
+        }
+        const QSurfaceFormat coreFormat = coreFormatFrom(defaultFormat);
+        return {withCoreRetry(info, [&coreFormat] { return attemptHere(coreFormat); }),
+                QtOglInfoSource::Route::WorkerOffscreenSurface};
+    } catch (...) {
+        return {};
+    }
+}
+
+// Elsewhere: the default context on a worker, on a surface made on the GUI thread.
+WorkerAnswer probeOnGuiSurfaceHere(QOffscreenSurface& surface, const QSurfaceFormat& defaultFormat)
+{
+    try {
+        OglInfo info = probeOn(*makeContext(defaultFormat), surface);
+        info.attempt = "default";
+        const bool retry = info.majorVersion < 3;
+        return {std::move(info), QtOglInfoSource::Route::GuiSurfaceWorkerContext, retry};
+    } catch (...) {
+        return {};
+    }
+}
+
+detail::EglContextRequest eglRequestFor(const QSurfaceFormat& format)
+{
+    detail::EglContextRequest request;
+    const QSurfaceFormat::RenderableType type = format.renderableType();
+    request.openGles =
+        type == QSurfaceFormat::OpenGLES || (type == QSurfaceFormat::DefaultRenderableType &&
+                                             QOpenGLContext::openGLModuleType() == QOpenGLContext::LibGLES);
+    request.majorVersion = format.majorVersion();
+    request.minorVersion = format.minorVersion();
+    request.coreProfile = format.profile() == QSurfaceFormat::CoreProfile;
+    request.compatibilityProfile = format.profile() == QSurfaceFormat::CompatibilityProfile;
+    request.debugContext = format.testOption(QSurfaceFormat::DebugContext);
+    request.deprecatedFunctions = format.testOption(QSurfaceFormat::DeprecatedFunctions);
+    return request;
+}
+
+// Qt's Wayland client with EGL buffers (its default); another client buffer integration would
+// not answer as EGL does.
+bool waylandWithEgl(const QString& platform)
+{
+    if (platform != QLatin1String("wayland") && platform != QLatin1String("wayland-egl"))
+        return false;
+    const QByteArray integration = qgetenv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION");
+    return integration.isEmpty() || integration == "wayland-egl";
 }
 
 // The sources whose probe runs ahead, so that the application's end can wait for them while its
@@ -356,15 +467,19 @@ void finishRunningProbes()
         source->FinishStartedProbe();
 }
 
+bool onGuiThread()
+{
+    return qGuiApp && QThread::currentThread() == qGuiApp->thread();
+}
+
 } // namespace
 
-// The probe started ahead: the surfaces it uses (made and destroyed on the GUI thread), the
-// thread it runs on and its answer.
+// The probe started ahead: the surface it uses where one must come from the GUI thread (made
+// and destroyed there), the thread it runs on and its answer.
 struct QtOglInfoSource::StartedProbe
 {
-    std::unique_ptr<QOffscreenSurface> defaultSurface;
-    std::unique_ptr<QOffscreenSurface> coreSurface;
-    std::shared_future<OglInfo> answer;
+    std::unique_ptr<QOffscreenSurface> guiSurface;
+    std::shared_future<WorkerAnswer> answer;
     std::thread worker;
 };
 
@@ -378,9 +493,33 @@ QtOglInfoSource::~QtOglInfoSource()
 void QtOglInfoSource::StartProbe()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_cached || m_started || !qGuiApp || QThread::currentThread() != qGuiApp->thread())
+    if (m_cached || m_started || !onGuiThread())
         return;
-    if (!QOpenGLContext::supportsThreadedOpenGL()) {
+    const QSurfaceFormat defaultFormat = QSurfaceFormat::defaultFormat();
+    const QString platform = QGuiApplication::platformName();
+    auto started = std::make_unique<StartedProbe>();
+    std::packaged_task<WorkerAnswer()> task;
+    if (waylandWithEgl(platform)) {
+        task = std::packaged_task<WorkerAnswer()>(
+            [display = qEnvironmentVariable("WAYLAND_DISPLAY").toStdString(),
+             defaultContext = eglRequestFor(defaultFormat),
+             coreRetry = eglRequestFor(coreFormatFrom(defaultFormat))]() -> WorkerAnswer {
+                return {detail::probeWaylandWithoutSurface(display, defaultContext, coreRetry),
+                        Route::WorkerSurfacelessEgl};
+            });
+    } else if (platform == QLatin1String("xcb")) {
+        task = std::packaged_task<WorkerAnswer()>(
+            [defaultFormat] { return probeWithOffscreenSurfacesHere(defaultFormat); });
+    } else if (QOpenGLContext::supportsThreadedOpenGL()) {
+        try {
+            started->guiSurface = makeSurface(defaultFormat);
+        } catch (const std::runtime_error&) {
+            return; // the query will probe on the GUI thread and say what failed
+        }
+        QOffscreenSurface* surface = started->guiSurface.get();
+        task = std::packaged_task<WorkerAnswer()>(
+            [surface, defaultFormat] { return probeOnGuiSurfaceHere(*surface, defaultFormat); });
+    } else {
         // Nothing to gain from another thread: the probe runs now, and a failure is reported by
         // the query that asks, as without the early start.
         lock.unlock();
@@ -390,24 +529,12 @@ void QtOglInfoSource::StartProbe()
         }
         return;
     }
-    auto started = std::make_unique<StartedProbe>();
+    started->answer = task.get_future().share();
     try {
-        started->defaultSurface = makeSurface(QSurfaceFormat::defaultFormat());
-        started->coreSurface = makeSurface(coreFormat());
-    } catch (const std::runtime_error&) {
-        return; // the query will probe on the GUI thread and say what failed
+        started->worker = std::thread(std::move(task));
+    } catch (const std::system_error&) {
+        return; // no thread to be had: the query probes on the GUI thread
     }
-    std::promise<OglInfo> promise;
-    started->answer = promise.get_future().share();
-    QOffscreenSurface* defaultSurface = started->defaultSurface.get();
-    QOffscreenSurface* coreSurface = started->coreSurface.get();
-    started->worker = std::thread([promise = std::move(promise), defaultSurface, coreSurface]() mutable {
-        try {
-            promise.set_value(probeOnSurfaces(*defaultSurface, [coreSurface] { return coreSurface; }));
-        } catch (...) {
-            promise.set_exception(std::current_exception());
-        }
-    });
     m_started = std::move(started);
     std::lock_guard<std::mutex> registryLock(registryMutex);
     runningSources().insert(this);
@@ -433,20 +560,29 @@ void QtOglInfoSource::FinishStartedProbe()
         return;
     if (started->worker.joinable())
         started->worker.join();
-    if (started->answer.valid() && !m_cached) {
-        try {
-            const OglInfo info = started->answer.get();
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_cached = info;
-        } catch (...) {
-            // A failed early probe is asked again, and reported, by the next query.
+    started->guiSurface.reset();
+    WorkerAnswer answer;
+    try {
+        answer = started->answer.get();
+    } catch (...) {
+        return; // the task itself could not run (no memory): the next query asks again
+    }
+    // An answer that still needs the GUI thread's retry is finished by the query.
+    if (answer.info && !answer.coreRetryOnGuiThread) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_cached) {
+            m_cached = std::move(answer.info);
+            m_route = answer.route;
         }
+    } else if (answer.info) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_pendingRetry = std::move(answer.info);
     }
 }
 
 OglInfo QtOglInfoSource::Probe()
 {
-    std::shared_future<OglInfo> startedAnswer;
+    std::shared_future<WorkerAnswer> startedAnswer;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_cached)
@@ -455,10 +591,18 @@ OglInfo QtOglInfoSource::Probe()
             startedAnswer = m_started->answer;
     }
     if (startedAnswer.valid()) {
-        // The answer of the probe started ahead: waited for here, its exception thrown here.
+        // The probe started ahead: waited for here.
         startedAnswer.wait();
-        FinishStartedProbe();
-        return startedAnswer.get();
+        if (onGuiThread()) {
+            FinishStartedProbe();
+        } else {
+            try {
+                const WorkerAnswer& answer = startedAnswer.get();
+                if (answer.info && !answer.coreRetryOnGuiThread)
+                    return *answer.info; // joined and kept later, on the GUI thread
+            } catch (...) {
+            }
+        }
     }
 
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -471,14 +615,22 @@ OglInfo QtOglInfoSource::Probe()
     if (QThread::currentThread() != qGuiApp->thread())
         fail("the probe must run on the GUI thread");
 
-    const std::unique_ptr<QOffscreenSurface> defaultSurface = makeSurface(QSurfaceFormat::defaultFormat());
-    std::unique_ptr<QOffscreenSurface> coreSurface;
-    OglInfo info = probeOnSurfaces(*defaultSurface, [&coreSurface]() -> QOffscreenSurface* {
-        coreSurface = makeSurface(coreFormat());
-        return coreSurface.get();
-    });
-    m_cached = info;
-    return info;
+    const QSurfaceFormat defaultFormat = QSurfaceFormat::defaultFormat();
+    if (std::optional<OglInfo> early = std::exchange(m_pendingRetry, std::nullopt)) {
+        const QSurfaceFormat coreFormat = coreFormatFrom(defaultFormat);
+        m_cached = withCoreRetry(std::move(*early), [&coreFormat] { return attemptHere(coreFormat); });
+        m_route = Route::GuiSurfaceWorkerContext;
+    } else {
+        m_cached = probeHere(defaultFormat);
+        m_route = Route::GuiThread;
+    }
+    return *m_cached;
+}
+
+QtOglInfoSource::Route QtOglInfoSource::route() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_route;
 }
 
 } // namespace Norvane::Ogl

@@ -2,7 +2,9 @@
 //
 // realDriver needs a display with OpenGL (Mesa's llvmpipe under Xvfb will do);
 // platformWithoutOpengl runs under QT_QPA_PLATFORM=minimal, which has no OpenGL at all. The
-// probe started ahead (StartProbe) must give every answer the probe on demand gives.
+// probe started ahead (StartProbe) must give every answer the probe on demand gives, and take
+// the whole probe off the GUI thread where the platform allows: under xcb (Xvfb) and Wayland
+// (Weston, scripts/with-wayland) both.
 
 #include "support/FakeSettingsManager.h"
 #include "support/LogCapture.h"
@@ -17,11 +19,86 @@
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QProcess>
+#include <QSurfaceFormat>
 #include <QtTest>
 
+#include <cstdio>
 #include <stdexcept>
 
 using namespace Norvane::Ogl;
+
+namespace {
+
+const char* routeName(QtOglInfoSource::Route route)
+{
+    switch (route) {
+    case QtOglInfoSource::Route::NoAnswer:
+        return "no answer";
+    case QtOglInfoSource::Route::GuiThread:
+        return "GUI thread";
+    case QtOglInfoSource::Route::GuiSurfaceWorkerContext:
+        return "GUI-thread surface, worker context";
+    case QtOglInfoSource::Route::WorkerOffscreenSurface:
+        return "worker with offscreen surfaces";
+    case QtOglInfoSource::Route::WorkerSurfacelessEgl:
+        return "worker with surfaceless EGL";
+    }
+    return "?";
+}
+
+// Where the early probe must not touch the GUI thread: xcb's offscreen surfaces are pbuffers, and
+// Wayland is asked without a surface.
+QtOglInfoSource::Route expectedEarlyRoute()
+{
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
+        return QtOglInfoSource::Route::WorkerOffscreenSurface;
+    if (platform.startsWith(QLatin1String("wayland")))
+        return QtOglInfoSource::Route::WorkerSurfacelessEgl;
+    return QOpenGLContext::supportsThreadedOpenGL() ? QtOglInfoSource::Route::GuiSurfaceWorkerContext
+                                                    : QtOglInfoSource::Route::GuiThread;
+}
+
+std::string describe(const OglInfo& info)
+{
+    return std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion) + " '" +
+           info.versionString + "' '" + info.renderer + "' '" + info.vendor + "' profile " + info.profile +
+           ", " + info.attempt + ", GLSL '" + info.glslVersion + "', " + std::to_string(info.extensionCount) +
+           " extensions, software by driver " +
+           (info.softwareByDriver ? (*info.softwareByDriver ? "yes" : "no") : "unknown");
+}
+
+// The child of sameAnswerInAFreshProcess: the default surface format the host sets up, by name.
+void setDefaultFormatByName(const QByteArray& name)
+{
+    QSurfaceFormat format;
+    if (name == "opengl-es") {
+        format.setRenderableType(QSurfaceFormat::OpenGLES);
+    } else if (name == "core-3.3") {
+        format.setVersion(3, 3);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+    } else if (name == "compatibility-3.2-debug") {
+        format.setVersion(3, 2);
+        format.setProfile(QSurfaceFormat::CompatibilityProfile);
+        format.setOption(QSurfaceFormat::DebugContext);
+    }
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+// Prints the early answer, its route and whether the probe on demand agrees; 0 when it does.
+int compareEarlyWithOnDemand()
+{
+    QtOglInfoSource early;
+    early.StartProbe();
+    const OglInfo earlyInfo = early.Probe();
+    QtOglInfoSource onDemand;
+    const OglInfo onDemandInfo = onDemand.Probe();
+    std::printf("early route: %s\nearly: %s\non demand route: %s\non demand: %s\n", routeName(early.route()),
+                describe(earlyInfo).c_str(), routeName(onDemand.route()), describe(onDemandInfo).c_str());
+    return earlyInfo == onDemandInfo ? 0 : 1;
+}
+
+} // namespace
 
 class tst_OglManager : public QObject
 {
@@ -75,18 +152,69 @@ private Q_SLOTS:
         QCOMPARE(probe.GetOglVersion(), info.majorVersion);
     }
 
-    // The same answer from a probe started ahead, on another thread where the platform allows.
+    // The same answer from a probe started ahead, found off the GUI thread where the platform
+    // allows.
     void startedProbeGivesTheSameAnswer()
     {
         if (QGuiApplication::platformName() == QLatin1String("minimal"))
             QSKIP("runs where the platform has OpenGL");
-        qInfo("threaded OpenGL: %s", QOpenGLContext::supportsThreadedOpenGL() ? "yes" : "no");
         QtOglInfoSource onDemand;
         QtOglInfoSource early;
+        QCOMPARE(early.route(), QtOglInfoSource::Route::NoAnswer);
         early.StartProbe();
         early.StartProbe(); // a second call changes nothing
         QCOMPARE(early.Probe(), onDemand.Probe());
         QCOMPARE(early.Probe(), onDemand.Probe()); // and the answer is kept
+        QCOMPARE(routeName(early.route()), routeName(expectedEarlyRoute()));
+        QCOMPARE(routeName(onDemand.route()), routeName(QtOglInfoSource::Route::GuiThread));
+    }
+
+    // In a fresh process, where the driver loads on the worker: the same answer as the probe on
+    // demand for the surface formats a host may set up, and for a driver below OpenGL 3.0, where
+    // the 3.2 core retry follows (Mesa's version override caps every context, so the retry fails
+    // and the default context's answer stands).
+    void sameAnswerInAFreshProcess_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("versionOverride");
+        QTest::addColumn<int>("major");
+        QTest::newRow("default format") << "default"
+                                        << "" << 0;
+        QTest::newRow("OpenGL ES") << "opengl-es"
+                                   << "" << 0;
+        QTest::newRow("3.3 core") << "core-3.3"
+                                  << "" << 0;
+        QTest::newRow("3.2 compatibility, debug") << "compatibility-3.2-debug"
+                                                  << "" << 0;
+        QTest::newRow("driver below 3.0") << "default"
+                                          << "2.1" << 2;
+    }
+
+    void sameAnswerInAFreshProcess()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("minimal"))
+            QSKIP("runs where the platform has OpenGL");
+        QFETCH(QString, format);
+        QFETCH(QString, versionOverride);
+        QFETCH(int, major);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TST_OGLMANAGER_COMPARE_FORMAT"), format);
+        if (!versionOverride.isEmpty())
+            env.insert(QStringLiteral("MESA_GL_VERSION_OVERRIDE"), versionOverride);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(60000));
+        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        qInfo("%s", qUtf8Printable(output));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(child.exitCode() == 0,
+                 qUtf8Printable(output + QString::fromUtf8(child.readAllStandardError())));
+        QVERIFY2(output.contains(
+                     QStringLiteral("early route: %1\n").arg(QLatin1String(routeName(expectedEarlyRoute())))),
+                 qUtf8Printable(output));
+        if (major != 0)
+            QVERIFY2(output.contains(QStringLiteral("early: %1.").arg(major)), qUtf8Printable(output));
     }
 
     // The check does the same with and without the early probe: result, log line and every call
@@ -107,10 +235,13 @@ private Q_SLOTS:
             bool passed = true;
             std::vector<std::string> log;
             CallJournal journal;
+            QtOglInfoSource::Route route = QtOglInfoSource::Route::NoAnswer;
         };
         const auto check = [realDriver](bool early) {
+            std::shared_ptr<QtOglInfoSource> real;
             if (realDriver) {
-                OglManager::GetInstance().SetInfoSource(std::make_shared<QtOglInfoSource>());
+                real = std::make_shared<QtOglInfoSource>();
+                OglManager::GetInstance().SetInfoSource(real);
             } else {
                 auto throwing = std::make_shared<ScriptedInfoSource>();
                 throwing->answer = []() -> OglInfo { throw std::runtime_error("no driver here"); };
@@ -129,6 +260,8 @@ private Q_SLOTS:
             }
             for (const auto& entry : log.entries)
                 run.log.push_back(entry.message);
+            if (real)
+                run.route = real->route();
             return run;
         };
         const Run onDemand = check(false);
@@ -139,6 +272,8 @@ private Q_SLOTS:
         QCOMPARE(early.journal, onDemand.journal);
         if (!realDriver || QGuiApplication::platformName() == QLatin1String("minimal"))
             QVERIFY(!early.passed);
+        else
+            QCOMPARE(routeName(early.route), routeName(expectedEarlyRoute()));
     }
 
     // The check right behind the early start waits for its answer.
@@ -155,15 +290,24 @@ private Q_SLOTS:
         OglManager::GetInstance().SetInfoSource(nullptr);
     }
 
-    // An application may end while the probe still runs: it ends cleanly (under the sanitizers,
-    // also without a leak).
+    // An application may end while the probe still runs, or drop the source that runs it: it
+    // ends cleanly (under the sanitizers, also without a leak).
+    void exitWhileTheProbeRuns_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the application ends") << "application";
+        QTest::newRow("the source goes first") << "source";
+        QTest::newRow("exit() from a running event loop") << "event-loop";
+    }
+
     void exitWhileTheProbeRuns()
     {
         if (QGuiApplication::platformName() == QLatin1String("minimal"))
             QSKIP("runs where the platform has OpenGL");
+        QFETCH(QString, how);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TST_OGLMANAGER_EXIT_WHILE_PROBING"), QStringLiteral("1"));
+        env.insert(QStringLiteral("TST_OGLMANAGER_EXIT_WHILE_PROBING"), how);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), QStringList());
@@ -190,10 +334,27 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     // The child of exitWhileTheProbeRuns: start the probe and end at once.
-    if (qEnvironmentVariableIsSet("TST_OGLMANAGER_EXIT_WHILE_PROBING")) {
+    const QByteArray exitHow = qgetenv("TST_OGLMANAGER_EXIT_WHILE_PROBING");
+    if (!exitHow.isEmpty()) {
         QGuiApplication app(argc, argv);
+        if (exitHow == "source") {
+            QtOglInfoSource source;
+            source.StartProbe();
+            return 0;
+        }
         OglManager::GetInstance().StartProbe();
+        if (exitHow == "event-loop") {
+            QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
+            return app.exec();
+        }
         return 0;
+    }
+    // The child of sameAnswerInAFreshProcess.
+    const QByteArray compareFormat = qgetenv("TST_OGLMANAGER_COMPARE_FORMAT");
+    if (!compareFormat.isEmpty()) {
+        setDefaultFormatByName(compareFormat);
+        QGuiApplication app(argc, argv);
+        return compareEarlyWithOnDemand();
     }
     QGuiApplication app(argc, argv);
     tst_OglManager test;

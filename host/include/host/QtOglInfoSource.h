@@ -1,6 +1,7 @@
 #pragma once
 
 #include <host/IOglInfoSource.h>
+#include <host/OglInfo.h>
 
 #include <memory>
 #include <mutex>
@@ -17,13 +18,35 @@ namespace Norvane::Ogl {
 // A successful answer is kept for the life of the object: the driver does not change under a
 // running process, and creating a context costs tens of milliseconds.
 //
-// StartProbe() lets the probe run while the application goes on with its start-up: off the GUI
-// thread where the platform supports threaded OpenGL (the surfaces made on the GUI thread, the
-// context made, used and destroyed on the worker), at once on the GUI thread elsewhere. Probe()
-// then waits for that answer, and throws what that probe threw.
+// StartProbe() lets the probe run while the application goes on with its start-up, off the GUI
+// thread wherever the platform allows:
+// - xcb: the contexts and their offscreen surfaces (GLX or EGL pbuffers) are made, used and
+//   destroyed on a worker thread, the only thread that uses OpenGL while it runs. Where Qt's
+//   offscreen surfaces would be hidden windows (the GLX client vendors "ATI" and "Chromium";
+//   asked under Qt 6), the query asks on the GUI thread.
+// - Wayland (Qt's EGL client buffers): Qt's offscreen surfaces are hidden windows there, so the
+//   worker asks a surfaceless EGL context on a connection of its own to the session's compositor
+//   (EGL_KHR_surfaceless_context) and derives the answer as Qt does.
+// - every other platform: the surface is made on the GUI thread and the context on a worker
+//   where Qt supports threaded OpenGL, or the whole probe runs at once on the GUI thread.
+// Probe() then waits for that answer. Where the early probe cannot answer, or fails, Probe() asks
+// on the GUI thread as without the early start, so the answer and any failure are the same.
+//
+// Until the probe has answered, the application makes no OpenGL context, OpenGL window or
+// OpenGL widget of its own: Qt sets its OpenGL integration up on first use without a lock, and
+// on xcb that first use is the worker's.
 class NORVANEHOST_EXPORT QtOglInfoSource : public IOglInfoSource
 {
 public:
+    // How the kept answer was found, for diagnostics.
+    enum class Route {
+        NoAnswer,                // no answer kept yet
+        GuiThread,               // on the GUI thread, when asked
+        GuiSurfaceWorkerContext, // the surface from the GUI thread, the context on a worker
+        WorkerOffscreenSurface,  // surfaces and contexts on a worker (offscreen surfaces without a window)
+        WorkerSurfacelessEgl,    // a surfaceless EGL context on a worker
+    };
+
     QtOglInfoSource();
     ~QtOglInfoSource() override;
 
@@ -37,12 +60,17 @@ public:
     // for every source whose probe still runs. Does nothing when none was started.
     void FinishStartedProbe();
 
+    Route route() const;
+
 private:
     struct StartedProbe;
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::optional<OglInfo> m_cached;
+    Route m_route = Route::NoAnswer;
     std::unique_ptr<StartedProbe> m_started;
+    // The default context's answer of a worker whose core retry is the GUI thread's to make.
+    std::optional<OglInfo> m_pendingRetry;
 };
 
 } // namespace Norvane::Ogl

@@ -126,9 +126,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         failUsage(parser,
                   QStringLiteral("--probe-version wants a number, not '%1'").arg(parser.value(probeVersion)));
 
-    // The real probe runs while the rest is set up: its context creation is most of the check's cost.
-    if (!parser.isSet(probeVersion) && !parser.isSet(probeRenderer))
-        Norvane::Ogl::OglManager::GetInstance().StartProbe();
+    // No early probe (StartProbe) here: the check asks within a millisecond, so a worker thread
+    // would take nothing off the way and only add its hand-over, some 5 % of a whole run.
 
     if (parser.isSet(probeVersion) || parser.isSet(probeRenderer)) {
         Norvane::Ogl::OglInfo info;

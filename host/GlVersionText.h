@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+namespace Norvane::Ogl::detail {
+
+// "4.6 (Core Profile) Mesa 23.1", "OpenGL ES 3.2 NVIDIA 535": the first "major.minor" in a
+// GL_VERSION text. Leaves both alone where the text holds none.
+void parseGlVersion(const std::string& versionString, int& major, int& minor);
+
+} // namespace Norvane::Ogl::detail

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <host/OglInfo.h>
+
+#include <optional>
+#include <string>
+
+namespace Norvane::Ogl::detail {
+
+// What a context of Qt's is asked for, written out for a context made without Qt.
+struct EglContextRequest
+{
+    bool openGles = false; // OpenGL ES instead of desktop OpenGL
+    int majorVersion = 2;
+    int minorVersion = 0;
+    bool coreProfile = false;
+    bool compatibilityProfile = false;
+    bool debugContext = false;
+    bool deprecatedFunctions = false;
+};
+
+// The probe of a Wayland session without a surface: a connection of its own to the session's
+// compositor (the same one Qt's connection reaches, so the same GPU and driver), an EGL display
+// on it, and a context made current with EGL_KHR_surfaceless_context. It asks the context what
+// Qt's probe asks and derives the profile and the extension count the way Qt does, so that its
+// answer equals the answer of a QOpenGLContext on a QOffscreenSurface. Everything it makes it
+// destroys again, on the calling thread; the connection and the EGL display are its own, so
+// Qt's are never touched. EGL and libwayland-client are looked up at run time and never
+// unloaded.
+//
+// The 3.2 core retry follows when the default context reports less than 3.0, as in Qt's probe.
+// Returns nothing where this way is not open (no libEGL, no Wayland platform in EGL, no
+// surfaceless contexts, no connection) or where a step fails: the caller then asks Qt.
+std::optional<OglInfo> probeWaylandWithoutSurface(const std::string& waylandDisplay,
+                                                  const EglContextRequest& defaultContext,
+                                                  const EglContextRequest& coreRetry);
+
+} // namespace Norvane::Ogl::detail
