@@ -1,6 +1,7 @@
 #include "IniDocument.h"
 
 #include <QDataStream>
+#include <QHash>
 #include <QIODevice>
 #include <QStringList>
 
@@ -354,6 +355,32 @@ private:
 #endif
 };
 
+// Whether a value stored by QDataStream is of a type that can be a number. Others (lists, maps,
+// images ...) are not read at all: their size fields would let a hostile file make the store
+// allocate gigabytes, and none of them converts to an int. The ids are those of Qt 4's streams,
+// which QSettings uses, and Qt 5's alike.
+bool isScalarStream(const QByteArray& bytes)
+{
+    if (bytes.size() < 4)
+        return false;
+    const auto byte = [&bytes](int i) { return static_cast<quint32>(static_cast<uchar>(bytes.at(i))); };
+    const quint32 type = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    switch (type) {
+    case 1:  // bool
+    case 2:  // int
+    case 3:  // unsigned int
+    case 4:  // qlonglong
+    case 5:  // qulonglong
+    case 6:  // double
+    case 7:  // QChar
+    case 10: // QString
+    case 12: // QByteArray
+        return true;
+    default:
+        return false;
+    }
+}
+
 // QSettings' reading of a value's text: "@ByteArray(...)", "@Variant(...)" and "@DateTime(...)"
 // stand for stored types, "@Invalid()" for no value, a leading "@@" for one '@'.
 QVariant variantOf(const QString& text)
@@ -365,6 +392,8 @@ QVariant variantOf(const QString& text)
             const bool isDateTime = text.startsWith(QLatin1String("@DateTime("));
             if (isDateTime || text.startsWith(QLatin1String("@Variant("))) {
                 QByteArray bytes = text.mid(isDateTime ? 10 : 9).toLatin1();
+                if (!isScalarStream(bytes))
+                    return QVariant(text);
                 QDataStream stream(&bytes, QIODevice::ReadOnly);
                 stream.setVersion(isDateTime ? QDataStream::Qt_5_6 : QDataStream::Qt_4_0);
                 QVariant result;
@@ -420,8 +449,12 @@ void IniDocument::parse()
     m_sections.assign(1, Section{});
     m_sections.front().headerLineEnd = m_dataStart;
     m_entries.clear();
+    m_lastEntry.clear();
+    m_sectionNames.clear();
     m_malformed = false;
 
+    // About one entry a line: the index grows once.
+    m_lastEntry.reserve(static_cast<int>(std::min<qsizetype>(m_bytes.count('\n'), 1 << 20)));
     qsizetype pos = m_dataStart;
     LogicalLine line;
     while (readLogicalLine(data, size, pos, line)) {
@@ -472,51 +505,48 @@ void IniDocument::parse()
         while (entry.valueEnd > entry.valueStart && isBlank(data[entry.valueEnd - 1]))
             --entry.valueEnd;
         entry.quoteOpenAtEnd = line.quoteOpen;
+        m_lastEntry.insert(qMakePair(entry.key, static_cast<int>(m_sections.back().name.size())),
+                           static_cast<int>(m_entries.size()));
         m_entries.push_back(std::move(entry));
     }
+    for (const Section& section : m_sections)
+        if (!section.name.isEmpty())
+            m_sectionNames.push_back(section.name);
+    std::sort(m_sectionNames.begin(), m_sectionNames.end());
+    m_sectionNames.erase(std::unique(m_sectionNames.begin(), m_sectionNames.end()), m_sectionNames.end());
 }
 
 // A lookup of a key with '/' reads one section only: the last one, in the order of section names,
 // that does not come after the key, and only when the key starts with its name. A key without
-// '/' reads [General]. Returns the index of a section of that name (0 for [General]), or -1 when
-// no section is read.
-int IniDocument::sectionConsulted(const QString& key) const
+// '/' reads [General]. Returns the section's name ("" for [General]), or nothing when no section
+// is read.
+std::optional<QString> IniDocument::sectionConsulted(const QString& key) const
 {
     if (!key.contains(QLatin1Char('/')))
-        return 0;
-    int best = -1;
-    for (int i = 1; i < static_cast<int>(m_sections.size()); ++i) {
-        const QString& name = m_sections[i].name;
-        if (name.isEmpty() || name > key)
-            continue;
-        if (best < 0 || name > m_sections[best].name)
-            best = i;
-    }
-    if (best < 0 || !key.startsWith(m_sections[best].name))
-        return -1;
-    return best;
+        return QString();
+    const auto after = std::upper_bound(m_sectionNames.begin(), m_sectionNames.end(), key);
+    if (after == m_sectionNames.begin() || !key.startsWith(*(after - 1)))
+        return std::nullopt;
+    return *(after - 1);
 }
 
 const IniDocument::Entry* IniDocument::effectiveEntry(const QString& key) const
 {
-    const int section = sectionConsulted(key);
-    if (section < 0)
+    const std::optional<QString> section = sectionConsulted(key);
+    if (!section)
         return nullptr;
-    const QString& name = m_sections[section].name;
-    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
-        if (m_sections[it->section].name == name && it->key == key)
-            return &*it;
-    return nullptr;
+    const int index = m_lastEntry.value(qMakePair(key, static_cast<int>(section->size())), -1);
+    return index < 0 ? nullptr : &m_entries[index];
 }
 
-QVariant IniDocument::valueOf(const Entry& entry) const
+QVariant IniDocument::textOf(const Entry& entry) const
 {
     QString text;
     QStringList list;
     ValueUnescaper unescaper(m_bytes.constData() + entry.valueStart, entry.lineEnd - entry.valueStart);
     if (unescaper.run(text, list))
-        return variantOfList(list);
-    return variantOf(text);
+        return list;
+    return text;
 }
 
 bool IniDocument::contains(const QString& key) const
@@ -527,17 +557,61 @@ bool IniDocument::contains(const QString& key) const
 QVariant IniDocument::value(const QString& key) const
 {
     const Entry* entry = effectiveEntry(key);
-    return entry ? valueOf(*entry) : QVariant();
+    if (!entry)
+        return QVariant();
+    const QVariant text = textOf(*entry);
+    return text.userType() == QMetaType::QStringList ? variantOfList(text.toStringList())
+                                                     : variantOf(text.toString());
 }
 
-QMap<QString, QVariant> IniDocument::reachableValues() const
+bool IniDocument::changesOnly(const IniDocument& before, const IniDocument& after, const QString& key,
+                              const int* value)
 {
-    QMap<QString, QVariant> values;
-    for (const Entry& entry : m_entries)
-        if (!values.contains(entry.key))
-            if (const Entry* effective = effectiveEntry(entry.key))
-                values.insert(entry.key, valueOf(*effective));
-    return values;
+    if (after.m_malformed)
+        return false;
+    const Entry* changed = after.effectiveEntry(key);
+    if (value) {
+        bool ok = false;
+        if (!changed || after.value(key).toInt(&ok) != *value || !ok)
+            return false;
+    } else if (changed) {
+        return false;
+    }
+    // Lookups depend on the names of the sections. The only name a change may add is that of a
+    // new section for the key, which sorts after every name that a lookup of another key reads.
+    if (after.m_sectionNames != before.m_sectionNames) {
+        std::vector<QString> names = before.m_sectionNames;
+        if (changed)
+            names.push_back(after.m_sections[changed->section].name);
+        std::sort(names.begin(), names.end());
+        if (names != after.m_sectionNames)
+            return false;
+    }
+    // Every other line reads as before: the same key in the same section, the same bytes of value.
+    const std::optional<QString> section = before.sectionConsulted(key);
+    const Entry* replaced = before.effectiveEntry(key);
+    std::size_t j = 0;
+    for (const Entry& old : before.m_entries) {
+        if (!value && section && old.key == key && before.m_sections[old.section].name == *section)
+            continue;
+        if (&old == replaced)
+            continue;
+        if (j < after.m_entries.size() && &after.m_entries[j] == changed)
+            ++j;
+        if (j >= after.m_entries.size())
+            return false;
+        const Entry& now = after.m_entries[j++];
+        if (now.key != old.key || now.quoteOpenAtEnd != old.quoteOpenAtEnd ||
+            after.m_sections[now.section].name != before.m_sections[old.section].name ||
+            now.lineEnd - now.valueStart != old.lineEnd - old.valueStart ||
+            std::memcmp(after.m_bytes.constData() + now.valueStart,
+                        before.m_bytes.constData() + old.valueStart,
+                        static_cast<std::size_t>(old.lineEnd - old.valueStart)) != 0)
+            return false;
+    }
+    if (j < after.m_entries.size() && &after.m_entries[j] == changed)
+        ++j;
+    return j == after.m_entries.size();
 }
 
 qsizetype IniDocument::endOfPhysicalLine(qsizetype pos) const
@@ -588,18 +662,16 @@ QByteArray IniDocument::withInt(const QString& key, int value) const
         const bool brokenBefore = at > m_dataStart && isLineBreak(m_bytes.at(static_cast<int>(at - 1)));
         result.insert(static_cast<int>(at), brokenBefore ? line + eol : eol + line);
     };
-    const auto appendToSection = [&](int sectionIndex, const QString& keyInSection) -> bool {
-        const QString& name = m_sections[sectionIndex].name;
+    const auto appendToSection = [&](const QString& name, const QString& keyInSection) -> bool {
         const QByteArray line = escapedKey(keyInSection) + '=' + number;
         for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
             if (m_sections[it->section].name == name) {
                 insertAfterLineAt(it->lineEnd, line);
                 return true;
             }
-        for (int i = static_cast<int>(m_sections.size()) - 1; i >= 1; --i)
-            if (m_sections[i].name == name) {
-                const qsizetype headerEnd = m_sections[i].headerLineEnd;
-                insertAfterLineAt(headerEnd, line);
+        for (auto it = m_sections.rbegin(); it + 1 != m_sections.rend(); ++it)
+            if (it->name == name) {
+                insertAfterLineAt(it->headerLineEnd, line);
                 return true;
             }
         return false;
@@ -607,7 +679,7 @@ QByteArray IniDocument::withInt(const QString& key, int value) const
 
     const int slash = key.indexOf(QLatin1Char('/'));
     if (slash < 0) {
-        if (appendToSection(0, key))
+        if (appendToSection(QString(), key))
             return result;
         // QSettings writes [General] first.
         QByteArray block = "[General]" + eol + escapedKey(key) + '=' + number + eol;
@@ -617,11 +689,10 @@ QByteArray IniDocument::withInt(const QString& key, int value) const
         return result;
     }
 
-    const int consulted = sectionConsulted(key);
-    if (consulted > 0 && appendToSection(consulted, key.mid(m_sections[consulted].name.size())))
+    const std::optional<QString> consulted = sectionConsulted(key);
+    if (consulted && appendToSection(*consulted, key.mid(consulted->size())))
         return result;
-    const QString sectionName = key.left(slash);
-    QByteArray header = escapedKey(sectionName);
+    QByteArray header = escapedKey(key.left(slash));
     header = header.compare("general", Qt::CaseInsensitive) == 0 ? QByteArrayLiteral("[%General]")
                                                                  : '[' + header + ']';
     if (result.size() > m_dataStart) {
@@ -635,33 +706,50 @@ QByteArray IniDocument::withInt(const QString& key, int value) const
 
 QByteArray IniDocument::withoutKey(const QString& key) const
 {
-    QByteArray result = m_bytes;
-    const int section = sectionConsulted(key);
-    if (section < 0)
-        return result;
-    const QString& name = m_sections[section].name;
-    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
-        if (m_sections[it->section].name != name || it->key != key)
+    const std::optional<QString> section = sectionConsulted(key);
+    if (!section)
+        return m_bytes;
+    // The kept bytes are copied once, whatever the number of the key's lines.
+    QByteArray result;
+    result.reserve(m_bytes.size());
+    qsizetype kept = 0;
+    for (const Entry& entry : m_entries) {
+        if (entry.key != key || m_sections[entry.section].name != *section)
             continue;
-        const qsizetype from = startOfPhysicalLine(it->lineStart);
-        const qsizetype to = endOfPhysicalLine(it->lineEnd);
-        result.remove(static_cast<int>(from), static_cast<int>(to - from));
+        const qsizetype from = startOfPhysicalLine(entry.lineStart);
+        if (from < kept)
+            continue;
+        result.append(m_bytes.constData() + kept, static_cast<int>(from - kept));
+        kept = endOfPhysicalLine(entry.lineEnd);
     }
+    result.append(m_bytes.constData() + kept, static_cast<int>(m_bytes.size() - kept));
     return result;
 }
 
 QByteArray IniDocument::wellFormedLines() const
 {
     const QByteArray eol = lineBreak();
-    QByteArray result;
-    std::vector<QString> names;
-    for (const Entry& entry : m_entries) {
+    // The lines of each section name, in the order in which the names first occur; [General] first.
+    std::vector<QString> names{QString()};
+    QHash<QString, std::vector<int>> linesOf;
+    for (int i = 0; i < static_cast<int>(m_entries.size()); ++i) {
+        const Entry& entry = m_entries[i];
+        if (entry.quoteOpenAtEnd)
+            continue;
         const QString& name = m_sections[entry.section].name;
-        if (!entry.quoteOpenAtEnd && std::find(names.begin(), names.end(), name) == names.end())
-            names.push_back(name);
+        auto lines = linesOf.find(name);
+        if (lines == linesOf.end()) {
+            if (!name.isEmpty())
+                names.push_back(name);
+            lines = linesOf.insert(name, {});
+        }
+        lines->push_back(i);
     }
-    std::stable_partition(names.begin(), names.end(), [](const QString& name) { return name.isEmpty(); });
+    QByteArray result;
     for (const QString& name : names) {
+        const auto lines = linesOf.constFind(name);
+        if (lines == linesOf.constEnd())
+            continue;
         if (!result.isEmpty())
             result += eol;
         if (name.isEmpty()) {
@@ -672,11 +760,12 @@ QByteArray IniDocument::wellFormedLines() const
                                                                            : '[' + escaped + ']';
         }
         result += eol;
-        for (const Entry& entry : m_entries)
-            if (!entry.quoteOpenAtEnd && m_sections[entry.section].name == name)
-                result += m_bytes.mid(static_cast<int>(entry.lineStart),
-                                      static_cast<int>(entry.lineEnd - entry.lineStart)) +
-                          eol;
+        for (const int i : *lines) {
+            const Entry& entry = m_entries[i];
+            result.append(m_bytes.constData() + entry.lineStart,
+                          static_cast<int>(entry.lineEnd - entry.lineStart));
+            result += eol;
+        }
     }
     return result;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMap>
+#include <QHash>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 namespace Norvane::App::detail {
@@ -32,9 +34,11 @@ public:
     bool contains(const QString& key) const;
     QVariant value(const QString& key) const;
 
-    // Every key that a lookup finds, with its value (QSettings' allKeys(), less the keys that
-    // its own lookups cannot reach).
-    QMap<QString, QVariant> reachableValues() const;
+    // Whether `after` reads as `before` with the key holding the value (or, for none, without
+    // the key), and every other key as before: the same lines of the same sections with the same
+    // bytes of value. What a change must hold to before it replaces the file.
+    static bool changesOnly(const IniDocument& before, const IniDocument& after, const QString& key,
+                            const int* value);
 
     // The file with the key's line holding the value: the value of its line changed in place, or
     // a new line at the end of the key's section (a new [General] first in the file, or a new
@@ -66,9 +70,9 @@ private:
     };
 
     void parse();
-    int sectionConsulted(const QString& key) const;
+    std::optional<QString> sectionConsulted(const QString& key) const;
     const Entry* effectiveEntry(const QString& key) const;
-    QVariant valueOf(const Entry& entry) const;
+    QVariant textOf(const Entry& entry) const;
     qsizetype endOfPhysicalLine(qsizetype pos) const;
     qsizetype startOfPhysicalLine(qsizetype pos) const;
     QByteArray lineBreak() const;
@@ -76,8 +80,12 @@ private:
     QByteArray m_bytes;
     qsizetype m_dataStart = 0; // after a byte-order mark that QSettings skips
     bool m_malformed = false;
-    std::vector<Section> m_sections; // in file order; [0] is the part before any header
-    std::vector<Entry> m_entries;    // in file order
+    std::vector<Section> m_sections;     // in file order; [0] is the part before any header
+    std::vector<Entry> m_entries;        // in file order
+    std::vector<QString> m_sectionNames; // the names of sections but [General], sorted
+    // (key, length of its section's name) -> the key's last entry in that section. A section's
+    // name is the start of the keys in it, so its length tells the section.
+    QHash<QPair<QString, int>, int> m_lastEntry;
 };
 
 } // namespace Norvane::App::detail

@@ -36,21 +36,6 @@ QString reasonOf(const SettingsFileState& state)
            QStringLiteral("; only a regular file of this user is used, and this one is left as it is");
 }
 
-// The values the document must hold after the change: those before, with the key's new value or
-// without the key.
-bool holdsExpectedValues(const IniDocument& before, const IniDocument& after, const QString& key,
-                         const int* value)
-{
-    if (after.isMalformed())
-        return false;
-    QMap<QString, QVariant> expected = before.reachableValues();
-    if (value)
-        expected.insert(key, QVariant(QString::number(*value)));
-    else
-        expected.remove(key);
-    return after.reachableValues() == expected;
-}
-
 bool holdsKey(const IniDocument& document, const QString& key, const int* value)
 {
     if (document.isMalformed())
@@ -166,11 +151,16 @@ void IniSettingsManager::write(const std::string& rawKey, const int* value)
     }
     state.refusal.clear();
 
-    const IniDocument current(file.bytes);
+    // Mostly the file is as the store read it: its reading is not repeated.
+    IniDocument reread;
+    if (file.bytes != state.document.bytes())
+        reread = IniDocument(file.bytes);
+    const IniDocument& current = file.bytes == state.document.bytes() ? state.document : reread;
     const char* setAsideBecause = file.kind == SettingsFileState::Kind::Oversized ? "is larger than 16 MiB"
                                   : current.isMalformed()                         ? "could not be read"
                                                                                   : nullptr;
     QByteArray bytes;
+    IniDocument written;
     if (!setAsideBecause) {
         bytes = changed(current, key, value);
         // A removal of a key that is not there changes nothing, and creates no file.
@@ -180,14 +170,16 @@ void IniSettingsManager::write(const std::string& rawKey, const int* value)
         }
         // An edit that would not read back as meant (a quote of the line before it left open to
         // the end of the file) falls back to a new file, as a malformed file does.
-        if (!holdsExpectedValues(current, IniDocument(bytes), key, value))
+        written = IniDocument(bytes);
+        if (!IniDocument::changesOnly(current, written, key, value))
             setAsideBecause = "could not be changed in place";
     }
     if (setAsideBecause) {
         const IniDocument fresh(file.kind == SettingsFileState::Kind::Oversized ? QByteArray()
                                                                                 : current.wellFormedLines());
         bytes = changed(fresh, key, value);
-        if (!holdsKey(IniDocument(bytes), key, value))
+        written = IniDocument(bytes);
+        if (!holdsKey(written, key, value))
             throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) +
                                      ": the key '" + rawKey +
                                      "' cannot be stored so that QSettings reads it back");
@@ -196,7 +188,7 @@ void IniSettingsManager::write(const std::string& rawKey, const int* value)
         file = SettingsFileState();
     }
     detail::replaceSettingsFile(state.filePath, bytes, file);
-    state.document = IniDocument(bytes);
+    state.document = std::move(written);
 }
 
 } // namespace Norvane::App

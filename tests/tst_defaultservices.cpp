@@ -265,27 +265,45 @@ private Q_SLOTS:
     void readsAsQSettings_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("numbers"); // keys that must read as numbers
         QTest::newRow("escapes and lists")
             << QByteArray("a=\\x31\\x32\nb=1,2\nc=\"1\"2\nd= 7 \\\n8\ne=@ByteArray(13)\nf=@@5\ng=@Invalid()\n"
-                          "h=4294967297\ni=0x10\nj=+16\nk=\"\" 5\nl=\\062\n%6D=3\nn\\o=4\n");
+                          "h=4294967297\ni=0x10\nj=+16\nk=\"\" 5\nl=\\062\n%6D=3\nn\\o=4\n")
+            << QStringList{"a", "c", "e", "j", "k", "l", "m"};
         QTest::newRow("sections") << QByteArray(
-            "[%General]\na=1\n[GENERAL]\nb=2\n[x\\y]\nc=3\n[x]\ny\\c=4\nd=5\n"
-            "[ General ]\ne=6\n[a]\nz=7\n[a]\nz=8\n");
+                                         "[%General]\na=1\n[GENERAL]\nb=2\n[x\\y]\nc=3\n[x]\ny\\c=4\nd=5\n"
+                                         "[ General ]\ne=6\n[a]\nz=7\n[a]\nz=8\n")
+                                  << QStringList{"General/a", "b", "x/y/c", "x/d", "e", "a/z"};
         QTest::newRow("comments and blanks")
-            << QByteArray("  ; c\n\t a = 1 ;x\n;b=2\nc=\"3;\"\nd=\"4\" ; \"\n\ne=5;6\n  [S] junk\nf=7\n");
+            << QByteArray("  ; c\n\t a = 1 ;x\n;b=2\nc=\"3;\"\nd=\"4\" ; \"\n\ne=5;6\n  [S] junk\nf=7\n")
+            << QStringList{"a", "d", "e", "S/f"};
         QTest::newRow("non-ASCII") << QByteArray("k\xc3\xa4y=1\nZ%E4hler=2\nv=\xc2\xa0"
-                                                 "3\n%U00E4=4\n");
-        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbfkey=1\nother=2\n");
+                                                 "3\n%U00E4=4\n")
+                                   << QStringList{"Zähler", "ä"};
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xef\xbb\xbfkey=1\nother=2\n") << QStringList{"other"};
+        // Qt 4's streams, which QSettings reads for "@Variant", have no null flag; "@DateTime" ones do.
+        QTest::newRow("numbers stored as variants")
+            << QByteArray(
+                   "n=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x5)\nd=@DateTime(\\0\\0\\0\\x2\\0\\0\\0\\0\\x6)\n"
+                   "s=@Variant(\\0\\0\\0\\x6@\\x1c\\0\\0\\0\\0\\0\\0)\nl=@Variant(\\0\\0\\0\\t\\0\\0\\0\\x1)"
+                   "\n")
+            << QStringList{"n", "d", "s"};
     }
 
     void readsAsQSettings()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, numbers);
         const QString file = m_dir.filePath(QStringLiteral("reads-%1.ini").arg(++m_rows));
         writeFile(file, bytes);
         const IniSettingsManager settings(file);
         const QMap<QString, QVariant> reference = readByQSettings(bytes);
-        QVERIFY(!reference.isEmpty());
+        for (const QString& key : numbers) {
+            bool isNumber = false;
+            reference.value(key).toInt(&isNumber);
+            QVERIFY2(isNumber, qPrintable(key));
+        }
         for (auto it = reference.constBegin(); it != reference.constEnd(); ++it) {
             const std::string key = it.key().toStdString();
             bool isNumber = false;
