@@ -356,22 +356,27 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("why");
+        QTest::addColumn<bool>("readOnly");
         QTest::newRow("directory") << "directory"
-                                   << "is a directory";
+                                   << "is a directory" << false;
         QTest::newRow("FIFO") << "fifo"
-                              << "is a FIFO";
+                              << "is a FIFO" << false;
+        QTest::newRow("FIFO, --read-only") << "fifo"
+                                           << "is a FIFO" << true;
         QTest::newRow("/dev/null") << "/dev/null"
-                                   << "is a character device";
+                                   << "is a character device" << false;
+        QTest::newRow("/dev/null, --read-only") << "/dev/null"
+                                                << "is a character device" << true;
         QTest::newRow("symbolic link to /dev/null") << "link"
-                                                    << "is a symbolic link";
+                                                    << "is a symbolic link" << false;
     }
 
     void settingsPathThatIsNotAFile()
     {
         QFETCH(QString, kind);
         QFETCH(QString, why);
-        const QString dir =
-            m_dir.filePath(QStringLiteral("settings-node-") + QString(kind).remove(QLatin1Char('/')));
+        QFETCH(bool, readOnly);
+        const QString dir = m_dir.filePath(QStringLiteral("settings-node-%1").arg(++m_settingsNodes));
         QVERIFY(QDir().mkpath(dir));
         QString path = dir + QStringLiteral("/settings.ini");
         const QByteArray encoded = QFile::encodeName(path);
@@ -388,9 +393,12 @@ private Q_SLOTS:
         const QStringList listing =
             QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 
-        const Result result =
-            runTool({QStringLiteral("--settings"), path, QStringLiteral("--probe-version"),
-                     QStringLiteral("4"), QStringLiteral("--strategy"), QStringLiteral("tolerant")});
+        QStringList arguments{QStringLiteral("--settings"),      path,
+                              QStringLiteral("--probe-version"), QStringLiteral("4"),
+                              QStringLiteral("--strategy"),      QStringLiteral("tolerant")};
+        if (readOnly)
+            arguments << QStringLiteral("--read-only");
+        const Result result = runTool(arguments);
         QCOMPARE(result.exitCode, 3);
         QVERIFY2(
             result.err.startsWith(QStringLiteral("opengl-check: the settings file %1 %2; ").arg(path, why)),
@@ -522,6 +530,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    int m_settingsNodes = 0;
 };
 
 QTEST_GUILESS_MAIN(tst_OpenglCheck)
