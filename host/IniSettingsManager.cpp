@@ -36,6 +36,7 @@ QString reasonOf(const SettingsFileState& state)
            QStringLiteral("; only a regular file of this user is used, and this one is left as it is");
 }
 
+// Whether a new file holds the key as the write means it: the number, or no key at all.
 bool holdsKey(const IniDocument& document, const QString& key, const int* value)
 {
     if (document.isMalformed())
