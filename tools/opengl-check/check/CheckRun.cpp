@@ -1,6 +1,5 @@
 #include "CheckRun.h"
 
-#include "CommandLine.h"
 #include "GlogCapture.h"
 
 #include "BlockListObserver_p.h"
@@ -114,9 +113,6 @@ CheckRun runCheck(const CheckOptions& options)
     run.serverBase = App::diagnostics::blockListServerBase();
 
     auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
-    // A device, a FIFO or a link at the path is left alone, and the check does not run without it.
-    if (!settings->refusal().isEmpty())
-        throw CommandError(settings->refusal().toStdString());
     run.settingsFile = settings->filePath();
     auto customization = std::make_shared<App::FileCustomizationManager>();
     auto links = std::make_shared<App::KeyTableLinksManager>(settings->filePath());

@@ -2,8 +2,6 @@
 
 #include "CommandLine.h"
 
-#include <host/IniSettingsManager.h>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -30,10 +28,6 @@ ReadOnlyCopies::ReadOnlyCopies(const QString& settingsFile)
 {
     if (!m_dir.isValid())
         throw CommandError("--read-only: cannot create a temporary directory");
-    // A path that the store would leave alone stops the run here too, before anything is copied.
-    const QString refusal = Norvane::App::IniSettingsManager(settingsFile).refusal();
-    if (!refusal.isEmpty())
-        throw CommandError(refusal.toStdString());
     m_settingsCopy = m_dir.filePath(QStringLiteral("config/") + QFileInfo(settingsFile).fileName());
     QDir().mkpath(QFileInfo(m_settingsCopy).path());
     copyRegularFile(settingsFile, m_settingsCopy);
