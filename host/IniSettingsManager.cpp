@@ -1,91 +1,55 @@
 #include <host/IniSettingsManager.h>
 
-#include <QCoreApplication>
-#include <QDateTime>
+#include "IniDocument.h"
+#include "SettingsFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <stdexcept>
 
 namespace Norvane::App {
 namespace {
 
+using detail::IniDocument;
+using detail::SettingsFileState;
+
 // A settings file of the default services holds a few keys; far more is no settings file.
 constexpr qint64 maxSettingsFileBytes = 16 * 1024 * 1024;
 
 QString toKey(const std::string& key)
 {
-    return QString::fromUtf8(key.data(), static_cast<int>(key.size()));
+    return IniDocument::normalizedKey(QString::fromUtf8(key.data(), static_cast<int>(key.size())));
 }
 
-[[noreturn]] void throwCannotWrite(const QString& path)
+std::string nativePath(const QString& path)
 {
-    throw std::runtime_error("cannot write the settings file " + QFile::encodeName(path).toStdString());
+    return QFile::encodeName(QDir::toNativeSeparators(path)).toStdString();
 }
 
-// Whether the file exists as something QSettings must not open: a FIFO, socket or device (which
-// could block the start for good), or a file too large to be settings. A directory is left to
-// QSettings, which cannot write it and says so.
-bool mustNotBeRead(const QString& path)
+// Why the store leaves the path alone: "is a FIFO; only a regular file of this user is used, ...".
+QString reasonOf(const SettingsFileState& state)
 {
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
+    return state.refusal +
+           QStringLiteral("; only a regular file of this user is used, and this one is left as it is");
+}
+
+// Whether a new file holds the key as the write means it: the number, or no key at all.
+bool holdsKey(const IniDocument& document, const QString& key, const int* value)
+{
+    if (document.isMalformed())
         return false;
-    if (info.isDir())
-        return false;
-    return !info.isFile() || info.size() > maxSettingsFileBytes;
+    if (!value)
+        return !document.contains(key);
+    bool ok = false;
+    return document.value(key).toInt(&ok) == *value && ok;
 }
 
-// Whether every line has a shape that QSettings always reads: empty, "[group]" from its first
-// column to its last, or "key=value" with a key. What QSettings itself writes looks so; a
-// hand-edited file may not, and only then is QSettings asked (isMalformed), which costs a copy.
-bool isPlainIni(const QByteArray& bytes)
+QByteArray changed(const IniDocument& document, const QString& key, const int* value)
 {
-    for (QByteArray line : bytes.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.isEmpty())
-            continue;
-        if (line.startsWith('[') ? !line.endsWith(']') : line.indexOf('=') <= 0)
-            return false;
-    }
-    return true;
-}
-
-// Whether QSettings finds the bytes malformed. It says so only when it reads them while it
-// writes, so it is asked on a copy in a place of its own.
-bool isMalformed(const QByteArray& bytes)
-{
-    const QTemporaryDir dir;
-    if (!dir.isValid())
-        return false;
-    const QString copy = dir.filePath(QStringLiteral("settings.ini"));
-    QFile file(copy);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
-        return false;
-    file.close();
-    QSettings settings(copy, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("IniSettingsManager-probe"), 1);
-    settings.sync();
-    return settings.status() == QSettings::FormatError;
-}
-
-// Renames the file to "<file>.unreadable-<time>" beside it, byte for byte. Returns the new path.
-QString renameAside(const QString& path)
-{
-    const QString stem = path + QStringLiteral(".unreadable-") +
-                         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmssZ"));
-    QString aside = stem;
-    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
-        aside = stem + QStringLiteral("-%1").arg(n);
-    if (!QFile::rename(path, aside))
-        throw std::runtime_error("cannot keep the unreadable settings file " +
-                                 QFile::encodeName(path).toStdString() + " aside");
-    return aside;
+    return value ? document.withInt(key, *value) : document.withoutKey(key);
 }
 
 void warnSetAside(const QString& path, const QString& aside, const char* why)
@@ -97,13 +61,24 @@ void warnSetAside(const QString& path, const QString& aside, const char* why)
 
 } // namespace
 
-IniSettingsManager::IniSettingsManager(const QString& filePath) : m_filePath(filePath)
+struct IniSettingsManager::State
 {
-    if (mustNotBeRead(filePath)) {
-        m_setAsidePath = renameAside(filePath);
-        warnSetAside(filePath, m_setAsidePath, "is not a regular file of settings");
-    }
-    m_settings = std::make_unique<QSettings>(filePath, QSettings::IniFormat);
+    QString filePath;
+    QString refusal; // what the path is, and that it is left alone; empty while the store uses it
+    QString setAsidePath;
+    IniDocument document; // what the store reads: the file as last read or written
+};
+
+IniSettingsManager::IniSettingsManager(const QString& filePath) : m_state(std::make_unique<State>())
+{
+    m_state->filePath = QFileInfo(filePath).absoluteFilePath();
+    // Reading changes nothing on disk: a file that cannot be used as it is waits for the first
+    // write, which sets it aside or refuses.
+    const SettingsFileState file = detail::inspectSettingsFile(m_state->filePath, maxSettingsFileBytes);
+    if (file.kind == SettingsFileState::Kind::Refused)
+        m_state->refusal = reasonOf(file);
+    else if (file.kind == SettingsFileState::Kind::Ours)
+        m_state->document = IniDocument(file.bytes);
 }
 
 IniSettingsManager::~IniSettingsManager() = default;
@@ -116,74 +91,105 @@ QString IniSettingsManager::defaultFilePath()
 
 QString IniSettingsManager::filePath() const
 {
-    return m_settings->fileName();
+    return m_state->filePath;
+}
+
+QString IniSettingsManager::refusal() const
+{
+    if (m_state->refusal.isEmpty())
+        return QString();
+    return QStringLiteral("the settings file %1 %2")
+        .arg(QDir::toNativeSeparators(m_state->filePath), m_state->refusal);
 }
 
 QString IniSettingsManager::setAsidePath() const
 {
-    return m_setAsidePath;
+    return m_state->setAsidePath;
 }
 
 bool IniSettingsManager::Contains(const std::string& key) const
 {
-    return m_settings->contains(toKey(key));
+    const QString name = toKey(key);
+    return !name.isEmpty() && m_state->document.contains(name);
 }
 
 void IniSettingsManager::Remove(const std::string& key)
 {
-    prepareToWrite();
-    m_settings->remove(toKey(key));
-    syncOrThrow();
+    write(key, nullptr);
 }
 
 int IniSettingsManager::GetInt(const std::string& key, int defaultValue) const
 {
+    const QString name = toKey(key);
+    if (name.isEmpty())
+        return defaultValue;
     bool ok = false;
-    const int value = m_settings->value(toKey(key)).toInt(&ok);
+    const int value = m_state->document.value(name).toInt(&ok);
     // A value that is not a number (a hand-edited file) reads as absent.
     return ok ? value : defaultValue;
 }
 
 void IniSettingsManager::SetInt(const std::string& key, int value)
 {
-    prepareToWrite();
-    m_settings->setValue(toKey(key), value);
-    syncOrThrow();
+    write(key, &value);
 }
 
-// QSettings rewrites a file it could not parse with only what it understood, so such a file goes
-// aside before the first write. The store then starts a clean file with the values it read, and
-// its status again reports the store's own write errors.
-void IniSettingsManager::prepareToWrite()
+// Every write reads the file again, so that it changes the file as it is now, also after another
+// process wrote it, and never a file that was swapped for something else.
+void IniSettingsManager::write(const std::string& rawKey, const int* value)
 {
-    if (m_checkedBeforeWriting)
-        return;
-    m_checkedBeforeWriting = true;
-    QFile file(m_filePath);
-    if (!QFileInfo(m_filePath).isFile() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.read(maxSettingsFileBytes + 1);
-    file.close();
-    if (isPlainIni(bytes) || !isMalformed(bytes))
-        return;
+    State& state = *m_state;
+    const QString key = toKey(rawKey);
+    if (key.isEmpty())
+        throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) +
+                                 ": the key is empty");
+    SettingsFileState file = detail::inspectSettingsFile(state.filePath, maxSettingsFileBytes);
+    if (file.kind == SettingsFileState::Kind::Refused) {
+        state.refusal = reasonOf(file);
+        state.document = IniDocument();
+        throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) + ": it " +
+                                 state.refusal.toStdString());
+    }
+    state.refusal.clear();
 
-    QVariantMap values;
-    for (const QString& key : m_settings->allKeys())
-        values.insert(key, m_settings->value(key));
-    m_setAsidePath = renameAside(m_filePath);
-    warnSetAside(m_filePath, m_setAsidePath, "could not be read");
-    m_settings = std::make_unique<QSettings>(m_filePath, QSettings::IniFormat);
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        m_settings->setValue(it.key(), it.value());
-}
-
-void IniSettingsManager::syncOrThrow()
-{
-    m_settings->sync();
-    // A FormatError here can only come from a file that another process left malformed since:
-    // what this store wrote is in the file all the same.
-    if (m_settings->status() == QSettings::AccessError)
-        throwCannotWrite(m_settings->fileName());
+    // Mostly the file is as the store read it: its reading is not repeated.
+    IniDocument reread;
+    if (file.bytes != state.document.bytes())
+        reread = IniDocument(file.bytes);
+    const IniDocument& current = file.bytes == state.document.bytes() ? state.document : reread;
+    const char* setAsideBecause = file.kind == SettingsFileState::Kind::Oversized ? "is larger than 16 MiB"
+                                  : current.isMalformed()                         ? "could not be read"
+                                                                                  : nullptr;
+    QByteArray bytes;
+    IniDocument written;
+    if (!setAsideBecause) {
+        bytes = changed(current, key, value);
+        // A removal of a key that is not there changes nothing, and creates no file.
+        if (bytes == file.bytes && (file.kind != SettingsFileState::Kind::Absent || !value)) {
+            state.document = current;
+            return;
+        }
+        // An edit that would not read back as meant (a quote of the line before it left open to
+        // the end of the file) falls back to a new file, as a malformed file does.
+        written = IniDocument(bytes);
+        if (!IniDocument::changesOnly(current, written, key, value))
+            setAsideBecause = "could not be changed in place";
+    }
+    if (setAsideBecause) {
+        const IniDocument fresh(file.kind == SettingsFileState::Kind::Oversized ? QByteArray()
+                                                                                : current.wellFormedLines());
+        bytes = changed(fresh, key, value);
+        written = IniDocument(bytes);
+        if (!holdsKey(written, key, value))
+            throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) +
+                                     ": the key '" + rawKey +
+                                     "' cannot be stored so that QSettings reads it back");
+        state.setAsidePath = detail::keepSettingsFileAside(state.filePath, file);
+        warnSetAside(state.filePath, state.setAsidePath, setAsideBecause);
+        file = SettingsFileState();
+    }
+    detail::replaceSettingsFile(state.filePath, bytes, file);
+    state.document = std::move(written);
 }
 
 } // namespace Norvane::App

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using Result = ToolResult;
 
 class tst_OpenglCheck : public QObject
@@ -369,16 +372,68 @@ private Q_SLOTS:
         QVERIFY(result.out.contains(QLatin1String("before 4, after 4")));
     }
 
-    // A settings file that cannot be written makes the store throw; that escapes the check.
-    void otherErrors()
+    // What is at the settings path and is no regular file of this user stops the check with one
+    // line and exit 3 before anything is read or written; the node stays as it was.
+    void settingsPathThatIsNotAFile_data()
     {
-        const QString directory = m_dir.filePath(QStringLiteral("a-directory.ini"));
-        QVERIFY(QDir().mkpath(directory));
-        const Result result = runTool({QStringLiteral("--settings"), directory});
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("directory") << "directory"
+                                   << "is a directory" << false;
+        QTest::newRow("FIFO") << "fifo"
+                              << "is a FIFO" << false;
+        QTest::newRow("FIFO, --read-only") << "fifo"
+                                           << "is a FIFO" << true;
+        QTest::newRow("/dev/null") << "/dev/null"
+                                   << "is a character device" << false;
+        QTest::newRow("/dev/null, --read-only") << "/dev/null"
+                                                << "is a character device" << true;
+        QTest::newRow("symbolic link to /dev/null") << "link"
+                                                    << "is a symbolic link" << false;
+    }
+
+    void settingsPathThatIsNotAFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, why);
+        QFETCH(bool, readOnly);
+        const QString dir = m_dir.filePath(QStringLiteral("settings-node-%1").arg(++m_settingsNodes));
+        QVERIFY(QDir().mkpath(dir));
+        QString path = dir + QStringLiteral("/settings.ini");
+        const QByteArray encoded = QFile::encodeName(path);
+        if (kind == QLatin1String("directory"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(encoded.constData(), 0600), 0);
+        else if (kind == QLatin1String("link"))
+            QCOMPARE(::symlink("/dev/null", encoded.constData()), 0);
+        else
+            path = kind;
+        struct stat before;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+        const QStringList listing =
+            QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+
+        QStringList arguments{QStringLiteral("--settings"),      path,
+                              QStringLiteral("--probe-version"), QStringLiteral("4"),
+                              QStringLiteral("--strategy"),      QStringLiteral("tolerant")};
+        if (readOnly)
+            arguments << QStringLiteral("--read-only");
+        const Result result = runTool(arguments);
         QCOMPARE(result.exitCode, 3);
-        QVERIFY2(result.err.startsWith(QLatin1String("opengl-check: cannot write the settings file")),
-                 qPrintable(result.err));
+        QVERIFY2(
+            result.err.startsWith(QStringLiteral("opengl-check: the settings file %1 %2; ").arg(path, why)),
+            qPrintable(result.err));
         QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(result.out.isEmpty());
+        struct stat after;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 listing);
     }
 
     // A settings file that does not parse never aborts the start: the check passes, the file is
@@ -525,6 +580,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    int m_settingsNodes = 0;
 };
 
 QTEST_GUILESS_MAIN(tst_OpenglCheck)

@@ -7,19 +7,20 @@
 
 #include <memory>
 
-class QSettings;
-
 namespace Norvane::App {
 
-// The default settings store: an INI file read and written through QSettings. Every change is
-// written to disk at once, so a value stored by one start is there for the next even when the
-// process dies right after.
+// The default settings store: an INI file in the format of QSettings, which reads what the store
+// writes. Every change is written to disk at once, so a value stored by one start is there for
+// the next even when the process dies right after.
 //
-// A file that QSettings cannot read as it is never aborts a start-up and never loses its bytes:
-// one that does not parse is renamed aside (to "<file>.unreadable-<time>") before the store
-// first writes, and one that is no regular file or is larger than 16 MiB is renamed aside before
-// it is read, so a FIFO or a device at the path cannot stall the start. Each time a warning names
-// both paths, and the store goes on with what it could read.
+// A change rewrites only the line of its key (or adds one line), keeping every other byte,
+// comment and quoting of a hand-edited file; the file is replaced whole and at once, never in
+// part. The store uses only a regular file of the effective user: a symbolic link, a device, a
+// FIFO, a socket, a directory or another user's file at the path is never opened, renamed or
+// replaced; reads then find nothing and every write throws. A file that QSettings finds malformed,
+// or one larger than 16 MiB, never aborts a start and never loses its bytes: at the first write it
+// is renamed aside (to "<file>.unreadable-<time>"), a warning names both paths, and the store
+// starts a new file with the values it could read.
 class NORVANEHOST_EXPORT IniSettingsManager : public ISettingsManager
 {
 public:
@@ -32,6 +33,10 @@ public:
 
     QString filePath() const;
 
+    // Why the store does not use the file at its path, as a sentence that names the path; empty
+    // while it does.
+    QString refusal() const;
+
     // Where an unreadable file was kept; empty while none was set aside.
     QString setAsidePath() const;
 
@@ -42,13 +47,11 @@ public:
     void SetInt(const std::string& key, int value) override;
 
 private:
-    void prepareToWrite();
-    void syncOrThrow();
+    struct State;
 
-    QString m_filePath;
-    std::unique_ptr<QSettings> m_settings;
-    bool m_checkedBeforeWriting = false;
-    QString m_setAsidePath;
+    void write(const std::string& key, const int* value);
+
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace Norvane::App

@@ -99,7 +99,9 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     options.strategy = common.parseStrategy(parser);
     // The order of these steps is what makes them right, so they are all here. --app renames the
     // application first, because every path below derives from its name: the default settings
-    // file and the data location, and so the cache. --read-only then copies both and points the
+    // file and the data location, and so the cache. A settings path that the store leaves alone
+    // (a device, a FIFO, a link: no regular file of this user) stops the run before anything is
+    // copied or read, with or without --read-only. --read-only then copies both and points the
     // data location at the copies (XDG_DATA_HOME), before anything, the check above all, asks
     // for the cache's path; the original cache's path is taken before the switch, its copy's
     // after it.
@@ -108,6 +110,9 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     options.settingsFile = parser.isSet(common.settings)
                                ? parser.value(common.settings)
                                : Norvane::App::IniSettingsManager::defaultFilePath();
+    const QString settingsRefusal = Norvane::App::IniSettingsManager(options.settingsFile).refusal();
+    if (!settingsRefusal.isEmpty())
+        throw CommandError(settingsRefusal.toStdString());
     std::unique_ptr<ReadOnlyCopies> copies;
     if (parser.isSet(readOnly)) {
         const QString originalCache = Norvane::BlockList::cacheFilePath();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace Norvane::App::detail {
+
+// What is at the settings path, seen without following a symbolic link and without opening
+// anything but a regular file of this user, so that a device, a FIFO or a socket is never opened
+// (and never blocks), and nothing of someone else's is read as settings or replaced.
+struct SettingsFileState
+{
+    enum class Kind {
+        Absent,    // nothing there: a write creates the file
+        Ours,      // a regular file of the effective user, read into `bytes`
+        Oversized, // such a file, too large to be settings: not read
+        Refused,   // anything else: never read, renamed or replaced
+    };
+    Kind kind = Kind::Absent;
+    QString refusal; // for Refused: what the path is, e.g. "is a FIFO"
+    QByteArray bytes;
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
+};
+
+SettingsFileState inspectSettingsFile(const QString& path, qint64 maxBytes);
+
+// Replaces the file with `bytes` at once: a new file beside it is written, flushed to disk and
+// renamed over it, so that a reader sees the old file or the new one, whole, never a part. The
+// rename happens only while the path still holds what `expected` saw (nothing where there was
+// nothing, or the same file). Throws std::runtime_error, naming the path and why, on any failure;
+// the previous file is then as it was.
+void replaceSettingsFile(const QString& path, const QByteArray& bytes, const SettingsFileState& expected);
+
+// Renames the file that `expected` saw to "<path>.unreadable-<UTC time>" beside it, replacing
+// nothing that is already there. Returns the new path; throws std::runtime_error on failure.
+QString keepSettingsFileAside(const QString& path, const SettingsFileState& expected);
+
+} // namespace Norvane::App::detail
