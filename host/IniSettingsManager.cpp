@@ -16,9 +16,6 @@ namespace {
 using detail::IniDocument;
 using detail::SettingsFileState;
 
-// A settings file of the default services holds a few keys; far more is no settings file.
-constexpr qint64 maxSettingsFileBytes = 16 * 1024 * 1024;
-
 QString toKey(const std::string& key)
 {
     return IniDocument::normalizedKey(QString::fromUtf8(key.data(), static_cast<int>(key.size())));
@@ -74,7 +71,8 @@ IniSettingsManager::IniSettingsManager(const QString& filePath) : m_state(std::m
     m_state->filePath = QFileInfo(filePath).absoluteFilePath();
     // Reading changes nothing on disk: a file that cannot be used as it is waits for the first
     // write, which sets it aside or refuses.
-    const SettingsFileState file = detail::inspectSettingsFile(m_state->filePath, maxSettingsFileBytes);
+    const SettingsFileState file =
+        detail::inspectSettingsFile(m_state->filePath, detail::settingsFileMaxBytes);
     if (file.kind == SettingsFileState::Kind::Refused)
         m_state->refusal = reasonOf(file);
     else if (file.kind == SettingsFileState::Kind::Ours)
@@ -143,7 +141,7 @@ void IniSettingsManager::write(const std::string& rawKey, const int* value)
     if (key.isEmpty())
         throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) +
                                  ": the key is empty");
-    SettingsFileState file = detail::inspectSettingsFile(state.filePath, maxSettingsFileBytes);
+    SettingsFileState file = detail::inspectSettingsFile(state.filePath, detail::settingsFileMaxBytes);
     if (file.kind == SettingsFileState::Kind::Refused) {
         state.refusal = reasonOf(file);
         state.document = IniDocument();

@@ -1,7 +1,7 @@
 #include <host/KeyTableLinksManager.h>
 
-#include <QFileInfo>
-#include <QSettings>
+#include "IniDocument.h"
+#include "SettingsFile.h"
 
 namespace Norvane::App {
 namespace {
@@ -30,13 +30,15 @@ KeyTableLinksManager::KeyTableLinksManager()
 
 KeyTableLinksManager::KeyTableLinksManager(const QString& overridesFile) : KeyTableLinksManager()
 {
-    // QSettings would block for good on a FIFO, and read a device without end.
-    if (!QFileInfo(overridesFile).isFile())
+    // Read as the settings store reads the same file: only a regular file of this user, never a
+    // FIFO or device that would block, and not past the size of a settings file.
+    const detail::SettingsFileState file =
+        detail::inspectSettingsFile(overridesFile, detail::settingsFileMaxBytes);
+    if (file.kind != detail::SettingsFileState::Kind::Ours)
         return;
-    QSettings overrides(overridesFile, QSettings::IniFormat);
-    overrides.beginGroup(QStringLiteral("Links"));
+    const detail::IniDocument overrides(file.bytes);
     for (const LinkEntry& entry : linkTable) {
-        const QString name = QString::fromUtf8(entry.keyString);
+        const QString name = QStringLiteral("Links/") + QString::fromUtf8(entry.keyString);
         if (overrides.contains(name))
             m_urls.insert(entry.key, overrides.value(name).toString());
     }

@@ -7,6 +7,9 @@
 
 namespace Norvane::App::detail {
 
+// A settings file of the default services holds a few keys; far more is no settings file.
+constexpr qint64 settingsFileMaxBytes = 16 * 1024 * 1024;
+
 // What is at the settings path, seen without following a symbolic link and without opening
 // anything but a regular file of this user, so that a device, a FIFO or a socket is never opened
 // (and never blocks), and nothing of someone else's is read as settings or replaced.

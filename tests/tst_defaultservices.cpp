@@ -500,10 +500,10 @@ private Q_SLOTS:
         if (listener >= 0)
             ::close(listener);
 
-        if (kind == QLatin1String("fifo")) {
-            KeyTableLinksManager links(file); // no overrides from a FIFO, and no wait for one
-            QCOMPARE(links.GetLink(FAQ_URL_erroropengl), KeyTableLinksManager().GetLink(FAQ_URL_erroropengl));
-        }
+        // The links manager reads the same path the same way: no overrides from a node that is
+        // not ours, and no wait on one.
+        const KeyTableLinksManager links(file);
+        QCOMPARE(links.GetLink(FAQ_URL_erroropengl), KeyTableLinksManager().GetLink(FAQ_URL_erroropengl));
     }
 
     void linksHaveDefaults()
