@@ -2,6 +2,7 @@
 #include <OpenglSwitcherAPI/OpenglSwitchHelper.h>
 
 #include "BlockListObserver.h"
+#include "EarlyDevicesListFetch.h"
 #include "OneShotNotice.h"
 #include "RendererBlockList.h"
 
@@ -50,6 +51,13 @@ std::string probeOpenglVersion()
 
 } // namespace
 
+void StartOpenglCheck(InitializationStrategy strategy)
+{
+    Ogl::OglManager::GetInstance().StartProbe();
+    if (strategy == Strict)
+        detail::beginEarlyDevicesListFetch();
+}
+
 OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,
                               const std::shared_ptr<ICustomizationManager>& customization,
                               const std::shared_ptr<ILinksManager>& links, QWidget* parent,
@@ -73,6 +81,9 @@ OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
         diagnostics::notifyBlockListObserver(outcome);
         passed = passed && !outcome.blocked();
+    } else {
+        // A download begun early for a Strict check that turned Tolerant is dropped unread.
+        detail::takeEarlyDevicesListFetch();
     }
 
     if (!passed) {

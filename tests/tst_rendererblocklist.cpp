@@ -431,9 +431,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<Source>("source");
         QTest::addColumn<bool>("blocked");
-        QTest::newRow("cache path is a directory") << "cache-is-directory" << Source::Fallback << true;
+        // The list the server sent could not be stored and no older one exists: it still counts
+        // for this check, matched in memory (it blocks nothing), rather than the fallback.
+        QTest::newRow("cache path is a directory") << "cache-is-directory" << Source::Download << false;
         QTest::newRow("read-only cache file") << "cache-read-only" << Source::Cache << false;
-        QTest::newRow("data directory cannot be created") << "no-data-directory" << Source::Fallback << true;
+        QTest::newRow("data directory cannot be created") << "no-data-directory" << Source::Download << false;
         QTest::newRow("fallback is a directory") << "fallback-is-directory" << Source::None << false;
         // A FIFO or an oversized file is never opened in a blocking way, nor read.
         QTest::newRow("cache is a FIFO") << "cache-fifo" << Source::Fallback << true;

@@ -5,6 +5,7 @@ if(NOT result EQUAL 0)
 endif()
 foreach(wanted
         "Norvane::App::InitializeOpengl("
+        "Norvane::App::StartOpenglCheck("
         "OpenglErrorDialog::OpenglErrorDialog("
         "OpenglErrorDialog::setMode("
         "OpenglErrorDialog::staticMetaObject"
@@ -23,8 +24,13 @@ string(FIND "${names}" "Norvane::App::diagnostics::setBlockListObserver" at)
 if(at EQUAL -1)
     message(FATAL_ERROR "not exported: the block-list observer of opengl-check")
 endif()
+string(FIND "${names}" "Norvane::App::diagnostics::setHostNameLookup" at)
+if(at EQUAL -1)
+    message(FATAL_ERROR "not exported: the resolver seam of the tests")
+endif()
 foreach(unwanted FillDevicesList readDevicesList devicesListEntry downloadDevicesList runBlockListStep
-        notifyBlockListObserver "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI"
+        notifyBlockListObserver httpGetDevicesList beginEarlyDevicesListFetch "OpenglSwitcher::"
+        "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI"
         "App::detail::")
     string(FIND "${names}" "${unwanted}" at)
     if(NOT at EQUAL -1)

@@ -5,6 +5,8 @@
 #include "DialogCloser.h"
 #include "ReadOnlyCopies.h"
 
+#include <OpenglSwitcherAPI/OpenglInitializer.h>
+
 #include "DevicesListCache.h"
 
 #include <host/FixedOglInfoSource.h>
@@ -103,18 +105,6 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         failUsage(parser,
                   QStringLiteral("--probe-version wants a number, not '%1'").arg(parser.value(probeVersion)));
 
-    // The real probe runs while the rest is set up: its context creation is most of the check's cost.
-    if (!parser.isSet(probeVersion) && !parser.isSet(probeRenderer))
-        Norvane::Ogl::OglManager::GetInstance().StartProbe();
-
-    std::unique_ptr<ReadOnlyCopies> copies;
-    if (parser.isSet(readOnly)) {
-        copies = std::make_unique<ReadOnlyCopies>(options.settingsFile,
-                                                  Norvane::App::detail::devicesListCacheFile());
-        options.settingsFile = copies->settingsCopy();
-        options.readOnlyCopiesIn = copies->directory();
-    }
-
     if (parser.isSet(probeVersion) || parser.isSet(probeRenderer)) {
         Norvane::Ogl::OglInfo info;
         info.majorVersion = fixedVersion;
@@ -123,6 +113,19 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         info.vendor = "opengl-check";
         Norvane::Ogl::OglManager::GetInstance().SetInfoSource(
             std::make_shared<Norvane::Ogl::FixedOglInfoSource>(info));
+    }
+
+    // The real probe and, under Strict, the list's download run while the rest is set up: the
+    // context creation and the server's answer are most of the check's cost. A fixed probe,
+    // installed above, is left alone.
+    Norvane::App::StartOpenglCheck(options.strategy);
+
+    std::unique_ptr<ReadOnlyCopies> copies;
+    if (parser.isSet(readOnly)) {
+        copies = std::make_unique<ReadOnlyCopies>(options.settingsFile,
+                                                  Norvane::App::detail::devicesListCacheFile());
+        options.settingsFile = copies->settingsCopy();
+        options.readOnlyCopiesIn = copies->directory();
     }
 
     // Nobody can answer a dialog without a display: it is closed at once, or rendered first.

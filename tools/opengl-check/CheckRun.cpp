@@ -40,6 +40,8 @@ QString sourceName(App::detail::BlockListOutcome::Source source)
         return QStringLiteral("cache");
     case App::detail::BlockListOutcome::Source::Fallback:
         return QStringLiteral("fallback");
+    case App::detail::BlockListOutcome::Source::Download:
+        return QStringLiteral("download");
     case App::detail::BlockListOutcome::Source::None:
         break;
     }
@@ -50,7 +52,7 @@ QString sourceName(App::detail::BlockListOutcome::Source source)
 BlockListReport reportOf(const App::detail::BlockListOutcome& outcome)
 {
     BlockListReport report;
-    report.url = App::detail::devicesListUrl().toString();
+    report.url = App::detail::devicesListUrlForReports();
     report.source = sourceName(outcome.source);
     report.path = outcome.path;
     report.entryCount = outcome.match.entryCount;
@@ -113,7 +115,7 @@ CheckRun runCheck(const CheckOptions& options)
     run.options = options;
     run.time = QDateTime::currentDateTimeUtc();
     run.system = collectSystemFacts();
-    run.serverBase = App::detail::downloadServerBase();
+    run.serverBase = App::detail::withPasswordMasked(App::detail::downloadServerBase());
 
     auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
     run.settingsFile = settings->filePath();

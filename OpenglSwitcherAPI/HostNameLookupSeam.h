@@ -1,0 +1,21 @@
+#pragma once
+
+// A test seam: a resolver that never answers (or answers what a test wants) for the checks of
+// this process, without a name lookup that leaves the machine. Not installed.
+//
+// It reaches the lookups of the shared library, those of InitializeOpengl and StartOpenglCheck.
+// A test that also links the block-list code itself has a second copy of the resolver, which
+// this does not replace.
+
+#include "HostNameResolver.h"
+
+#include <OpenglSwitcherAPI/openglswitcherapi_export.h>
+
+namespace Norvane::App::diagnostics {
+
+// Replaces the resolver for the lookups started after it; an empty function restores the
+// system's. Returns the one it replaces.
+OPENGLSWITCHERAPI_EXPORT detail::HostNameLookupFunction
+setHostNameLookup(detail::HostNameLookupFunction lookup);
+
+} // namespace Norvane::App::diagnostics
