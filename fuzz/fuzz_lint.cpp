@@ -2,10 +2,11 @@
 // redundant entries that its automaton finds must be exactly those that comparing every pair of
 // entries finds (on inputs small enough for that).
 
-#include "BlockListLint.h"
-#include "ContainedEntryFinder.h"
-#include "DevicesList.h"
-#include "DevicesListLineSplitter.h"
+#include "list/BlockListLint.h"
+
+#include "support/ReferenceReading.h"
+
+#include <OpenglSwitcherAPI/BlockList.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-using namespace Norvane::App::detail;
+using namespace Norvane::BlockList;
 
 namespace {
 
@@ -43,15 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // can still be compared quickly.
     if (bytes.size() <= 4096) {
         QList<QByteArray> patterns;
-        DevicesListLineSplitter splitter;
-        const auto collect = [&patterns](const QByteArray& line) {
-            const QByteArray entry = devicesListEntry(line).toUtf8();
-            if (!entry.isEmpty() && !patterns.contains(entry))
-                patterns.append(entry);
-        };
-        splitter.feed(bytes.constData(), bytes.size(), collect);
-        splitter.finish(collect);
-        const ContainedEntryFinder finder(patterns);
+        for (const reference::Entry& entry : reference::entriesOf(bytes)) {
+            const QByteArray text = entry.text.toUtf8();
+            if (!patterns.contains(text))
+                patterns.append(text);
+        }
+        const EntryAutomaton finder(patterns);
         for (const QByteArray& text : patterns) {
             int expected = -1;
             for (int i = 0; i < patterns.size() && expected < 0; ++i)
@@ -67,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(out.write(bytes) == bytes.size());
     }
     QList<LintFinding> findings;
-    require(lintDevicesList(listPath(), findings) == ListFileError::None);
+    require(lintDevicesList(listPath(), findings) == FileError::None);
     for (const LintFinding& finding : findings) {
         // Nothing the lint prints carries a control character to the terminal.
         for (const QChar c : finding.message)

@@ -7,8 +7,8 @@
 //     --check          InitializeOpengl(Strict) with a fixed probe, then print the download's verdict
 // Then it returns from main; the download server is NORVANE_DOWNLOAD_SERVER.
 
-#include "BlockListObserver.h"
-#include "HostNameLookupSeam.h"
+#include "BlockListLookupSeam_p.h"
+#include "BlockListObserver_p.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 

@@ -8,8 +8,8 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedInfoSource.h"
 
-#include "BlockListObserver.h"
-#include "DevicesListAnswer.h"
+#include "BlockListAnswer_p.h"
+#include "BlockListObserver_p.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 

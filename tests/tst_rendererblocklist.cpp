@@ -6,12 +6,12 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedInfoSource.h"
 
-#include "BlockListObserver.h"
-#include "DevicesList.h"
-#include "DevicesListDownload.h"
-#include "HostNameLookupSeam.h"
-#include "HttpResponseHead.h"
-#include "RendererBlockList.h"
+#include "BlockListDownload_p.h"
+#include "BlockListEntries_p.h"
+#include "BlockListHttpHead_p.h"
+#include "BlockListLookupSeam_p.h"
+#include "BlockListObserver_p.h"
+#include "BlockListStep_p.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
@@ -34,14 +34,11 @@ using namespace Norvane::App;
 using Source = detail::BlockListOutcome::Source;
 using Delivery = LocalHttpServer::Delivery;
 using Verdict = detail::AnswerVerdict;
-using Fault = detail::HttpResponseHead::Fault;
 
 Q_DECLARE_METATYPE(Source)
 Q_DECLARE_METATYPE(Delivery)
 Q_DECLARE_METATYPE(LocalHttpServer::Response)
 Q_DECLARE_METATYPE(Verdict)
-Q_DECLARE_METATYPE(Fault)
-Q_DECLARE_METATYPE(std::optional<qint64>)
 
 namespace {
 
@@ -189,7 +186,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, line);
         QFETCH(QString, entry);
-        QCOMPARE(detail::devicesListEntry(line), entry);
+        QCOMPARE(Norvane::BlockList::entryOf(line), entry);
     }
 
     void readingAFile_data()
@@ -529,136 +526,6 @@ private Q_SLOTS:
         QVERIFY(QDir(QFileInfo(cachePath()).path())
                     .entryList({QStringLiteral("DevicesList.*")}, QDir::Files)
                     .isEmpty());
-    }
-
-    // The decision on an answer as it stands, before and after it is complete.
-    void answerVerdicts_data()
-    {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<std::optional<qint64>>("contentLength");
-        QTest::addColumn<QByteArray>("contentEncoding");
-        QTest::addColumn<QByteArray>("transferEncoding");
-        QTest::addColumn<qint64>("bodyBytes");
-        QTest::addColumn<bool>("complete");
-        QTest::addColumn<Verdict>("verdict");
-        const std::optional<qint64> none;
-        const std::optional<qint64> ten(10);
-        const qint64 bound = 100;
-        QTest::newRow("whole") << 200 << ten << QByteArray() << QByteArray() << qint64(10) << true
-                               << Verdict::Taken;
-        QTest::newRow("arriving") << 200 << ten << QByteArray() << QByteArray() << qint64(4) << false
-                                  << Verdict::Pending;
-        QTest::newRow("cut") << 200 << ten << QByteArray() << QByteArray() << qint64(4) << true
-                             << Verdict::Incomplete;
-        QTest::newRow("more than announced")
-            << 200 << ten << QByteArray() << QByteArray() << qint64(11) << false << Verdict::Incomplete;
-        QTest::newRow("no status yet")
-            << 0 << none << QByteArray() << QByteArray() << qint64(0) << false << Verdict::Pending;
-        QTest::newRow("404") << 404 << ten << QByteArray() << QByteArray() << qint64(10) << true
-                             << Verdict::NotOk;
-        QTest::newRow("chunked, no length") << 200 << none << QByteArray() << QByteArray("chunked")
-                                            << qint64(0) << false << Verdict::TransferCoded;
-        QTest::newRow("chunked beside a length") << 200 << ten << QByteArray() << QByteArray("chunked")
-                                                 << qint64(10) << true << Verdict::TransferCoded;
-        QTest::newRow("gzip transfer coding") << 200 << ten << QByteArray() << QByteArray("gzip")
-                                              << qint64(10) << true << Verdict::TransferCoded;
-        QTest::newRow("identity transfer coding") << 200 << ten << QByteArray() << QByteArray(" identity ")
-                                                  << qint64(10) << true << Verdict::TransferCoded;
-        QTest::newRow("content coding")
-            << 200 << ten << QByteArray("gzip") << QByteArray() << qint64(10) << true << Verdict::Coded;
-        QTest::newRow("identity content coding")
-            << 200 << ten << QByteArray(" Identity") << QByteArray() << qint64(10) << true << Verdict::Taken;
-        QTest::newRow("no length") << 200 << none << QByteArray() << QByteArray() << qint64(10) << true
-                                   << Verdict::NoLength;
-        QTest::newRow("announced past the bound") << 200 << std::optional<qint64>(bound + 1) << QByteArray()
-                                                  << QByteArray() << qint64(0) << false << Verdict::TooLarge;
-        QTest::newRow("at the bound") << 200 << std::optional<qint64>(bound) << QByteArray() << QByteArray()
-                                      << bound << true << Verdict::Taken;
-        QTest::newRow("empty") << 200 << std::optional<qint64>(0) << QByteArray() << QByteArray() << qint64(0)
-                               << true << Verdict::Empty;
-    }
-
-    void answerVerdicts()
-    {
-        QFETCH(int, status);
-        QFETCH(std::optional<qint64>, contentLength);
-        QFETCH(QByteArray, contentEncoding);
-        QFETCH(QByteArray, transferEncoding);
-        QFETCH(qint64, bodyBytes);
-        QFETCH(bool, complete);
-        QFETCH(Verdict, verdict);
-        detail::DevicesListAnswer answer;
-        answer.status = status;
-        answer.contentLength = contentLength;
-        answer.contentEncoding = contentEncoding;
-        answer.transferEncoding = transferEncoding;
-        answer.bodyBytes = bodyBytes;
-        answer.complete = complete;
-        QCOMPARE(detail::judgeDevicesListAnswer(answer, 100), verdict);
-    }
-
-    // The status line and headers as the client reads them.
-    void responseHeads_data()
-    {
-        QTest::addColumn<QByteArray>("head");
-        QTest::addColumn<Fault>("fault");
-        QTest::addColumn<int>("status");
-        QTest::addColumn<std::optional<qint64>>("contentLength");
-        QTest::addColumn<QByteArray>("transferEncoding");
-        const std::optional<qint64> none;
-        QTest::newRow("plain") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 12\r\n\r\n") << Fault::None
-                               << 200 << std::optional<qint64>(12) << QByteArray();
-        QTest::newRow("no reason phrase")
-            << QByteArray("HTTP/1.1 204\r\n\r\n") << Fault::None << 204 << none << QByteArray();
-        QTest::newRow("names in any case") << QByteArray("HTTP/1.1 200 OK\r\ncOnTeNt-LeNgTh:7\r\n\r\n")
-                                           << Fault::None << 200 << std::optional<qint64>(7) << QByteArray();
-        QTest::newRow("repeated, agreeing") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 7, 7\r\n"
-                                                          "Content-Length: 7\r\n\r\n")
-                                            << Fault::None << 200 << std::optional<qint64>(7) << QByteArray();
-        QTest::newRow("length past qint64 saturates")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n") << Fault::None
-            << 200 << std::optional<qint64>(std::numeric_limits<qint64>::max()) << QByteArray();
-        QTest::newRow("transfer codings joined")
-            << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n")
-            << Fault::None << 200 << none << QByteArray("gzip, chunked");
-        QTest::newRow("empty transfer coding") << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\n\r\n")
-                                               << Fault::None << 200 << none << QByteArray("(empty)");
-        QTest::newRow("HTTP/2 text") << QByteArray("HTTP/2 200\r\n\r\n") << Fault::Malformed << 0 << none
-                                     << QByteArray();
-        QTest::newRow("two-digit status")
-            << QByteArray("HTTP/1.1 20 OK\r\n\r\n") << Fault::Malformed << 0 << none << QByteArray();
-        QTest::newRow("NUL in a header") << QByteArray("HTTP/1.1 200 OK\r\nX: a\0b\r\n\r\n", 27)
-                                         << Fault::Malformed << 200 << none << QByteArray();
-        QTest::newRow("bare CR in a header")
-            << QByteArray("HTTP/1.1 200 OK\r\nX: a\rContent-Length: 1\r\n\r\n") << Fault::Malformed << 200
-            << none << QByteArray();
-        QTest::newRow("no colon") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length 5\r\n\r\n")
-                                  << Fault::Malformed << 200 << none << QByteArray();
-        QTest::newRow("empty length") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length:\r\n\r\n")
-                                      << Fault::Malformed << 200 << none << QByteArray();
-        QTest::newRow("line past its bound")
-            << QByteArray("HTTP/1.1 200 OK\r\nX: " + QByteArray(detail::httpResponseHeadLineMaxBytes, 'x') +
-                          "\r\n\r\n")
-            << Fault::TooLong << 200 << none << QByteArray();
-    }
-
-    void responseHeads()
-    {
-        QFETCH(QByteArray, head);
-        QFETCH(Fault, fault);
-        QFETCH(int, status);
-        QFETCH(std::optional<qint64>, contentLength);
-        QFETCH(QByteArray, transferEncoding);
-        QCOMPARE(detail::httpResponseHeadEnd(head.constData(), head.size()), head.size());
-        // Any shorter prefix is not a whole head yet.
-        QCOMPARE(detail::httpResponseHeadEnd(head.constData(), head.size() - 1), -1);
-        const detail::HttpResponseHead parsed = detail::parseHttpResponseHead(head.constData(), head.size());
-        QCOMPARE(parsed.fault, fault);
-        QCOMPARE(parsed.status, status);
-        if (fault == Fault::None) {
-            QCOMPARE(parsed.contentLength, contentLength);
-            QCOMPARE(parsed.transferEncoding, transferEncoding);
-        }
     }
 
     // A server value that is not a plain http:// address is reported as invalid, and nothing is

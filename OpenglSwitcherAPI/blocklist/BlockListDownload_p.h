@@ -1,0 +1,80 @@
+#pragma once
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the OpenglSwitcherAPI API. It exists purely as an implementation
+// detail. This header file may change from version to version without notice, or even be
+// removed.
+//
+// We mean it.
+
+#include "BlockListHttpClient_p.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace Norvane::App::detail {
+
+// How long the check waits for the download server, in milliseconds, counted from the start of
+// the download.
+constexpr int devicesListDownloadTimeoutMs = 2000;
+
+// http://download.norvane.com/dl/support/DevicesList, or the same path on the server that
+// NORVANE_DOWNLOAD_SERVER names (a base URL such as http://127.0.0.1:8123) for staging and tests.
+QUrl devicesListUrl();
+
+// The server's base URL in use: NORVANE_DOWNLOAD_SERVER when set, else the built-in one.
+QString downloadServerBase();
+
+// A URL or server value as it may be shown: a password in it becomes "***". Works on any text,
+// also on one that does not parse as a URL.
+QString withPasswordMasked(const QString& url);
+
+// The list URL as reports show it: masked, and spelled as the server value was, also when that
+// value is invalid.
+QString devicesListUrlForReports();
+
+// Takes the list's URL apart for the GET. Returns false, with the reason, when it is not a plain
+// http:// URL with a host, a port from 1 to 65535 and no query or fragment; no request is then made.
+bool httpGetTargetOf(const QUrl& url, HttpGetTarget& target, QString& invalidReason);
+
+// One download of the list, begun at construction on a worker thread of its own and bounded by
+// devicesListDownloadTimeoutMs from that moment. A host may begin it early and collect it later:
+// the wait in collect() is only for what is left of the bound.
+class DevicesListFetch
+{
+public:
+    DevicesListFetch(const QUrl& url, qint64 maxBytes);
+    // Stops a download still running, at once, and waits the few milliseconds its worker needs to
+    // close its socket. A host-name lookup still running is left to itself.
+    ~DevicesListFetch();
+    DevicesListFetch(const DevicesListFetch&) = delete;
+    DevicesListFetch& operator=(const DevicesListFetch&) = delete;
+
+    // Waits until the download ends or its bound passes, on a thread with an event loop in a
+    // nested QEventLoop (the thread's other events keep coming), then stops it and hands over
+    // what it got. Call once.
+    DevicesListDownload collect();
+
+private:
+    void stop();
+
+    int m_wake = -1; // written to stop the worker
+    int m_done = -1; // written by the worker when it has its result
+    std::chrono::steady_clock::time_point m_deadline;
+    std::atomic<bool> m_finished{false};
+    DevicesListDownload m_result; // the worker's until m_finished
+    std::thread m_worker;
+};
+
+// Downloads the list and waits for it: a DevicesListFetch begun and collected at once.
+DevicesListDownload downloadDevicesList(const QUrl& url, qint64 maxBytes);
+
+} // namespace Norvane::App::detail

@@ -1,0 +1,58 @@
+#include "SystemFacts.h"
+
+#include <QGuiApplication>
+#include <QProcessEnvironment>
+#include <QSysInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Variables read by Mesa, libglvnd, the NVIDIA driver, the dynamic loader and Qt's platform
+// plugins that change which OpenGL implementation, version or platform a process gets.
+const char* const openglPrefixes[] = {
+    "MESA_", "LIBGL_",  "GALLIUM_", "LP_",         "__GLX_",    "__GL_",     "__EGL_",  "EGL_",
+    "DRI_",  "QT_QPA_", "QT_XCB_",  "QT_WAYLAND_", "QT_OPENGL", "QT_ANGLE_", "QSG_RHI", "QT_QUICK_BACKEND"};
+const char* const openglNames[] = {"LD_LIBRARY_PATH", "LD_PRELOAD", "vblank_mode", "XDG_SESSION_TYPE"};
+
+bool changesOpengl(const QString& name)
+{
+    for (const char* prefix : openglPrefixes)
+        if (name.startsWith(QLatin1String(prefix)))
+            return true;
+    for (const char* exact : openglNames)
+        if (name == QLatin1String(exact))
+            return true;
+    return false;
+}
+
+} // namespace
+
+SystemFacts collectSystemFacts()
+{
+    SystemFacts facts;
+    facts.qtRuntimeVersion = QString::fromLatin1(qVersion());
+    facts.qtBuildVersion = QStringLiteral(QT_VERSION_STR);
+    facts.os = QSysInfo::prettyProductName();
+    facts.kernel = QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion();
+    facts.cpuArchitecture = QSysInfo::currentCpuArchitecture();
+    if (qGuiApp)
+        facts.qtPlatform = QGuiApplication::platformName();
+    facts.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+    facts.display = qEnvironmentVariable("DISPLAY");
+    facts.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QStringList names = environment.keys();
+    std::sort(names.begin(), names.end());
+    for (const QString& name : names)
+        if (changesOpengl(name))
+            facts.openglEnvironment.append({name, environment.value(name)});
+    return facts;
+}
+
+bool hasVisibleDisplay()
+{
+    const QString platform = qGuiApp ? QGuiApplication::platformName() : QString();
+    return !platform.isEmpty() && platform != QLatin1String("offscreen") &&
+           !platform.startsWith(QLatin1String("minimal"));
+}
