@@ -566,6 +566,8 @@ private Q_SLOTS:
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
         QCOMPARE(outcome.download.verdict, Verdict::InvalidServer);
         QVERIFY(!outcome.download.errorString.isEmpty());
+        QVERIFY2(!outcome.download.errorString.contains(QLatin1String("secret")),
+                 qPrintable(outcome.download.errorString));
         QVERIFY(m_server->requests().isEmpty());
         QCOMPARE(readAll(cachePath()), previous);
         QVERIFY(outcome.blocked());

@@ -85,7 +85,9 @@ bool httpGetTargetOf(const QUrl& url, HttpGetTarget& target, QString& invalidRea
     if (!url.isValid() || url.isEmpty()) {
         invalidReason = url.isEmpty() ? QStringLiteral("NORVANE_DOWNLOAD_SERVER is longer than %1 characters")
                                             .arg(serverValueMaxLength)
-                                      : QStringLiteral("not a valid URL: %1").arg(url.errorString());
+                                      // QUrl's text goes on to quote the whole value, password and all.
+                                      : QStringLiteral("not a valid URL: %1")
+                                            .arg(url.errorString().section(QLatin1Char(';'), 0, 0));
         return false;
     }
     // The list is fetched in plain HTTP on purpose (its wholeness is judged, not its origin):
