@@ -47,6 +47,8 @@ private Q_SLOTS:
                                                << Fault::None << 200 << none << QByteArray("(empty)");
         QTest::newRow("HTTP/2 text") << QByteArray("HTTP/2 200\r\n\r\n") << Fault::Malformed << 0 << none
                                      << QByteArray();
+        QTest::newRow("status 000") << QByteArray("HTTP/1.1 000 OK\r\nContent-Length: 1\r\n\r\n")
+                                    << Fault::Malformed << 0 << none << QByteArray();
         QTest::newRow("two-digit status")
             << QByteArray("HTTP/1.1 20 OK\r\n\r\n") << Fault::Malformed << 0 << none << QByteArray();
         QTest::newRow("NUL in a header") << QByteArray("HTTP/1.1 200 OK\r\nX: a\0b\r\n\r\n", 27)

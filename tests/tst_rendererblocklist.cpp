@@ -478,6 +478,8 @@ private Q_SLOTS:
                                     << Verdict::Taken;
         QTest::newRow("raw, LF line ends")
             << raw("HTTP/1.0 200 OK\nContent-Length: 17\n\n" + shortList) << Verdict::Taken;
+        QTest::newRow("status 000, no length")
+            << raw("HTTP/1.1 000 OK\r\n\r\n" + shortList) << Verdict::Malformed;
         QTest::newRow("not HTTP") << raw("SSH-2.0-OpenSSH_9.2\r\n\r\n" + shortList) << Verdict::Malformed;
         QTest::newRow("HTTP/0.9 body only") << raw(shortList + "\n") << Verdict::Malformed;
         QTest::newRow("two Content-Lengths that disagree")

@@ -281,6 +281,8 @@ private:
         const AnswerVerdict verdict = judgeDevicesListAnswer(m_answer, m_maxBytes);
         if (verdict != AnswerVerdict::Pending)
             return fail(verdict);
+        if (!m_answer.contentLength) // the judge never lets such an answer go on; the body needs one
+            return fail(AnswerVerdict::Malformed);
         // Judged Pending, the answer has a Content-Length within the bound.
         m_body.resize(int(*m_answer.contentLength));
         std::memcpy(m_body.data(), m_head.constData() + end, std::size_t(early));

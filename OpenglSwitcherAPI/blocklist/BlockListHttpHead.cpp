@@ -41,7 +41,8 @@ bool parseStatusLine(const QByteArray& line, HttpResponseHead& head)
             return false;
         status = status * 10 + (line[i] - '0');
     }
-    if (line.size() > 12 && line[12] != ' ')
+    // Status codes run from 100; a smaller one is no status at all.
+    if (status < 100 || (line.size() > 12 && line[12] != ' '))
         return false;
     head.status = status;
     head.reason = line.mid(13);
