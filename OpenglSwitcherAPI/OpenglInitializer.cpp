@@ -71,6 +71,7 @@ OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,
     const OpenglImplementation implementation = OpenglSwitchHelper::currentImplementation();
 
     // After a pass the counter is prepared afresh; only a failed probe reads what is stored.
+    // Its key is spelled once, for the library and for opengl-check, in SettingsKeys_p.h.
     const int failureCount =
         passed ? (implementation == Software ? 1 : 0) : settings->GetInt(settingsKeys::failureCount(), 0);
 

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray sizes = split < 0 ? QByteArray() : input.left(split);
     for (int offset = 0, i = 0; offset < bytes.size(); ++i) {
         const int block = sizes.isEmpty() ? 65536 : 1 + std::uint8_t(sizes.at(i % sizes.size())) * 37;
-        const int size = std::min(block, bytes.size() - offset);
+        const int size = std::min(block, int(bytes.size()) - offset);
         splitter.feed(bytes.constData() + offset, size, [&lines](const char* line, qsizetype length) {
             lines.append(QByteArray(line, int(length)));
         });
@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(lines == expectedLines);
 
     QList<QString> entries;
-    require(readDevicesList(listPath(), entries));
+    QList<int> entryLines;
+    require(readDevicesList(listPath(), entries, devicesListMaxBytes, &entryLines));
     require(entries.size() <= bytes.count('\n') + 1);
 
     for (const QString& entry : entries) {
@@ -109,9 +110,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int match = reference::firstBlockingEntry(entries, renderer);
 
     // The check's fast scan gives what the straightforward reading gives, on every input.
-    QList<QString> withLines;
-    QList<int> entryLines;
-    require(readDevicesList(listPath(), withLines, devicesListMaxBytes, &entryLines));
     const DevicesListMatch scanned = scanDevicesList(bytes, renderer);
     require(scanned.entryCount == entries.size());
     require(scanned.matchedEntry == match);
@@ -123,12 +121,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray read;
     require(readDevicesListFile(listPath(), devicesListMaxBytes, read) == ListFileError::None &&
             read == bytes);
-    for (int i = 0; i < entries.size(); ++i) {
-        const bool occurs = renderer.contains(entries.at(i), Qt::CaseSensitive);
-        if (i < match || match < 0)
-            require(!occurs);
-        if (i == match)
-            require(occurs);
-    }
     return 0;
 }

@@ -1,6 +1,8 @@
 // Arbitrary bytes as a block-list file for the maintainers' lint: it must not crash, and the
 // redundant entries that its automaton finds must be exactly those that comparing every pair of
-// entries finds (on inputs small enough for that).
+// entries finds (on inputs small enough for that). scripts/fuzz gives it inputs of up to 400 bytes: the
+// lint is linear, but costs enough per byte under the sanitizers that longer inputs would keep it
+// well below a thousand inputs a second.
 
 #include "list/BlockListLint.h"
 
@@ -10,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -42,12 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The automaton against every pair, over the distinct entries in line order, where every pair
     // can still be compared quickly.
-    if (bytes.size() <= 4096) {
+    if (bytes.size() <= 1024) {
         QList<QByteArray> patterns;
+        QSet<QByteArray> seen;
         for (const reference::Entry& entry : reference::entriesOf(bytes)) {
             const QByteArray text = entry.text.toUtf8();
-            if (!patterns.contains(text))
+            if (!seen.contains(text)) {
+                seen.insert(text);
                 patterns.append(text);
+            }
         }
         const EntryAutomaton finder(patterns);
         for (const QByteArray& text : patterns) {

@@ -4,6 +4,7 @@
 // download still running ends at once and stores nothing.
 
 #include "support/FakeSettingsManager.h"
+#include "support/Fixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedInfoSource.h"
@@ -31,14 +32,6 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
 LocalHttpServer::Response answer(int status, const QByteArray& body, Delivery delivery = Delivery::Whole)
@@ -296,8 +289,10 @@ private:
     CheckTrace strictCheck(const QByteArray& oldCache, bool early)
     {
         QDir(m_home->path() + QStringLiteral("/Norvane")).removeRecursively();
-        if (!oldCache.isEmpty())
-            writeFile(cachePath(), oldCache);
+        if (!oldCache.isEmpty()) {
+            QDir().mkpath(QFileInfo(cachePath()).path());
+            writeFixture(cachePath(), oldCache);
+        }
         CheckTrace trace;
         m_source->journal = &trace.journal;
         auto settings = std::make_shared<FakeSettingsManager>(&trace.journal);

@@ -15,6 +15,7 @@
 #include <host/OglManager.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTextStream>
 
@@ -92,11 +93,26 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
 
     CheckOptions options;
     options.strategy = common.parseStrategy(parser);
+    // The order of these steps is what makes them right, so they are all here. --app renames the
+    // application first, because every path below derives from its name: the default settings
+    // file and the data location, and so the cache. --read-only then copies both and points the
+    // data location at the copies (XDG_DATA_HOME), before anything, the check above all, asks
+    // for the cache's path; the original cache's path is taken before the switch, its copy's
+    // after it.
     if (parser.isSet(app))
         actAsApplication(parser, parser.value(app));
     options.settingsFile = parser.isSet(common.settings)
                                ? parser.value(common.settings)
                                : Norvane::App::IniSettingsManager::defaultFilePath();
+    std::unique_ptr<ReadOnlyCopies> copies;
+    if (parser.isSet(readOnly)) {
+        const QString originalCache = Norvane::App::diagnostics::blockListCacheFile();
+        copies = std::make_unique<ReadOnlyCopies>(options.settingsFile);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(copies->dataDirectory()));
+        copies->copyCache(originalCache, Norvane::App::diagnostics::blockListCacheFile());
+        options.settingsFile = copies->settingsCopy();
+        options.readOnlyCopiesIn = copies->directory();
+    }
     options.requestNotice = parser.isSet(requestNotice);
     common.installTranslations(parser);
     bool versionIsNumber = true;
@@ -120,14 +136,6 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     // context creation and the server's answer are most of the check's cost. A fixed probe,
     // installed above, is left alone.
     Norvane::App::StartOpenglCheck(options.strategy);
-
-    std::unique_ptr<ReadOnlyCopies> copies;
-    if (parser.isSet(readOnly)) {
-        copies = std::make_unique<ReadOnlyCopies>(options.settingsFile,
-                                                  Norvane::App::diagnostics::blockListCacheFile());
-        options.settingsFile = copies->settingsCopy();
-        options.readOnlyCopiesIn = copies->directory();
-    }
 
     // Nobody can answer a dialog without a display: it is closed at once, or rendered first.
     const QString screenshotFile = parser.value(common.screenshot);

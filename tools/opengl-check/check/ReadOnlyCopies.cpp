@@ -2,9 +2,6 @@
 
 #include "CommandLine.h"
 
-#include "BlockListObserver_p.h"
-
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -27,15 +24,21 @@ void copyRegularFile(const QString& from, const QString& to)
 
 } // namespace
 
-ReadOnlyCopies::ReadOnlyCopies(const QString& settingsFile, const QString& cacheFile)
+ReadOnlyCopies::ReadOnlyCopies(const QString& settingsFile)
 {
     if (!m_dir.isValid())
         throw CommandError("--read-only: cannot create a temporary directory");
     m_settingsCopy = m_dir.filePath(QStringLiteral("config/") + QFileInfo(settingsFile).fileName());
     QDir().mkpath(QFileInfo(m_settingsCopy).path());
     copyRegularFile(settingsFile, m_settingsCopy);
+}
 
-    const QString data = m_dir.filePath(QStringLiteral("data"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
-    copyRegularFile(cacheFile, Norvane::App::diagnostics::blockListCacheFile());
+QString ReadOnlyCopies::dataDirectory() const
+{
+    return m_dir.filePath(QStringLiteral("data"));
+}
+
+void ReadOnlyCopies::copyCache(const QString& originalCache, const QString& cacheCopy) const
+{
+    copyRegularFile(originalCache, cacheCopy);
 }
