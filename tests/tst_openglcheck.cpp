@@ -387,6 +387,9 @@ private Q_SLOTS:
     {
         const QByteArray served("GeForce 210\nRadeon HD 3000\n");
         LocalHttpServer server(served);
+        // Restored afterwards, not removed: without it a later Strict run would look the built-in
+        // server's name up, a lookup that leaves the machine.
+        const QByteArray loopbackServer = qgetenv("NORVANE_DOWNLOAD_SERVER");
         qputenv("NORVANE_DOWNLOAD_SERVER", server.baseUrl().toString().toUtf8());
         const Result result =
             runTool({QStringLiteral("--strategy"), QStringLiteral("strict"), QStringLiteral("--json"),
@@ -394,7 +397,7 @@ private Q_SLOTS:
                      QStringLiteral("--probe-version"), QStringLiteral("4"),
                      QStringLiteral("--probe-renderer"), QStringLiteral("AMD Radeon HD 3000 Series")},
                     QStringLiteral("minimal"));
-        qunsetenv("NORVANE_DOWNLOAD_SERVER");
+        qputenv("NORVANE_DOWNLOAD_SERVER", loopbackServer);
         QCOMPARE(result.exitCode, 1);
 
         QJsonParseError error;

@@ -847,9 +847,11 @@ private Q_SLOTS:
         useServer(QUrl(QStringLiteral("http://127.0.0.1:8123/")));
         QCOMPARE(detail::devicesListUrl(),
                  QUrl(QStringLiteral("http://127.0.0.1:8123/dl/support/DevicesList")));
+        // Only the URL is formed here; nothing looks the name up.
         qunsetenv("NORVANE_DOWNLOAD_SERVER");
         QCOMPARE(detail::devicesListUrl(),
                  QUrl(QStringLiteral("http://download.norvane.com/dl/support/DevicesList")));
+        useServer(m_server->baseUrl());
     }
 
 private:
