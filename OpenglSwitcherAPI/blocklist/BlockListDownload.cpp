@@ -22,7 +22,7 @@ constexpr int serverValueMaxLength = 2048;
 
 const char devicesListPath[] = "/dl/support/DevicesList";
 
-void signal(int descriptor)
+void notify(int descriptor)
 {
     const std::uint64_t one = 1;
     // An eventfd counter cannot overflow from a handful of writes; nothing to retry.
@@ -151,7 +151,7 @@ DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
             DevicesListDownload result = httpGetDevicesList(target, maxBytes, m_deadline, m_wake);
             m_result = std::move(result);
             m_finished = true;
-            signal(m_done);
+            notify(m_done);
         });
     } catch (const std::system_error&) {
         m_result.errorString = QStringLiteral("no thread for the download");
@@ -172,7 +172,7 @@ void DevicesListFetch::stop()
 {
     if (!m_worker.joinable())
         return;
-    signal(m_wake);
+    notify(m_wake);
     m_worker.join();
 }
 

@@ -16,13 +16,15 @@ namespace Norvane::App {
 // Begins the start-up check's slow parts, so that InitializeOpengl later finds them done: the
 // OpenGL probe (OglManager::StartProbe()) and, under Strict, the download of the renderer block
 // list. Call it on the GUI thread right after the QApplication exists, then go on with the rest
-// of the start-up; it returns at once and calls no host service.
+// of the start-up; it returns at once, and of the host's services it calls only the probe's
+// StartProbe().
 //
 // InitializeOpengl then collects both and decides, logs, stores and calls the host exactly as it
 // would have without the early start. The download's 2000 ms bound counts from this call, so a
 // check that comes later waits only for what is left of it; what the server sent is held in
 // memory and stored, read back and matched inside the check, so a host that ends before its
-// check writes no cache.
+// check writes no cache. The download goes to the server named when it starts
+// (NORVANE_DOWNLOAD_SERVER at this call).
 //
 // Every combination is harmless:
 // - a Tolerant check drops a download begun for Strict, unread, and writes nothing;
