@@ -81,6 +81,14 @@ OpenglCheckOutcome::DownloadVerdict publicVerdict(detail::AnswerVerdict verdict)
         return Verdict::Incomplete;
     case detail::AnswerVerdict::TimedOut:
         return Verdict::TimedOut;
+    case detail::AnswerVerdict::TransferCoded:
+        return Verdict::TransferCoded;
+    case detail::AnswerVerdict::HeadTooLarge:
+        return Verdict::HeadTooLarge;
+    case detail::AnswerVerdict::Malformed:
+        return Verdict::Malformed;
+    case detail::AnswerVerdict::InvalidServer:
+        return Verdict::InvalidServer;
     case detail::AnswerVerdict::NetworkError:
     case detail::AnswerVerdict::Pending: // a finished download is never pending
         break;
@@ -95,6 +103,8 @@ OpenglCheckOutcome::ListSource publicSource(BlockListOutcome::Source source)
         return OpenglCheckOutcome::ListSource::Cache;
     case BlockListOutcome::Source::Fallback:
         return OpenglCheckOutcome::ListSource::Fallback;
+    case BlockListOutcome::Source::Download:
+        return OpenglCheckOutcome::ListSource::Download;
     case BlockListOutcome::Source::None:
         break;
     }
@@ -108,6 +118,8 @@ const char* sourceName(OpenglCheckOutcome::ListSource source)
         return "cache";
     case OpenglCheckOutcome::ListSource::Fallback:
         return "fallback";
+    case OpenglCheckOutcome::ListSource::Download:
+        return "download";
     case OpenglCheckOutcome::ListSource::None:
         break;
     }

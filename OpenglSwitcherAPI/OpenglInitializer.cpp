@@ -1,6 +1,7 @@
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 #include <OpenglSwitcherAPI/OpenglSwitchHelper.h>
 
+#include "BlockListEarlyDownload_p.h"
 #include "BlockListStep_p.h"
 #include "OneShotNotice.h"
 #include "OpenglCheckOutcome_p.h"
@@ -113,6 +114,9 @@ OpenglStatus runCheck(const std::shared_ptr<ISettingsManager>& settings,
     if (strategy == Strict) {
         found.blockList = detail::runBlockListStep();
         passed = passed && !found.blockList->blocked();
+    } else {
+        // A download begun early for a Strict check that turned Tolerant is dropped unread.
+        detail::takeEarlyDevicesListFetch();
     }
     found.passed = passed;
 
@@ -139,6 +143,13 @@ OpenglStatus runCheck(const std::shared_ptr<ISettingsManager>& settings,
 }
 
 } // namespace
+
+void StartOpenglCheck(InitializationStrategy strategy)
+{
+    Ogl::OglManager::GetInstance().StartProbe();
+    if (strategy == Strict)
+        detail::beginEarlyDevicesListFetch();
+}
 
 OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,
                               const std::shared_ptr<ICustomizationManager>& customization,

@@ -9,6 +9,7 @@
 #include "support/FakeSettingsManager.h"
 #include "support/LocalHttpServer.h"
 #include "support/ReferenceReading.h"
+#include "support/ResolverStandIn.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
@@ -23,6 +24,9 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <thread>
+
+#include <sys/resource.h>
 
 using namespace Norvane;
 
@@ -170,6 +174,67 @@ void BM_CheckStrictUnreachable(benchmark::State& state)
 BENCHMARK(BM_CheckStrictUnreachable)
     ->Arg(0)
     ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// CPU time of the whole process, all its threads, in milliseconds.
+double processCpuMs()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+// Wall time of a Strict check against a hostile server or resolver, which the 2000 ms from the
+// download's start bound; cpu_ms_after is the CPU the process spends in the 300 ms after the
+// check returned, with this thread asleep: what of the download still runs (nothing should).
+void BM_CheckStrictHostile(benchmark::State& state)
+{
+    installProbe();
+    LocalHttpServer server;
+    LocalHttpServer::Response response;
+    response.body = makeList(1000);
+    const char* labels[] = {"header never ends", "header dripped", "resolver never answers", "body dripped"};
+    state.SetLabel(labels[state.range(0)]);
+    ResolverStandIn::Rule previousLookup;
+    QString base = server.baseUrl().toString();
+    switch (state.range(0)) {
+    case 0:
+        response.delivery = LocalHttpServer::Delivery::EndlessHeader;
+        break;
+    case 1:
+        response.delivery = LocalHttpServer::Delivery::DripHeader;
+        response.dripBytes = 1;
+        break;
+    case 2:
+        previousLookup =
+            ResolverStandIn::setRule([](const std::string&) { return ResolverStandIn::Answer::Never; });
+        base = QStringLiteral("http://blocklist.test:%1").arg(server.baseUrl().port());
+        break;
+    default:
+        response.delivery = LocalHttpServer::Delivery::Drip;
+        break;
+    }
+    server.setResponse(response);
+    qputenv("NORVANE_DOWNLOAD_SERVER", base.toUtf8());
+    double cpuAfter = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        runCheck(App::Strict);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+        const double before = processCpuMs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cpuAfter += processCpuMs() - before;
+    }
+    state.counters["cpu_ms_after"] = cpuAfter / double(state.iterations());
+    if (state.range(0) == 2)
+        ResolverStandIn::setRule(previousLookup);
+}
+BENCHMARK(BM_CheckStrictHostile)
+    ->DenseRange(0, 3)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

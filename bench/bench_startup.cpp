@@ -4,6 +4,11 @@
 // right after the QApplication the probe runs during the other work, and the check only collects
 // its answer.
 //
+// What it cannot see: every iteration runs in the same process, so the OpenGL driver loads only
+// once, in the first, and later context creations find it loaded. That load is most of a real
+// start's probe (about 60 ms of 75 ms under llvmpipe), and where StartProbe() costs it on the GUI
+// thread this benchmark does not show it. bench_startup_processes measures in fresh processes.
+//
 // Counters: check_ms is what the check adds after the other work; the time is QApplication to the
 // check's return.
 

@@ -1,6 +1,6 @@
 // Arbitrary server answers for the decision whether a download is a whole list: only a complete
-// 200 in the identity coding, exactly as long as its Content-Length and within the bound, is
-// taken, and a download is never stopped early that would have ended as a whole list.
+// 200 in the identity coding without a transfer coding, exactly as long as its Content-Length and within the
+// bound, is taken, and a download is never stopped early that would have ended as a whole list.
 
 #include "BlockListAnswer_p.h"
 
@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & 8)
         answer.bodyBytes = answer.contentLength.value_or(answer.bodyBytes);
     const qint64 maxBytes = 1 + take<std::uint16_t>(data, size);
-    answer.contentEncoding = QByteArray(reinterpret_cast<const char*>(data), int(size));
+    // The rest is one header's value: the content coding, or the transfer coding.
+    (flags & 32 ? answer.transferEncoding : answer.contentEncoding) =
+        QByteArray(reinterpret_cast<const char*>(data), int(size));
     answer.complete = flags & 16;
 
     const AnswerVerdict verdict = judgeDevicesListAnswer(answer, maxBytes);
@@ -52,11 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (verdict == AnswerVerdict::Taken) {
         require(answer.complete && answer.status == 200);
         require(coding.isEmpty() || coding == "identity");
+        require(answer.transferEncoding.trimmed().isEmpty());
         require(answer.contentLength && *answer.contentLength == answer.bodyBytes);
         require(answer.bodyBytes > 0 && answer.bodyBytes <= maxBytes);
     }
     require((verdict == AnswerVerdict::Pending) <= !answer.complete);
-    require(verdict != AnswerVerdict::TimedOut && verdict != AnswerVerdict::NetworkError);
+    // Those are the download's own findings, never the judge's.
+    for (const AnswerVerdict own :
+         {AnswerVerdict::TimedOut, AnswerVerdict::NetworkError, AnswerVerdict::HeadTooLarge,
+          AnswerVerdict::Malformed, AnswerVerdict::InvalidServer})
+        require(verdict != own);
 
     // The same answer as it stood earlier, with fewer bytes in: a whole list was never given up.
     DevicesListAnswer earlier = answer;

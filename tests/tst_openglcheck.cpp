@@ -464,6 +464,9 @@ private Q_SLOTS:
     {
         const QByteArray served("GeForce 210\nRadeon HD 3000\n");
         LocalHttpServer server(served);
+        // Restored afterwards, not removed: without it a later Strict run would look the built-in
+        // server's name up, a lookup that leaves the machine.
+        const QByteArray loopbackServer = qgetenv("NORVANE_DOWNLOAD_SERVER");
         qputenv("NORVANE_DOWNLOAD_SERVER", server.baseUrl().toString().toUtf8());
         const Result result =
             runTool({QStringLiteral("--strategy"), QStringLiteral("strict"), QStringLiteral("--json"),
@@ -471,7 +474,7 @@ private Q_SLOTS:
                      QStringLiteral("--probe-version"), QStringLiteral("4"),
                      QStringLiteral("--probe-renderer"), QStringLiteral("AMD Radeon HD 3000 Series")},
                     QStringLiteral("minimal"));
-        qunsetenv("NORVANE_DOWNLOAD_SERVER");
+        qputenv("NORVANE_DOWNLOAD_SERVER", loopbackServer);
         QCOMPARE(result.exitCode, 1);
 
         QJsonParseError error;
@@ -505,6 +508,41 @@ private Q_SLOTS:
         const QJsonObject counter = json.value(QLatin1String("failureCount")).toObject();
         QVERIFY(counter.value(QLatin1String("before")).isNull());
         QVERIFY(counter.value(QLatin1String("after")).isNull());
+    }
+
+    // A server value that cannot be used is reported as invalid, and no report shows its password.
+    void invalidServerIsReportedMasked()
+    {
+        const QStringList check{
+            QStringLiteral("--strategy"),       QStringLiteral("strict"),
+            QStringLiteral("--probe-version"),  QStringLiteral("4"),
+            QStringLiteral("--probe-renderer"), QStringLiteral("Some Renderer"),
+            QStringLiteral("--settings"),       m_dir.filePath(QStringLiteral("masked.ini"))};
+        ToolRun run;
+        run.platform = QStringLiteral("offscreen");
+        run.env = {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"),
+                    QStringLiteral("http://user:secret@127.0.0.1:99999")}};
+        run.arguments = check;
+        const Result text = runTool(run);
+        run.arguments = check + QStringList{QStringLiteral("--json")};
+        const Result json = runTool(run);
+        QCOMPARE(text.exitCode, 0);
+        QVERIFY2(text.out.contains(QLatin1String(
+                     "Block list URL    http://user:***@127.0.0.1:99999/dl/support/DevicesList\n")),
+                 qPrintable(text.out));
+        QVERIFY2(
+            text.out.contains(QLatin1String("Download          invalid server address, not a valid URL")),
+            qPrintable(text.out));
+        const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(report.value(QLatin1String("server")).toString(),
+                 QStringLiteral("http://user:***@127.0.0.1:99999"));
+        const QJsonObject list = report.value(QLatin1String("blockList")).toObject();
+        QCOMPARE(list.value(QLatin1String("url")).toString(),
+                 QStringLiteral("http://user:***@127.0.0.1:99999/dl/support/DevicesList"));
+        QCOMPARE(list.value(QLatin1String("download")).toObject().value(QLatin1String("verdict")).toString(),
+                 QStringLiteral("invalid server address"));
+        for (const Result* result : {&text, &json})
+            QVERIFY2(!(result->out + result->err).contains(QLatin1String("secret")), qPrintable(result->out));
     }
 
     // --request-notice makes the notice appear; --screenshot renders and closes it.

@@ -5,11 +5,14 @@
 #include "support/Fixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
+#include "support/ResolverStandIn.h"
 #include "support/ScriptedInfoSource.h"
 
 #include "BlockListDownload_p.h"
 #include "BlockListEntries_p.h"
+#include "BlockListHttpHead_p.h"
 #include "BlockListStep_p.h"
+#include "OpenglCheckOutcome_p.h"
 
 #include <OpenglSwitcherAPI/BlockList.h>
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
@@ -20,7 +23,10 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <limits>
+#include <thread>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -28,6 +34,7 @@
 using namespace Norvane::App;
 using Source = detail::BlockListOutcome::Source;
 using Delivery = LocalHttpServer::Delivery;
+using Verdict = detail::AnswerVerdict;
 
 // Where a file-system fault is, and what it is.
 enum class Place { Cache, Fallback, DataDirectory };
@@ -38,6 +45,7 @@ Q_DECLARE_METATYPE(Delivery)
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(LocalHttpServer::Response)
+Q_DECLARE_METATYPE(Verdict)
 
 namespace {
 
@@ -75,6 +83,11 @@ LocalHttpServer::Response answer(int status, const QByteArray& body, Delivery de
     response.body = body;
     response.delivery = delivery;
     return response;
+}
+
+LocalHttpServer::Response raw(const QByteArray& bytes)
+{
+    return answer(0, bytes, Delivery::Raw);
 }
 
 } // namespace
@@ -326,11 +339,11 @@ private Q_SLOTS:
     }
 
     // Misbehaving servers: the step returns, and the cache is the previous list, whole, or the
-    // complete new one, never a part of an answer.
+    // complete new one, never a part of an answer; the verdict says why.
     void faultyServers_data()
     {
         QTest::addColumn<LocalHttpServer::Response>("response");
-        QTest::addColumn<bool>("taken");
+        QTest::addColumn<Verdict>("verdict");
 
         // Lines of 1000 bytes; the last one names the renderer.
         const QByteArray body = listOfBytes(200000);
@@ -338,51 +351,104 @@ private Q_SLOTS:
         const auto response = [](Delivery delivery, const QByteArray& bytes) {
             return answer(200, bytes, delivery);
         };
-        const auto coded = [](Delivery delivery, const QByteArray& bytes, const QByteArray& coding) {
+        const auto withHeader = [](Delivery delivery, const QByteArray& bytes, const QByteArray& name,
+                                   const QByteArray& value) {
             LocalHttpServer::Response r = answer(200, bytes, delivery);
-            r.headers.append({"Content-Encoding", coding});
+            r.headers.append({name, value});
             return r;
         };
+        const auto coded = [&withHeader](Delivery delivery, const QByteArray& bytes,
+                                         const QByteArray& coding) {
+            return withHeader(delivery, bytes, "Content-Encoding", coding);
+        };
+        const QByteArray shortList("UHD Graphics 620\n");
 
-        QTest::newRow("whole") << response(Delivery::Whole, body) << true;
-        QTest::newRow("identity named") << coded(Delivery::Whole, body, "identity") << true;
+        QTest::newRow("whole") << response(Delivery::Whole, body) << Verdict::Taken;
+        QTest::newRow("identity named") << coded(Delivery::Whole, body, "identity") << Verdict::Taken;
         QTest::newRow("at the bound")
-            << response(Delivery::Whole, listOfBytes(detail::devicesListMaxBytes)) << true;
-        QTest::newRow("connection reset mid-body") << response(Delivery::ResetMidBody, body) << false;
+            << response(Delivery::Whole, listOfBytes(detail::devicesListMaxBytes)) << Verdict::Taken;
+        QTest::newRow("connection closed mid-body")
+            << response(Delivery::ResetMidBody, body) << Verdict::Incomplete;
         LocalHttpServer::Response drip = response(Delivery::Drip, listOfBytes(4000));
         drip.dripIntervalMs = 50; // 4000 bytes, 4 at a time: far past 2000 ms
-        QTest::newRow("dripped past the bound") << drip << false;
-        QTest::newRow("truncated chunked body") << response(Delivery::TruncatedChunked, body) << false;
+        QTest::newRow("dripped past the bound") << drip << Verdict::TimedOut;
+        QTest::newRow("silent") << response(Delivery::NeverAnswer, body) << Verdict::TimedOut;
+        QTest::newRow("truncated chunked body")
+            << response(Delivery::TruncatedChunked, body) << Verdict::TransferCoded;
         // Without a Content-Length nothing tells a cut body from a whole one.
-        QTest::newRow("whole chunked body") << response(Delivery::Chunked, body) << false;
+        QTest::newRow("whole chunked body") << response(Delivery::Chunked, body) << Verdict::TransferCoded;
+        // A Content-Length beside a transfer coding: whoever reads it by its length takes chunk
+        // sizes for list entries.
+        LocalHttpServer::Response chunkedWithLength = response(Delivery::Chunked, shortList);
+        chunkedWithLength.contentLength = shortList.size() + 12;
+        QTest::newRow("chunked with a Content-Length") << chunkedWithLength << Verdict::TransferCoded;
+        QTest::newRow("gzip transfer coding with a Content-Length")
+            << withHeader(Delivery::Whole, qCompress(shortList).mid(4), "Transfer-Encoding", "gzip")
+            << Verdict::TransferCoded;
+        QTest::newRow("identity transfer coding")
+            << withHeader(Delivery::Whole, shortList, "Transfer-Encoding", "identity")
+            << Verdict::TransferCoded;
         LocalHttpServer::Response unannounced = response(Delivery::Whole, body);
         unannounced.contentLength = -1;
-        QTest::newRow("no Content-Length") << unannounced << false;
-        QTest::newRow("deflated, unasked") << coded(Delivery::Whole, deflated, "deflate") << false;
+        QTest::newRow("no Content-Length") << unannounced << Verdict::NoLength;
+        QTest::newRow("deflated, unasked") << coded(Delivery::Whole, deflated, "deflate") << Verdict::Coded;
         QTest::newRow("deflated, cut mid-body")
-            << coded(Delivery::ResetMidBody, deflated, "deflate") << false;
-        QTest::newRow("gzip named, plain bytes") << coded(Delivery::Whole, body, "gzip") << false;
+            << coded(Delivery::ResetMidBody, deflated, "deflate") << Verdict::Coded;
+        QTest::newRow("gzip named, plain bytes") << coded(Delivery::Whole, body, "gzip") << Verdict::Coded;
         // 64 MB of list in 64 kB: it would inflate far past the bound.
         QTest::newRow("inflates past the bound")
-            << coded(Delivery::Whole, deflate(listOfBytes(64 << 20)), "deflate") << false;
+            << coded(Delivery::Whole, deflate(listOfBytes(64 << 20)), "deflate") << Verdict::Coded;
         QTest::newRow("one byte past the bound")
-            << response(Delivery::Whole, listOfBytes(detail::devicesListMaxBytes + 1)) << false;
+            << response(Delivery::Whole, listOfBytes(detail::devicesListMaxBytes + 1)) << Verdict::TooLarge;
         LocalHttpServer::Response huge = response(Delivery::Whole, body);
         huge.contentLength = qint64(10) << 30;
-        QTest::newRow("announces 10 GB") << huge << false;
+        QTest::newRow("announces 10 GB") << huge << Verdict::TooLarge;
         LocalHttpServer::Response endless = response(Delivery::Endless, body);
         endless.contentLength = -1;
-        QTest::newRow("endless stream") << endless << false;
+        QTest::newRow("endless stream") << endless << Verdict::NoLength;
         // What follows the announced length is not part of the answer.
         LocalHttpServer::Response longerThanSaid = response(Delivery::Endless, body);
         longerThanSaid.contentLength = body.size();
-        QTest::newRow("endless past its Content-Length") << longerThanSaid << true;
+        QTest::newRow("endless past its Content-Length") << longerThanSaid << Verdict::Taken;
+        QTest::newRow("header that never ends")
+            << response(Delivery::EndlessHeader, body) << Verdict::HeadTooLarge;
+        LocalHttpServer::Response dripHeader = response(Delivery::DripHeader, shortList);
+        dripHeader.dripIntervalMs = 100;
+        dripHeader.dripBytes = 1;
+        QTest::newRow("header dripped past the bound") << dripHeader << Verdict::TimedOut;
+        QTest::newRow("header line past its bound")
+            << withHeader(Delivery::Whole, shortList, "X-Long",
+                          QByteArray(detail::httpResponseHeadLineMaxBytes, 'l'))
+            << Verdict::HeadTooLarge;
+        // The same bytes that make a list, framed in ways a lenient reader would take.
+        QTest::newRow("raw, whole") << raw("HTTP/1.1 200 OK\r\nContent-Length: 17\r\n\r\n" + shortList)
+                                    << Verdict::Taken;
+        QTest::newRow("raw, LF line ends")
+            << raw("HTTP/1.0 200 OK\nContent-Length: 17\n\n" + shortList) << Verdict::Taken;
+        QTest::newRow("status 000, no length")
+            << raw("HTTP/1.1 000 OK\r\n\r\n" + shortList) << Verdict::Malformed;
+        QTest::newRow("not HTTP") << raw("SSH-2.0-OpenSSH_9.2\r\n\r\n" + shortList) << Verdict::Malformed;
+        QTest::newRow("HTTP/0.9 body only") << raw(shortList + "\n") << Verdict::Malformed;
+        QTest::newRow("two Content-Lengths that disagree")
+            << raw("HTTP/1.1 200 OK\r\nContent-Length: 17\r\nContent-Length: 5\r\n\r\n" + shortList)
+            << Verdict::Malformed;
+        QTest::newRow("signed Content-Length")
+            << raw("HTTP/1.1 200 OK\r\nContent-Length: +17\r\n\r\n" + shortList) << Verdict::Malformed;
+        QTest::newRow("folded header hides a coding")
+            << raw("HTTP/1.1 200 OK\r\nContent-Length: 17\r\nX-A: b\r\n Transfer-Encoding: chunked\r\n\r\n" +
+                   shortList)
+            << Verdict::Malformed;
+        QTest::newRow("space before the colon")
+            << raw("HTTP/1.1 200 OK\r\nContent-Length : 17\r\n\r\n" + shortList) << Verdict::Malformed;
+        QTest::newRow("closed inside the header")
+            << raw("HTTP/1.1 200 OK\r\nContent-Le") << Verdict::NetworkError;
+        QTest::newRow("closed before anything") << raw(QByteArray()) << Verdict::NetworkError;
     }
 
     void faultyServers()
     {
         QFETCH(LocalHttpServer::Response, response);
-        QFETCH(bool, taken);
+        QFETCH(Verdict, verdict);
 
         const QByteArray previous("Previous List Entry\n");
         QDir().mkpath(QFileInfo(cachePath()).path());
@@ -390,26 +456,177 @@ private Q_SLOTS:
         m_server->setResponse(response);
 
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
-        if (taken) {
-            QCOMPARE(readAll(cachePath()), response.body);
+        QCOMPARE(outcome.download.verdict, verdict);
+        if (verdict == Verdict::Taken) {
+            const QByteArray list = response.delivery == Delivery::Raw
+                                        ? response.body.mid(response.body.indexOf("UHD"))
+                                        : response.body;
+            QCOMPARE(readAll(cachePath()), list);
             QVERIFY(outcome.cacheUpdated);
             QVERIFY(outcome.blocked());
-            QCOMPARE(outcome.match.entryCount, response.body.count('\n'));
-            QCOMPARE(outcome.download.verdict, detail::AnswerVerdict::Taken);
+            QCOMPARE(outcome.match.entryCount, list.count('\n'));
         } else {
             QCOMPARE(readAll(cachePath()), previous);
             QVERIFY(!outcome.cacheUpdated);
             QCOMPARE(outcome.match.entryCount, 1);
-            QVERIFY(outcome.download.bytesReceived <= detail::devicesListMaxBytes + (1 << 20));
+            QVERIFY(!outcome.blocked());
+            QVERIFY(outcome.download.bytesReceived <= detail::devicesListMaxBytes);
         }
         QVERIFY(QDir(QFileInfo(cachePath()).path())
                     .entryList({QStringLiteral("DevicesList.*")}, QDir::Files)
                     .isEmpty());
     }
 
-    // File-system trouble only changes which file is read.
-    // What is wrong at one of the step's paths, and whether the server answers with a list that
-    // blocks nothing (else nothing listens). The fallback file blocks the renderer.
+    // A server value that is not a plain http:// address is reported as invalid, and nothing is
+    // sent anywhere; the previous cache stays.
+    void invalidServerValues_data()
+    {
+        QTest::addColumn<QString>("value");
+        // PORT: the test's own server, which must see no request.
+        const QString port = QStringLiteral("PORT");
+        QTest::newRow("port out of range") << QStringLiteral("http://127.0.0.1:99999");
+        QTest::newRow("port past 16 bits, aliasing the server's")
+            << QStringLiteral("http://127.0.0.1:%1").arg(QStringLiteral("PORT") + QStringLiteral("0000000"));
+        QTest::newRow("port out of range, with a password")
+            << QStringLiteral("http://u:secret@127.0.0.1:99999");
+        QTest::newRow("port zero") << QStringLiteral("http://127.0.0.1:0");
+        QTest::newRow("garbage") << QStringLiteral("not a server at all");
+        QTest::newRow("no host") << QStringLiteral("http://:%1").arg(port);
+        QTest::newRow("another scheme") << QStringLiteral("ftp://127.0.0.1:%1").arg(port);
+        QTest::newRow("TLS, which this client does not speak")
+            << QStringLiteral("https://127.0.0.1:%1").arg(port);
+        QTest::newRow("a query") << QStringLiteral("http://127.0.0.1:%1/?x=1").arg(port);
+        QTest::newRow("control character in the host")
+            << QStringLiteral("http://127.0.0.1\u0001:%1").arg(port);
+        QTest::newRow("longer than any address")
+            << QStringLiteral("http://127.0.0.1:%1/").arg(port) + QString(3000, QLatin1Char('a'));
+    }
+
+    void invalidServerValues()
+    {
+        QFETCH(QString, value);
+        value.replace(QLatin1String("PORT"), QString::number(m_server->baseUrl().port()));
+        const QByteArray previous("Intel(R) UHD\n");
+        QDir().mkpath(QFileInfo(cachePath()).path());
+        writeFixture(cachePath(), previous);
+        m_server->setResponse(answer(200, "Nothing Like It\n"));
+        qputenv("NORVANE_DOWNLOAD_SERVER", value.toUtf8());
+
+        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        QCOMPARE(outcome.download.verdict, Verdict::InvalidServer);
+        QVERIFY(!outcome.download.errorString.isEmpty());
+        QVERIFY2(!outcome.download.errorString.contains(QLatin1String("secret")),
+                 qPrintable(outcome.download.errorString));
+        QVERIFY(m_server->requests().isEmpty());
+        QCOMPARE(readAll(cachePath()), previous);
+        QVERIFY(outcome.blocked());
+        // The report's URL is the value as given, less its password.
+        QVERIFY(!detail::devicesListUrlForReports().contains(QLatin1String("secret")));
+        QVERIFY(detail::devicesListUrlForReports().endsWith(QLatin1String("/dl/support/DevicesList")));
+    }
+
+    void passwordsAreMasked_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("masked");
+        QTest::newRow("none") << "http://127.0.0.1:8123"
+                              << "http://127.0.0.1:8123";
+        QTest::newRow("user only") << "http://user@host/x"
+                                   << "http://user@host/x";
+        QTest::newRow("user and password") << "http://user:pw@host:81/dl"
+                                           << "http://user:***@host:81/dl";
+        QTest::newRow("@ and : in the password") << "http://u:p:w@x@host/a@b"
+                                                 << "http://u:***@host/a@b";
+        QTest::newRow("empty password") << "http://u:@host"
+                                        << "http://u:***@host";
+        QTest::newRow("without a scheme") << "u:secret@host:99999"
+                                          << "u:***@host:99999";
+        QTest::newRow("@ only in the path") << "http://host/a:b@c"
+                                            << "http://host/a:b@c";
+    }
+
+    void passwordsAreMasked()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, masked);
+        QCOMPARE(detail::withPasswordMasked(url), masked);
+    }
+
+    // A host name goes through the resolver, and the request names it; with no server value the
+    // check asks for the built-in server's name, which a stand-in answers here, so no test makes
+    // a lookup that leaves the machine.
+    void hostNamesGoThroughTheResolver()
+    {
+        m_server->setResponse(answer(200, "UHD Graphics\n"));
+        QStringList asked;
+        const ResolverStandIn::Scoped lookup([&asked](const std::string& host) {
+            asked << QString::fromStdString(host);
+            return host == "blocklist.test" ? ResolverStandIn::Answer::Loopback
+                                            : ResolverStandIn::Answer::NotFound;
+        });
+        useServer(QUrl(QStringLiteral("http://blocklist.test:%1").arg(m_server->baseUrl().port())));
+        const detail::BlockListOutcome found = checkOutcome();
+        QCOMPARE(found.download.verdict, Verdict::Taken);
+        QVERIFY(found.blocked());
+        QCOMPARE(m_server->requests().size(), 1);
+        QByteArray host;
+        const LocalHttpServer::Request request = m_server->requests().front();
+        for (const auto& header : request.headers)
+            if (header.first.toLower() == "host")
+                host = header.second;
+        QCOMPARE(host, "blocklist.test:" + QByteArray::number(m_server->baseUrl().port()));
+
+        qunsetenv("NORVANE_DOWNLOAD_SERVER");
+        const detail::BlockListOutcome builtIn = checkOutcome();
+        QCOMPARE(asked, (QStringList{"blocklist.test", "download.norvane.com"}));
+        QCOMPARE(builtIn.download.verdict, Verdict::NetworkError);
+        QCOMPARE(builtIn.download.errorString, QStringLiteral("Host download.norvane.com not found"));
+        QCOMPARE(readAll(cachePath()), QByteArray("UHD Graphics\n"));
+    }
+
+    // A resolver that never answers costs the check its bound and nothing more: the lookup is
+    // left to itself, and the cache stays.
+    void resolverThatNeverAnswers()
+    {
+        const ResolverStandIn::Scoped lookup(
+            [](const std::string&) { return ResolverStandIn::Answer::Never; });
+        QDir().mkpath(QFileInfo(cachePath()).path());
+        writeFixture(cachePath(), "UHD Graphics\n");
+        useServer(QUrl(QStringLiteral("http://blocklist.test:%1").arg(m_server->baseUrl().port())));
+        const detail::BlockListOutcome outcome = checkOutcome();
+        QCOMPARE(outcome.download.verdict, Verdict::TimedOut);
+        QVERIFY(outcome.blocked());
+        QCOMPARE(outcome.source, Source::Cache);
+        QVERIFY(m_server->requests().isEmpty());
+    }
+
+    // A whole list that cannot be stored, with no older cache, still decides this check, from
+    // memory; no file is written or changed, and the fallback is not read.
+    void unstorableListStillCounts()
+    {
+        const QString plainFile = m_home->filePath(QStringLiteral("plain-file"));
+        writeFixture(plainFile, "x");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(plainFile + QStringLiteral("/data")));
+        writeFixture(QStringLiteral("DevicesList"), "Nothing Like It\n");
+        m_server->setResponse(answer(200, "GeForce 210\nUHD Graphics\n"));
+        const QStringList homeBefore =
+            QDir(m_home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+        const detail::BlockListOutcome outcome = checkOutcome();
+        QCOMPARE(outcome.source, Source::Download);
+        QVERIFY(outcome.path.isEmpty());
+        QVERIFY(!outcome.cacheUpdated);
+        QCOMPARE(outcome.match.entryCount, 2);
+        QCOMPARE(outcome.match.matchedLine, 2);
+        QVERIFY(outcome.blocked());
+        QCOMPARE(readAll(plainFile), QByteArray("x"));
+        QCOMPARE(readAll(QStringLiteral("DevicesList")), QByteArray("Nothing Like It\n"));
+        QCOMPARE(QDir(m_home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), homeBefore);
+    }
+
+    // File-system trouble only changes which file is read (or, for a list that cannot be stored,
+    // that none is). What is wrong at one of the step's paths, and whether the server answers with a list
+    // that blocks nothing (else nothing listens). The fallback file blocks the renderer.
     void fileSystemFaults_data()
     {
         QTest::addColumn<Place>("place");
@@ -417,12 +634,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("serverAnswers");
         QTest::addColumn<Source>("source");
         QTest::addColumn<bool>("blocked");
+        // The list the server sent could not be stored and no older one exists: it still counts
+        // for this check, matched in memory (it blocks nothing), rather than the fallback.
         QTest::newRow("cache path is a directory")
-            << Place::Cache << Fault::Directory << true << Source::Fallback << true;
+            << Place::Cache << Fault::Directory << true << Source::Download << false;
         QTest::newRow("read-only cache file")
             << Place::Cache << Fault::ReadOnlyFile << true << Source::Cache << false;
         QTest::newRow("data directory cannot be created")
-            << Place::DataDirectory << Fault::BelowAPlainFile << true << Source::Fallback << true;
+            << Place::DataDirectory << Fault::BelowAPlainFile << true << Source::Download << false;
         QTest::newRow("fallback is a directory")
             << Place::Fallback << Fault::Directory << false << Source::None << false;
         // A FIFO or an oversized file is never opened in a blocking way, nor read.
@@ -561,8 +780,8 @@ private Q_SLOTS:
         QTest::newRow("coded body, the fallback blocks")
             << coded << none << QByteArray("GeForce\nRadeon\nMesa\n") << int(Verdict::Coded) << 200 << false
             << int(List::Fallback) << 3 << QStringLiteral("Mesa") << 3;
-        QTest::newRow("no length, no list at all")
-            << answer(200, "UHD Graphics\n", Delivery::Chunked) << none << none << int(Verdict::NoLength)
+        QTest::newRow("chunked, no list at all")
+            << answer(200, "UHD Graphics\n", Delivery::Chunked) << none << none << int(Verdict::TransferCoded)
             << 200 << false << int(List::None) << 0 << QString() << 0;
     }
 
@@ -696,9 +915,11 @@ private Q_SLOTS:
         useServer(QUrl(QStringLiteral("http://127.0.0.1:8123/")));
         QCOMPARE(detail::devicesListUrl(),
                  QUrl(QStringLiteral("http://127.0.0.1:8123/dl/support/DevicesList")));
+        // Only the URL is formed here; nothing looks the name up.
         qunsetenv("NORVANE_DOWNLOAD_SERVER");
         QCOMPARE(detail::devicesListUrl(),
                  QUrl(QStringLiteral("http://download.norvane.com/dl/support/DevicesList")));
+        useServer(m_server->baseUrl());
     }
 
     // What the public face names for reports: the same server, URL and cache as the check's, with
@@ -706,10 +927,9 @@ private Q_SLOTS:
     void publicLocationsHideThePassword()
     {
         useServer(QUrl(QStringLiteral("http://staging:s3cret@127.0.0.1:8123/")));
-        QCOMPARE(Norvane::BlockList::downloadServer(), QStringLiteral("http://staging@127.0.0.1:8123"));
+        QCOMPARE(Norvane::BlockList::downloadServer(), QStringLiteral("http://staging:***@127.0.0.1:8123"));
         QCOMPARE(Norvane::BlockList::downloadUrl(),
-                 QStringLiteral("http://staging@127.0.0.1:8123/dl/support/DevicesList"));
-        QCOMPARE(detail::devicesListUrl().password(), QStringLiteral("s3cret")); // the request keeps it
+                 QStringLiteral("http://staging:***@127.0.0.1:8123/dl/support/DevicesList"));
         QCOMPARE(Norvane::BlockList::cacheFilePath(), cachePath());
         QVERIFY(!QFileInfo::exists(QFileInfo(cachePath()).path())); // named, nothing created
     }
@@ -761,6 +981,20 @@ private:
     void setProbe(int version, const std::string& renderer)
     {
         m_source->answer = [version, renderer] { return oglInfo(version, renderer); };
+    }
+
+    // The block-list outcome of a whole Strict check (InitializeOpengl, in the shared library).
+    detail::BlockListOutcome checkOutcome()
+    {
+        OpenglCheckOutcome outcome;
+        LogCapture log;
+        try {
+            InitializeOpengl(std::make_shared<FakeSettingsManager>(), nullptr, nullptr, nullptr, Strict,
+                             outcome);
+        } catch (const std::logic_error&) {
+        }
+        const detail::OpenglCheckOutcomeData* record = detail::OpenglCheckOutcomeAccess::record(outcome);
+        return record && record->blockList ? *record->blockList : detail::BlockListOutcome();
     }
 
     bool isBlockedByCheck()

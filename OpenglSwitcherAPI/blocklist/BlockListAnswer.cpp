@@ -8,6 +8,10 @@ AnswerVerdict judgeDevicesListAnswer(const DevicesListAnswer& answer, qint64 max
         return answer.complete ? AnswerVerdict::NotOk : AnswerVerdict::Pending;
     if (answer.status != 200)
         return AnswerVerdict::NotOk;
+    // Chunked or otherwise transfer-coded bytes are not the list, and a Content-Length beside a
+    // transfer coding is exactly the ambiguity that request smuggling lives on.
+    if (!answer.transferEncoding.trimmed().isEmpty())
+        return AnswerVerdict::TransferCoded;
     const QByteArray coding = answer.contentEncoding.trimmed().toLower();
     if (!coding.isEmpty() && coding != "identity")
         return AnswerVerdict::Coded;
@@ -47,6 +51,14 @@ const char* answerVerdictName(AnswerVerdict verdict)
         return "network error";
     case AnswerVerdict::TimedOut:
         return "timed out";
+    case AnswerVerdict::TransferCoded:
+        return "transfer coding other than none";
+    case AnswerVerdict::HeadTooLarge:
+        return "header larger than the bound";
+    case AnswerVerdict::Malformed:
+        return "malformed answer";
+    case AnswerVerdict::InvalidServer:
+        return "invalid server address";
     }
     return "unknown";
 }

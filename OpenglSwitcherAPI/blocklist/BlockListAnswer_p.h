@@ -22,27 +22,33 @@ struct DevicesListAnswer
     int status = 0;                      // HTTP status; 0 before the status line has arrived
     std::optional<qint64> contentLength; // Content-Length, when the server sent one
     QByteArray contentEncoding;          // Content-Encoding as sent, empty when absent
+    QByteArray transferEncoding;         // Transfer-Encoding as sent, empty when absent
     qint64 bodyBytes = 0;                // body bytes received so far
     bool complete = false;               // the reply has ended without a network error
 };
 
 enum class AnswerVerdict {
-    Pending,      // nothing wrong yet; the body is still arriving
-    Taken,        // a whole list
-    Empty,        // a whole answer without a body: nothing to store
-    NotOk,        // any status but 200 OK (206, 204 and other 2xx answers included)
-    Coded,        // a Content-Encoding other than identity: not the bytes of a list
-    NoLength,     // no Content-Length: nothing tells a cut body from a whole one
-    TooLarge,     // announced or received more than the bound
-    Incomplete,   // ended shorter (or longer) than its Content-Length
-    NetworkError, // the connection failed
-    TimedOut,     // no whole answer within the bound of the wait
+    Pending,       // nothing wrong yet; the body is still arriving
+    Taken,         // a whole list
+    Empty,         // a whole answer without a body: nothing to store
+    NotOk,         // any status but 200 OK (206, 204 and other 2xx answers included)
+    Coded,         // a Content-Encoding other than identity: not the bytes of a list
+    TransferCoded, // any Transfer-Encoding: the body is not framed by its Content-Length alone
+    NoLength,      // no Content-Length: nothing tells a cut body from a whole one
+    TooLarge,      // announced or received more than the bound
+    Incomplete,    // ended shorter (or longer) than its Content-Length
+    NetworkError,  // the connection failed
+    TimedOut,      // no whole answer within the bound of the wait
+    HeadTooLarge,  // the status line and headers did not end within their bound
+    Malformed,     // not an HTTP/1.x answer, or headers that contradict themselves
+    InvalidServer, // the server address is unusable; no request was made
 };
 
 // Judges an answer against the bound on its size. While the reply runs (complete false) the answer
 // is Pending until it can no longer be a list; any other verdict then lets the download stop at
-// once. Once complete, the answer is Taken only as a 200 OK in the identity coding whose body is
-// exactly as long as its Content-Length and no longer than maxBytes.
+// once. Once complete, the answer is Taken only as a 200 OK in the identity content coding,
+// without any transfer coding, whose body is exactly as long as its Content-Length and no longer
+// than maxBytes.
 AnswerVerdict judgeDevicesListAnswer(const DevicesListAnswer& answer, qint64 maxBytes);
 
 // "taken", "not a 200 answer", ...: for reports.

@@ -10,16 +10,20 @@
 //
 // We mean it.
 
-#include "BlockListAnswer_p.h"
+#include "BlockListHttpClient_p.h"
 
 #include <QByteArray>
-#include <QNetworkReply>
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace Norvane::App::detail {
 
-// How long the check waits for the download server, in milliseconds.
+// How long the check waits for the download server, in milliseconds, counted from the start of
+// the download.
 constexpr int devicesListDownloadTimeoutMs = 2000;
 
 // http://download.norvane.com/dl/support/DevicesList, or the same path on the server that
@@ -29,21 +33,48 @@ QUrl devicesListUrl();
 // The server's base URL in use: NORVANE_DOWNLOAD_SERVER when set, else the built-in one.
 QString downloadServerBase();
 
-// What one download did. The payload is empty unless the verdict is Taken.
-struct DevicesListDownload
+// A URL or server value as it may be shown: a password in it becomes "***". Works on any text,
+// also on one that does not parse as a URL.
+QString withPasswordMasked(const QString& url);
+
+// The list URL as reports show it: masked, and spelled as the server value was, also when that
+// value is invalid.
+QString devicesListUrlForReports();
+
+// Takes the list's URL apart for the GET. Returns false, with the reason, when it is not a plain
+// http:// URL with a host, a port from 1 to 65535 and no query or fragment; no request is then made.
+bool httpGetTargetOf(const QUrl& url, HttpGetTarget& target, QString& invalidReason);
+
+// One download of the list, begun at construction on a worker thread of its own and bounded by
+// devicesListDownloadTimeoutMs from that moment. A host may begin it early and collect it later:
+// the wait in collect() is only for what is left of the bound.
+class DevicesListFetch
 {
-    QByteArray payload;
-    AnswerVerdict verdict = AnswerVerdict::NetworkError;
-    int status = 0;           // HTTP status, 0 when none arrived
-    qint64 bytesReceived = 0; // body bytes that arrived before the download ended
-    QNetworkReply::NetworkError networkError = QNetworkReply::NoError;
-    QString errorString;
+public:
+    DevicesListFetch(const QUrl& url, qint64 maxBytes);
+    // Stops a download still running, at once, and waits the few milliseconds its worker needs to
+    // close its socket. A host-name lookup still running is left to itself.
+    ~DevicesListFetch();
+    DevicesListFetch(const DevicesListFetch&) = delete;
+    DevicesListFetch& operator=(const DevicesListFetch&) = delete;
+
+    // Waits until the download ends or its bound passes, on a thread with an event loop in a
+    // nested QEventLoop (the thread's other events keep coming), then stops it and hands over
+    // what it got. Call once.
+    DevicesListDownload collect();
+
+private:
+    void stop();
+
+    int m_wake = -1; // written to stop the worker
+    int m_done = -1; // written by the worker when it has its result
+    std::chrono::steady_clock::time_point m_deadline;
+    std::atomic<bool> m_finished{false};
+    DevicesListDownload m_result; // the worker's until m_finished
+    std::thread m_worker;
 };
 
-// GETs the URL in the identity coding, in a nested event loop that ends when the reply finishes; a
-// coarse 2000 ms timer closes a reply that is still running. The download stops as soon as the
-// answer can no longer be a list (judgeDevicesListAnswer), so an endless or oversized body costs
-// at most maxBytes of memory.
+// Downloads the list and waits for it: a DevicesListFetch begun and collected at once.
 DevicesListDownload downloadDevicesList(const QUrl& url, qint64 maxBytes);
 
 } // namespace Norvane::App::detail

@@ -2,6 +2,7 @@
 
 #include "BlockListCache_p.h"
 #include "BlockListDownload_p.h"
+#include "BlockListEarlyDownload_p.h"
 #include "BlockListEntries_p.h"
 #include "BlockListFile_p.h"
 
@@ -26,15 +27,27 @@ BlockListOutcome::Source readBlockListFile(const QString& cachePath, QString& pa
 
 BlockListOutcome runBlockListStep()
 {
-    DevicesListDownload download = downloadDevicesList(devicesListUrl(), devicesListMaxBytes);
+    std::unique_ptr<DevicesListFetch> fetch = takeEarlyDevicesListFetch();
+    if (!fetch)
+        fetch = std::make_unique<DevicesListFetch>(devicesListUrl(), devicesListMaxBytes);
+    DevicesListDownload download = fetch->collect();
+    fetch.reset();
     const QString cachePath = devicesListCachePath();
     const bool cacheUpdated = storeDevicesList(cachePath, download.payload);
-    download.payload.clear(); // the list is read back from the file
 
-    // Always read back from the file: when the write failed, an older cache is read instead.
+    // Read back from the file: when the write failed, an older cache is read instead.
     BlockListOutcome outcome;
     QByteArray contents;
     outcome.source = readBlockListFile(cachePath, outcome.path, contents);
+    // A whole list that could not be stored, with no older one to stand in for it, still counts
+    // for this check: only the cache makes it last.
+    if (!cacheUpdated && download.verdict == AnswerVerdict::Taken &&
+        outcome.source != BlockListOutcome::Source::Cache) {
+        outcome.source = BlockListOutcome::Source::Download;
+        outcome.path.clear();
+        contents = download.payload;
+    }
+    download.payload.clear();
     const std::string renderer = Ogl::OglManager::GetInstance().GetRenderer();
     outcome.match =
         scanDevicesList(contents, QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size())));

@@ -39,6 +39,9 @@ std::optional<CauseOfFailure> causeOfFailure(const OpenglCheckOutcomeData& data)
 struct OpenglCheckOutcomeAccess
 {
     static OpenglCheckOutcome make(OpenglCheckOutcomeData data);
+    // The record itself, for the tests of the block-list step (inline: nothing is exported for
+    // it); null for an outcome that describes no check.
+    static const OpenglCheckOutcomeData* record(const OpenglCheckOutcome& outcome) { return outcome.d.get(); }
 };
 
 } // namespace Norvane::App::detail

@@ -14,7 +14,6 @@
 #include <host/FileCustomizationManager.h>
 #include <host/IniSettingsManager.h>
 #include <host/KeyTableLinksManager.h>
-#include <host/OglManager.h>
 
 #include <glog/logging.h>
 
@@ -30,8 +29,10 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    // The OpenGL probe runs while the rest of the start-up goes on; the check waits for its answer.
-    Norvane::Ogl::OglManager::GetInstance().StartProbe();
+    // The OpenGL probe (and under Strict the block list's download) runs while the rest of the
+    // start-up goes on; the check collects what it found.
+    const Norvane::App::InitializationStrategy strategy = Norvane::App::Tolerant;
+    Norvane::App::StartOpenglCheck(strategy);
     QApplication::setOrganizationName(QStringLiteral("Example"));
     QApplication::setApplicationName(QStringLiteral("host-app"));
     google::InitGoogleLogging(argv[0]);
@@ -52,16 +53,16 @@ int main(int argc, char** argv)
     auto links = std::make_shared<KeyTableLinksManager>();
 
     try {
-        InitializeOpengl(settings, customization, links, nullptr, Tolerant);
+        InitializeOpengl(settings, customization, links, nullptr, strategy);
         std::cout << "OpenGL is usable\n";
         return 0;
     } catch (const std::logic_error& e) {
         std::cout << std::string(e.what()).substr(0, std::string(e.what()).find('\n')) << '\n';
     }
 
-    OpenglErrorDialog dialog(nullptr, links, UnsupportedOpenglVersion, Tolerant);
+    OpenglErrorDialog dialog(nullptr, links, UnsupportedOpenglVersion, strategy);
     dialog.setWindowIcon(QIcon(QString::fromStdString(customization->GetWindowIconPath())));
-    dialog.setMode(OpenglErrorDialog::Question, Tolerant);
+    dialog.setMode(OpenglErrorDialog::Question, strategy);
     const bool autoclose = arguments.contains(QStringLiteral("--autoclose"));
     if (autoclose)
         QTimer::singleShot(0, &dialog, &QDialog::accept);

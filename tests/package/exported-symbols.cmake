@@ -12,6 +12,7 @@ foreach(wanted
         "Norvane::App::OpenglCheckOutcome::causeOfFailure() const"
         "Norvane::App::OpenglCheckOutcome::matchedLine() const"
         "Norvane::App::to_string[abi:cxx11](Norvane::App::OpenglCheckOutcome const&)"
+        "Norvane::App::StartOpenglCheck("
         "OpenglErrorDialog::OpenglErrorDialog("
         "OpenglErrorDialog::setMode("
         "OpenglErrorDialog::staticMetaObject"
@@ -41,7 +42,7 @@ endforeach()
 # public outcome only: no diagnostic seam is exported beside it.
 string(REGEX REPLACE "\\([^\n]*" "" names "${symbols}")
 foreach(unwanted FillDevicesList readDevicesList downloadDevicesList runBlockListStep scanDevicesList
-        judgeDevicesListAnswer storeDevicesList "EntryAutomaton::Nodes"
+        judgeDevicesListAnswer storeDevicesList "EntryAutomaton::Nodes" httpGetDevicesList beginEarlyDevicesListFetch
         "App::diagnostics::" "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI" "shippedCatalogue"
         "App::detail::" "OpenglCheckOutcomeAccess" "OpenglCheckOutcomeData")
     string(FIND "${names}" "${unwanted}" at)

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -115,12 +117,25 @@ void LocalHttpServer::respond(QTcpSocket* socket, const Response& response)
 {
     if (response.delivery == Delivery::NeverAnswer)
         return;
+    if (response.delivery == Delivery::Raw) {
+        socket->write(response.body);
+        socket->disconnectFromHost();
+        return;
+    }
+    if (response.delivery == Delivery::Delayed) {
+        Response now = response;
+        now.delivery = Delivery::Whole;
+        QTimer::singleShot(response.delayMs, socket, [this, socket, now] { respond(socket, now); });
+        return;
+    }
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                       reasonPhrase(response.status) + "\r\nConnection: close\r\n";
     for (const auto& header : response.headers)
         head += header.first + ": " + header.second + "\r\n";
     if (response.delivery == Delivery::Chunked) {
+        if (response.contentLength && *response.contentLength >= 0)
+            head += "Content-Length: " + QByteArray::number(*response.contentLength) + "\r\n";
         head += "Transfer-Encoding: chunked\r\n\r\n";
         const QByteArray half = response.body.left(response.body.size() / 2);
         const QByteArray rest = response.body.mid(half.size());
@@ -136,6 +151,25 @@ void LocalHttpServer::respond(QTcpSocket* socket, const Response& response)
                       QByteArray::number(response.body.size() - half.size(), 16) + "\r\n");
         socket->flush();
         socket->disconnectFromHost();
+        return;
+    }
+    if (response.delivery == Delivery::EndlessHeader) {
+        socket->write(head);
+        // Header lines, about a megabyte queued, refilled as the client reads.
+        const QByteArray block = QByteArray("X-Filler: " + QByteArray(1000, 'h') + "\r\n").repeated(256);
+        auto sent = std::make_shared<qint64>(0);
+        const qint64 limit = response.endlessLimit;
+        const auto refill = [socket, block, sent, limit] {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (1 << 20) &&
+                   *sent < limit) {
+                socket->write(block);
+                *sent += block.size();
+            }
+            if (*sent >= limit)
+                socket->disconnectFromHost();
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+        refill();
         return;
     }
     const qint64 length = response.contentLength.value_or(response.body.size());
@@ -170,6 +204,22 @@ void LocalHttpServer::respond(QTcpSocket* socket, const Response& response)
         timer->start(response.dripIntervalMs);
         break;
     }
+    case Delivery::DripHeader: {
+        auto* timer = new QTimer(socket);
+        auto offset = std::make_shared<int>(0);
+        const QByteArray whole = head + response.body;
+        connect(timer, &QTimer::timeout, socket, [socket, timer, offset, whole, response] {
+            if (*offset >= whole.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(whole.mid(*offset, response.dripBytes));
+            *offset += response.dripBytes;
+        });
+        timer->start(response.dripIntervalMs);
+        break;
+    }
     case Delivery::Endless: {
         socket->write(head + response.body);
         // Keeps about a megabyte queued, refilled as the client reads.
@@ -193,6 +243,9 @@ void LocalHttpServer::respond(QTcpSocket* socket, const Response& response)
     case Delivery::NeverAnswer:
     case Delivery::TruncatedChunked:
     case Delivery::Chunked:
+    case Delivery::EndlessHeader:
+    case Delivery::Delayed:
+    case Delivery::Raw:
         break;
     }
 }

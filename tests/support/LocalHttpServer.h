@@ -35,6 +35,13 @@ public:
         Chunked,          // the whole body as chunks, without a Content-Length
         Endless,          // the body, then bytes as fast as the client takes them, until it
                           // closes the connection (or endlessLimit bytes went out)
+        EndlessHeader,    // the status line, then header lines as fast as the client takes them,
+                          // never the blank line that would end them (up to endlessLimit bytes)
+        DripHeader,       // the status line and headers a few bytes at a time, one piece every
+                          // dripIntervalMs, then the body
+        Delayed,          // the whole answer, after delayMs
+        Raw,              // the body's bytes alone, as the whole answer (status and headers are
+                          // the test's to write), then close
     };
 
     struct Response
@@ -44,8 +51,10 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         Delivery delivery = Delivery::Whole;
         int dripIntervalMs = 100;
+        int delayMs = 300;
         int dripBytes = 4;
-        // The Content-Length sent: the body's size unless set; -1 sends none.
+        // The Content-Length sent: the body's size unless set; -1 sends none. A chunked body
+        // sends one only when it is set.
         std::optional<qint64> contentLength;
         qint64 endlessLimit = qint64(1) << 30;
     };

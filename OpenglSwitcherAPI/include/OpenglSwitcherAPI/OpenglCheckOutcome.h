@@ -46,15 +46,19 @@ public:
     /// What became of the block-list download. A later version may add values: give a switch
     /// over it a default branch.
     enum class DownloadVerdict : std::int32_t {
-        Taken = 0,        ///< a whole list (200 OK, identity coding, exactly its Content-Length)
-        Empty = 1,        ///< a whole answer without a body: nothing to store
-        NotOk = 2,        ///< any status but 200 OK
-        Coded = 3,        ///< a Content-Encoding other than identity
-        NoLength = 4,     ///< no Content-Length, so nothing told a cut body from a whole one
-        TooLarge = 5,     ///< announced or sent more than the library reads
-        Incomplete = 6,   ///< ended shorter or longer than its Content-Length
-        NetworkError = 7, ///< the connection failed (see downloadError())
-        TimedOut = 8,     ///< no whole answer within the 2000 ms the check waits
+        Taken = 0,          ///< a whole list (200 OK, identity coding, exactly its Content-Length)
+        Empty = 1,          ///< a whole answer without a body: nothing to store
+        NotOk = 2,          ///< any status but 200 OK
+        Coded = 3,          ///< a Content-Encoding other than identity
+        NoLength = 4,       ///< no Content-Length, so nothing told a cut body from a whole one
+        TooLarge = 5,       ///< announced or sent more than the library reads
+        Incomplete = 6,     ///< ended shorter or longer than its Content-Length
+        NetworkError = 7,   ///< the connection failed (see downloadError())
+        TimedOut = 8,       ///< no whole answer within the 2000 ms the check waits
+        TransferCoded = 9,  ///< a Transfer-Encoding: the body was not framed by its Content-Length alone
+        HeadTooLarge = 10,  ///< the status line and headers did not end within their bound
+        Malformed = 11,     ///< not an HTTP/1.x answer, or headers that contradict themselves
+        InvalidServer = 12, ///< the server address is unusable, so no request was made
     };
 
     /// The file whose entries the renderer was matched against.
@@ -62,6 +66,8 @@ public:
         None = 0,     ///< neither file could be read: the list was empty
         Cache = 1,    ///< the cache in the application's writable data directory
         Fallback = 2, ///< "DevicesList" in the current directory
+        Download = 3, ///< the downloaded list itself, held in memory: it was whole but could not be
+                      ///< stored, and no older cache could be read
     };
 
     /// An outcome that describes no check.

@@ -8,6 +8,7 @@
 #include "SettingsKeys_p.h"
 
 #include <OpenglSwitcherAPI/BlockList.h>
+#include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <host/FixedOglInfoSource.h>
 #include <host/IniSettingsManager.h>
@@ -131,9 +132,6 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         failUsage(parser,
                   QStringLiteral("--probe-version wants a number, not '%1'").arg(parser.value(probeVersion)));
 
-    // No early probe (StartProbe) here: the check asks within a millisecond, so a worker thread
-    // would take nothing off the way and only add its hand-over, some 5 % of a whole run.
-
     if (parser.isSet(probeVersion) || parser.isSet(probeRenderer)) {
         Norvane::Ogl::OglInfo info;
         info.majorVersion = fixedVersion;
@@ -143,6 +141,13 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         Norvane::Ogl::OglManager::GetInstance().SetInfoSource(
             std::make_shared<Norvane::Ogl::FixedOglInfoSource>(info));
     }
+
+    // Under Strict the list's download (and the real probe with it) runs while the rest is set
+    // up: the server's answer is most of such a check's wait. A Tolerant check asks the probe
+    // within a millisecond, where an early start would only add its hand-over to a worker. A
+    // fixed probe, installed above, is left alone.
+    if (options.strategy == Norvane::App::Strict)
+        Norvane::App::StartOpenglCheck(Norvane::App::Strict);
 
     // Nobody can answer a dialog without a display: it is closed at once, or rendered first.
     const QString screenshotFile = parser.value(common.screenshot);

@@ -135,8 +135,8 @@ QString formatReport(const CheckRun& run)
         row("Block list",
             list.source == QLatin1String("none")
                 ? QStringLiteral("none (no readable cache, no fallback file)")
-                : QStringLiteral("%1 %2, %3 entries%4")
-                      .arg(list.source, list.path)
+                : QStringLiteral("%1%2, %3 entries%4")
+                      .arg(list.source, list.path.isEmpty() ? QString() : QLatin1Char(' ') + list.path)
                       .arg(list.entryCount)
                       .arg(list.cacheUpdated ? QStringLiteral(", just downloaded") : QString()));
         row("Matched entry",

@@ -37,6 +37,8 @@ QString sourceName(App::OpenglCheckOutcome::ListSource source)
         return QStringLiteral("cache");
     case App::OpenglCheckOutcome::ListSource::Fallback:
         return QStringLiteral("fallback");
+    case App::OpenglCheckOutcome::ListSource::Download:
+        return QStringLiteral("download");
     case App::OpenglCheckOutcome::ListSource::None:
         break;
     }

@@ -1,0 +1,40 @@
+#include "BlockListEarlyDownload_p.h"
+
+#include "BlockListEntries_p.h"
+
+#include <mutex>
+
+namespace Norvane::App::detail {
+namespace {
+
+struct EarlyFetch
+{
+    std::mutex mutex;
+    // Destroyed at the process's end, which stops a download that no check collected.
+    std::unique_ptr<DevicesListFetch> fetch;
+};
+
+EarlyFetch& earlyFetch()
+{
+    static EarlyFetch early;
+    return early;
+}
+
+} // namespace
+
+void beginEarlyDevicesListFetch()
+{
+    EarlyFetch& early = earlyFetch();
+    std::lock_guard<std::mutex> lock(early.mutex);
+    if (!early.fetch)
+        early.fetch = std::make_unique<DevicesListFetch>(devicesListUrl(), devicesListMaxBytes);
+}
+
+std::unique_ptr<DevicesListFetch> takeEarlyDevicesListFetch()
+{
+    EarlyFetch& early = earlyFetch();
+    std::lock_guard<std::mutex> lock(early.mutex);
+    return std::move(early.fetch);
+}
+
+} // namespace Norvane::App::detail

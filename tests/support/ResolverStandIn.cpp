@@ -1,0 +1,76 @@
+#include "ResolverStandIn.h"
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include <dlfcn.h>
+#include <netdb.h>
+
+namespace ResolverStandIn {
+namespace {
+
+std::mutex ruleMutex;
+
+Rule& installedRule()
+{
+    static Rule rule;
+    return rule;
+}
+
+using GetAddrInfo = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+
+GetAddrInfo systemGetAddrInfo()
+{
+    static const auto system = reinterpret_cast<GetAddrInfo>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+    return system;
+}
+
+// A host that is an address literal needs no resolver.
+bool isNumeric(const char* node)
+{
+    addrinfo hints{};
+    hints.ai_flags = AI_NUMERICHOST;
+    addrinfo* found = nullptr;
+    const int result = systemGetAddrInfo()(node, nullptr, &hints, &found);
+    if (result == 0)
+        ::freeaddrinfo(found);
+    return result == 0;
+}
+
+} // namespace
+
+Rule setRule(Rule rule)
+{
+    std::lock_guard<std::mutex> lock(ruleMutex);
+    std::swap(installedRule(), rule);
+    return rule;
+}
+
+} // namespace ResolverStandIn
+
+// Visible, against the project's hidden default, so that the dynamic linker binds the shared
+// library's calls to it too.
+extern "C" __attribute__((visibility("default"))) int getaddrinfo(const char* node, const char* service,
+                                                                  const addrinfo* hints, addrinfo** result)
+{
+    using namespace ResolverStandIn;
+    if (!node || isNumeric(node))
+        return systemGetAddrInfo()(node, service, hints, result);
+    Rule rule;
+    {
+        std::lock_guard<std::mutex> lock(ruleMutex);
+        rule = installedRule();
+    }
+    switch (rule ? rule(node) : Answer::NotFound) {
+    case Answer::Loopback:
+        // Made by the system, so that its freeaddrinfo() takes it back.
+        return systemGetAddrInfo()("127.0.0.1", service, hints, result);
+    case Answer::Never:
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    case Answer::NotFound:
+        break;
+    }
+    return EAI_NONAME;
+}

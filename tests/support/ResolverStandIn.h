@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// Answers the name lookups of the test program that links it, the shared library's own included:
+// the program defines getaddrinfo(), which the dynamic linker binds ahead of the C library's for
+// every caller in the process. So a test can have a resolver that never answers, or one that
+// sends a made-up name to 127.0.0.1, without any seam in the library, and no lookup leaves the
+// machine: without a rule, a numeric host goes to the system as before and every name is "not
+// found".
+namespace ResolverStandIn {
+
+enum class Answer {
+    Loopback, // the name resolves to 127.0.0.1
+    NotFound, // EAI_NONAME
+    Never,    // the lookup blocks for the rest of the process
+};
+
+using Rule = std::function<Answer(const std::string& host)>;
+
+// Installs the rule for the lookups that start after it; an empty rule restores the default.
+// Returns the rule it replaces.
+Rule setRule(Rule rule);
+
+// The rule while it lives.
+class Scoped
+{
+public:
+    explicit Scoped(Rule rule) : m_previous(setRule(std::move(rule))) {}
+    ~Scoped() { setRule(std::move(m_previous)); }
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
+
+private:
+    Rule m_previous;
+};
+
+} // namespace ResolverStandIn

@@ -1,0 +1,345 @@
+// The check begun early: StartOpenglCheck() right after the application object, the check later.
+// Whatever the server does, the check decides, logs, stores and calls the host exactly as it does
+// without the early start; every mix of strategies is harmless; a host that ends with the
+// download still running ends at once and stores nothing.
+
+#include "support/FakeSettingsManager.h"
+#include "support/Fixture.h"
+#include "support/LocalHttpServer.h"
+#include "support/LogCapture.h"
+#include "support/ScriptedInfoSource.h"
+
+#include "BlockListAnswer_p.h"
+
+#include <OpenglSwitcherAPI/OpenglCheckOutcome.h>
+#include <OpenglSwitcherAPI/OpenglInitializer.h>
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace Norvane::App;
+using Delivery = LocalHttpServer::Delivery;
+
+Q_DECLARE_METATYPE(LocalHttpServer::Response)
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+LocalHttpServer::Response answer(int status, const QByteArray& body, Delivery delivery = Delivery::Whole)
+{
+    LocalHttpServer::Response response;
+    response.status = status;
+    response.body = body;
+    response.delivery = delivery;
+    return response;
+}
+
+// Everything a check leaves behind that a host or a user could see.
+struct CheckTrace
+{
+    QString result; // "Success", "logic_error" or the type and text of another exception
+    std::vector<std::string> log;
+    CallJournal journal;
+    QByteArray cache;
+    QString verdict;
+    std::optional<int> storedCounter;
+
+    bool operator==(const CheckTrace& other) const
+    {
+        return result == other.result && log == other.log && journal == other.journal &&
+               cache == other.cache && verdict == other.verdict && storedCounter == other.storedCounter;
+    }
+};
+
+char* describe(const CheckTrace& trace)
+{
+    QString text = QStringLiteral("result %1, verdict %2, cache '%3', log [")
+                       .arg(trace.result, trace.verdict, QString::fromUtf8(trace.cache));
+    for (const std::string& line : trace.log)
+        text += QString::fromStdString(line) + QStringLiteral("; ");
+    text += QStringLiteral("], calls [");
+    for (const std::string& call : trace.journal)
+        text += QString::fromStdString(call) + QStringLiteral("; ");
+    return qstrdup(qPrintable(text + QLatin1Char(']')));
+}
+
+} // namespace
+
+namespace QTest {
+template <> char* toString(const CheckTrace& trace)
+{
+    return describe(trace);
+}
+} // namespace QTest
+
+class tst_EarlyCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
+        QCoreApplication::setApplicationName(QStringLiteral("EarlyCheckTest"));
+    }
+
+    void init()
+    {
+        m_home.reset(new QTemporaryDir);
+        m_work.reset(new QTemporaryDir);
+        QVERIFY(m_home->isValid() && m_work->isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
+        QVERIFY(QDir::setCurrent(m_work->path()));
+        m_server.reset(new LocalHttpServer);
+        qputenv("NORVANE_DOWNLOAD_SERVER", m_server->baseUrl().toString().toUtf8());
+        m_source = std::make_shared<ScriptedInfoSource>();
+        m_source->answer = [] { return oglInfo(4, "Mesa Intel(R) UHD Graphics 620"); };
+        m_installed.reset(new ScopedInfoSource(m_source));
+    }
+
+    void cleanup()
+    {
+        m_installed.reset();
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    void sameOutcomeWithAndWithoutEarlyStart_data()
+    {
+        QTest::addColumn<LocalHttpServer::Response>("response");
+        QTest::addColumn<QByteArray>("oldCache"); // empty: none
+        QTest::addColumn<bool>("probeThrows");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("verdict"); // empty: the check ended before its outcome
+        QTest::addColumn<QByteArray>("cacheAfter");
+
+        const QByteArray list("GeForce 210\nRadeon HD 3000\n");
+        const QByteArray blocking("GeForce 210\nUHD Graphics\n");
+        QTest::newRow("pass") << answer(200, list) << QByteArray() << false << "Success"
+                              << "taken" << list;
+        QTest::newRow("blocked renderer") << answer(200, blocking) << QByteArray() << false << "logic_error"
+                                          << "taken" << blocking;
+        QTest::newRow("404 with an old cache that blocks")
+            << answer(404, "gone\n") << QByteArray("UHD\n") << false << "logic_error"
+            << "not a 200 answer" << QByteArray("UHD\n");
+        QTest::newRow("silent server, old cache")
+            << answer(200, list, Delivery::NeverAnswer) << QByteArray("Nothing\n") << false << "Success"
+            << "timed out" << QByteArray("Nothing\n");
+        QTest::newRow("cut body, old cache that blocks")
+            << answer(200, list, Delivery::ResetMidBody) << QByteArray("UHD\n") << false << "logic_error"
+            << "body not as long as its Content-Length" << QByteArray("UHD\n");
+        // The version query's exception fails the probe; the renderer query's leaves the check,
+        // after the list was stored.
+        QTest::newRow("throwing probe") << answer(200, list) << QByteArray() << true
+                                        << "runtime_error: probe failed" << QString() << list;
+    }
+
+    void sameOutcomeWithAndWithoutEarlyStart()
+    {
+        QFETCH(LocalHttpServer::Response, response);
+        QFETCH(QByteArray, oldCache);
+        QFETCH(bool, probeThrows);
+        QFETCH(QString, result);
+        QFETCH(QString, verdict);
+        QFETCH(QByteArray, cacheAfter);
+        m_server->setResponse(response);
+        if (probeThrows)
+            m_source->answer = []() -> Norvane::Ogl::OglInfo { throw std::runtime_error("probe failed"); };
+
+        const CheckTrace late = strictCheck(oldCache, false);
+        const CheckTrace early = strictCheck(oldCache, true);
+        QCOMPARE(early, late);
+        QCOMPARE(late.result, result);
+        QCOMPARE(late.verdict, verdict);
+        QCOMPARE(late.cache, cacheAfter);
+        QCOMPARE(m_server->requests().size(), 2);
+    }
+
+    // A Tolerant check drops a download begun for Strict, and stores nothing; the next Strict
+    // check downloads afresh.
+    void tolerantCheckDropsAStrictStart()
+    {
+        m_server->setResponse(answer(200, "UHD Graphics\n"));
+        StartOpenglCheck(Strict);
+        auto settings = std::make_shared<FakeSettingsManager>();
+        QCOMPARE(InitializeOpengl(settings, nullptr, nullptr, nullptr, Tolerant), Success);
+        QVERIFY(!QFile::exists(cachePath()));
+        QCOMPARE(settings->value("openglFailureCount"), std::optional<int>(0));
+
+        m_server->setResponse(answer(200, "Nothing Like It\n"));
+        QCOMPARE(strictVerdict(), QStringLiteral("taken"));
+        QCOMPARE(readAll(cachePath()), QByteArray("Nothing Like It\n"));
+    }
+
+    // A Tolerant start begins no download: the Strict check makes its own, as without a start.
+    void strictCheckAfterATolerantStart()
+    {
+        m_server->setResponse(answer(200, "Nothing Like It\n"));
+        StartOpenglCheck(Tolerant);
+        QTest::qWait(50);
+        QVERIFY(m_server->requests().isEmpty());
+        QCOMPARE(strictVerdict(), QStringLiteral("taken"));
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(readAll(cachePath()), QByteArray("Nothing Like It\n"));
+    }
+
+    // Two early starts make one download; a second check downloads afresh.
+    void twoStartsAndTwoChecks()
+    {
+        m_server->setResponse(answer(200, "First List\n"));
+        StartOpenglCheck(Strict);
+        StartOpenglCheck(Strict);
+        QCOMPARE(strictVerdict(), QStringLiteral("taken"));
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(readAll(cachePath()), QByteArray("First List\n"));
+
+        m_server->setResponse(answer(200, "Second List\n"));
+        QCOMPARE(strictVerdict(), QStringLiteral("taken"));
+        QCOMPARE(m_server->requests().size(), 2);
+        QCOMPARE(readAll(cachePath()), QByteArray("Second List\n"));
+    }
+
+    // An early download that has already answered is collected as it is; nothing waits for the
+    // server again, and the check still stores and reads back what came.
+    void answerThatCameDuringTheHostsWork()
+    {
+        m_server->setResponse(answer(200, "UHD Graphics\n"));
+        StartOpenglCheck(Strict);
+        QTRY_COMPARE(m_server->requests().size(), 1);
+        QTest::qWait(100); // the host's own start-up, with its event loop running
+        QVERIFY(!QFile::exists(cachePath()));
+        QCOMPARE(strictVerdict(), QStringLiteral("taken"));
+        QCOMPARE(readAll(cachePath()), QByteArray("UHD Graphics\n"));
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+
+    // A host that ends while the download or a hung lookup runs ends at once and stores nothing;
+    // one whose check met a hung lookup ends too. "Exits" is the assertion: how long it takes is
+    // the benchmark's business (a hang would last as long as the resolver, here for ever).
+    void hostEndsWhileTheDownloadRuns_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("server"); // "silent" or "by name"
+        QTest::addColumn<QString>("output");
+        QTest::newRow("early start, silent server") << QStringList{"--early"} << "silent"
+                                                    << "";
+        QTest::newRow("early start, hung resolver") << QStringList{"--early", "--hung-resolver"} << "by name"
+                                                    << "";
+        QTest::newRow("check, hung resolver") << QStringList{"--check", "--hung-resolver"} << "by name"
+                                              << "verdict: timed out\npassed\n";
+        QTest::newRow("early start and check, hung resolver")
+            << QStringList{"--early", "--check", "--hung-resolver"} << "by name"
+            << "verdict: timed out\npassed\n";
+        QTest::newRow("early start and check, silent server") << QStringList{"--early", "--check"} << "silent"
+                                                              << "verdict: timed out\npassed\n";
+    }
+
+    void hostEndsWhileTheDownloadRuns()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, server);
+        QFETCH(QString, output);
+        m_server->setResponse(answer(200, "UHD\n", Delivery::NeverAnswer));
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The name is never looked up for real: the host's resolver is a stand-in that never answers.
+        env.insert(QStringLiteral("NORVANE_DOWNLOAD_SERVER"),
+                   server == QLatin1String("silent")
+                       ? m_server->baseUrl().toString()
+                       : QStringLiteral("http://blocklist.test:%1").arg(m_server->baseUrl().port()));
+        host.setProcessEnvironment(env);
+        host.start(QStringLiteral(CHECK_HOST_PATH), arguments);
+        QVERIFY(host.waitForStarted());
+        QEventLoop loop;
+        connect(&host, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
+                &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (host.state() != QProcess::NotRunning)
+            loop.exec();
+        const bool exited = host.state() == QProcess::NotRunning;
+        if (!exited) {
+            host.kill();
+            host.waitForFinished();
+        }
+        QVERIFY2(exited, "the host did not end");
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 0);
+        QCOMPARE(QString::fromLocal8Bit(host.readAllStandardOutput()),
+                 output + QStringLiteral("returning from main\n"));
+        QDirIterator written(m_home->path(), QDir::Files | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+        QVERIFY2(!written.hasNext(), qPrintable(written.next()));
+    }
+
+private:
+    QString cachePath() const
+    {
+        return m_home->path() + QStringLiteral("/Norvane/EarlyCheckTest/DevicesList");
+    }
+
+    // One Strict check from a fresh cache state, begun early or not, with everything it left.
+    CheckTrace strictCheck(const QByteArray& oldCache, bool early)
+    {
+        QDir(m_home->path() + QStringLiteral("/Norvane")).removeRecursively();
+        if (!oldCache.isEmpty()) {
+            QDir().mkpath(QFileInfo(cachePath()).path());
+            writeFixture(cachePath(), oldCache);
+        }
+        CheckTrace trace;
+        m_source->journal = &trace.journal;
+        auto settings = std::make_shared<FakeSettingsManager>(&trace.journal);
+        settings->values["openglFailureCount"] = 2;
+        OpenglCheckOutcome outcome;
+        {
+            LogCapture log(&trace.journal);
+            if (early) {
+                StartOpenglCheck(Strict);
+                QTest::qWait(20); // the host's own start-up
+            }
+            try {
+                InitializeOpengl(settings, nullptr, nullptr, nullptr, Strict, outcome);
+                trace.result = QStringLiteral("Success");
+            } catch (const std::logic_error&) {
+                trace.result = QStringLiteral("logic_error");
+            } catch (const std::runtime_error& e) {
+                trace.result = QStringLiteral("runtime_error: ") + QString::fromStdString(e.what());
+            }
+            for (const LogCapture::Entry& entry : log.entries)
+                trace.log.push_back(entry.message);
+        }
+        trace.verdict = QString::fromStdString(outcome.downloadVerdictText());
+        m_source->journal = nullptr;
+        trace.cache = readAll(cachePath());
+        trace.storedCounter = settings->value("openglFailureCount");
+        return trace;
+    }
+
+    QString strictVerdict()
+    {
+        OpenglCheckOutcome outcome;
+        LogCapture log;
+        try {
+            InitializeOpengl(std::make_shared<FakeSettingsManager>(), nullptr, nullptr, nullptr, Strict,
+                             outcome);
+        } catch (const std::logic_error&) {
+        }
+        return QString::fromStdString(outcome.downloadVerdictText());
+    }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<QTemporaryDir> m_work;
+    std::unique_ptr<LocalHttpServer> m_server;
+    std::shared_ptr<ScriptedInfoSource> m_source;
+    std::unique_ptr<ScopedInfoSource> m_installed;
+};
+
+QTEST_GUILESS_MAIN(tst_EarlyCheck)
+#include "tst_earlycheck.moc"
