@@ -71,7 +71,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
             "Store \"showSwitchDescription\" first, so a passing check shows the driver-update notice."));
     const QCommandLineOption json(
         QStringLiteral("json"),
-        QStringLiteral("Print the report as one JSON object (docs/opengl-check-report.schema.json)."));
+        QStringLiteral("Print the report as one JSON object (" OPENGL_CHECK_REPORT_SCHEMA ")."));
     const QCommandLineOption probeVersion(
         QStringLiteral("probe-version"),
         QStringLiteral("Answer the probe with this OpenGL major version instead of asking the driver (with "
