@@ -5,24 +5,25 @@
 
 namespace Norvane::Ogl {
 
-// What the probe learned from the driver, as a plain value.
+/// What the probe learned from the driver, as a plain value.
 struct OglInfo
 {
-    int majorVersion = 0;
-    int minorVersion = 0;
-    std::string versionString; // GL_VERSION as the driver reports it
-    std::string renderer;      // GL_RENDERER, UTF-8
-    std::string vendor;        // GL_VENDOR, UTF-8
+    int majorVersion = 0;      ///< GL_MAJOR_VERSION
+    int minorVersion = 0;      ///< GL_MINOR_VERSION
+    std::string versionString; ///< GL_VERSION as the driver reports it
+    std::string renderer;      ///< GL_RENDERER, UTF-8
+    std::string vendor;        ///< GL_VENDOR, UTF-8
 
-    // The context that answered, for diagnostics; empty or zero where a source cannot tell.
-    std::string profile;     // "core", "compatibility" or "none"
-    std::string attempt;     // "default" or "3.2 core retry"
-    std::string glslVersion; // GL_SHADING_LANGUAGE_VERSION
-    int extensionCount = 0;
-    // Whether the driver itself says that it renders without acceleration (GLX_MESA_query_renderer);
-    // empty where it does not say.
+    /// The context that answered, for diagnostics; empty or zero where a source cannot tell.
+    std::string profile;     ///< "core", "compatibility" or "none"
+    std::string attempt;     ///< "default" or "3.2 core retry"
+    std::string glslVersion; ///< GL_SHADING_LANGUAGE_VERSION
+    int extensionCount = 0;  ///< GL_NUM_EXTENSIONS
+    /// Whether the driver itself says that it renders without acceleration (GLX_MESA_query_renderer);
+    /// empty where it does not say.
     std::optional<bool> softwareByDriver;
 
+    /// Whether every field is equal.
     friend bool operator==(const OglInfo& a, const OglInfo& b)
     {
         return a.majorVersion == b.majorVersion && a.minorVersion == b.minorVersion &&
