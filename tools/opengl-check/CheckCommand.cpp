@@ -52,7 +52,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
             "system, the OpenGL environment variables, the context the probe got, the block list and its "
             "download, the failure counter before and after, and the outcome. Without a display, a dialog "
             "that the check shows is closed at once (or rendered with --screenshot).\n\n") +
-        exitStatusHelp(QStringLiteral("the check failed")));
+        exitStatusHelp(QStringLiteral("the check failed")) +
+        QStringLiteral("\n\nJSON Schema of --json: " OPENGL_CHECK_REPORT_SCHEMA));
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("check (the default), dialog or list"),
                                  topLevel ? QStringLiteral("[command]") : QString());
@@ -71,7 +72,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
             "Store \"showSwitchDescription\" first, so a passing check shows the driver-update notice."));
     const QCommandLineOption json(
         QStringLiteral("json"),
-        QStringLiteral("Print the report as one JSON object (" OPENGL_CHECK_REPORT_SCHEMA ")."));
+        QStringLiteral("Print the report as one JSON object (its JSON Schema is named below)."));
     const QCommandLineOption probeVersion(
         QStringLiteral("probe-version"),
         QStringLiteral("Answer the probe with this OpenGL major version instead of asking the driver (with "
