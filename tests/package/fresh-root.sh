@@ -51,7 +51,7 @@ done
 cp -r "$source_dir/examples/host-app" "$work/in/src/examples/"
 cp "$here/common.cmake" "$here/in-root.cmake" "$work/in/src/tests/package/"
 
-extra=(g++ cmake make)
+extra=(g++ cmake ninja-build)
 # Reading the answer from the root, not from the host: each hook runs on the host with the root
 # in "$1"; the marker tells a root that could not be made from one whose test failed.
 start=$SECONDS
