@@ -1,5 +1,7 @@
 #include "OneShotNotice.h"
 
+#include "SettingsKeys_p.h"
+
 #include <OpenglSwitcherAPI/OpenglErrorDialog.h>
 
 #include <QIcon>
@@ -10,7 +12,7 @@ void showOneShotNoticeIfRequested(ISettingsManager& settings,
                                   const std::shared_ptr<ICustomizationManager>& customization,
                                   const std::shared_ptr<ILinksManager>& links, QWidget* parent)
 {
-    const std::string requestKey = "showSwitchDescription";
+    const std::string requestKey = settingsKeys::showSwitchDescription();
     if (!settings.Contains(requestKey))
         return;
     // Consumed before anything is shown: a notice that crashes the application is not shown again.

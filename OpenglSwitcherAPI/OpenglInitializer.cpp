@@ -1,9 +1,10 @@
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 #include <OpenglSwitcherAPI/OpenglSwitchHelper.h>
 
-#include "BlockListObserver.h"
+#include "BlockListObserver_p.h"
+#include "BlockListStep_p.h"
 #include "OneShotNotice.h"
-#include "RendererBlockList.h"
+#include "SettingsKeys_p.h"
 
 #include <host/CallStack.h>
 #include <host/OglManager.h>
@@ -19,8 +20,6 @@
 
 namespace Norvane::App {
 namespace {
-
-const char failureCountKey[] = "openglFailureCount";
 
 // The throw location names the function the same way on every compiler (gcc's
 // __PRETTY_FUNCTION__ would spell the argument types differently).
@@ -64,8 +63,9 @@ OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,
     const OpenglImplementation implementation = OpenglSwitchHelper::currentImplementation();
 
     // After a pass the counter is prepared afresh; only a failed probe reads what is stored.
+    // Its key is spelled once, for the library and for opengl-check, in SettingsKeys_p.h.
     const int failureCount =
-        passed ? (implementation == Software ? 1 : 0) : settings->GetInt(failureCountKey, 0);
+        passed ? (implementation == Software ? 1 : 0) : settings->GetInt(settingsKeys::failureCount(), 0);
 
     // The block list is consulted (and its cache refreshed) even after a failed probe; a blocked
     // renderer fails the check with an empty reason.
@@ -82,7 +82,7 @@ OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,
                                boost::source_location(__FILE__, __LINE__, initializeOpenglSignature));
     }
 
-    settings->SetInt(failureCountKey, failureCount);
+    settings->SetInt(settingsKeys::failureCount(), failureCount);
     return Success;
 }
 

@@ -2,12 +2,13 @@
 // check against a loopback server next to a Tolerant one, and the check's wall time when the
 // server never answers or refuses the connection.
 
-#include "DevicesList.h"
-#include "DevicesListFile.h"
-#include "DevicesListScan.h"
+#include "BlockListEntries_p.h"
+#include "BlockListFile_p.h"
+#include "BlockListScan_p.h"
 
-#include "LocalHttpServer.h"
-#include "MemorySettings.h"
+#include "support/FakeSettingsManager.h"
+#include "support/LocalHttpServer.h"
+#include "support/ReferenceReading.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
@@ -62,7 +63,7 @@ void BM_ReadAndMatch(benchmark::State& state)
         // The check's own reading and matching, without its bound on the size, so that it is
         // measured also for lists far larger than a real one.
         QByteArray contents;
-        App::detail::readDevicesListFile(path, App::detail::unlimitedListBytes, contents);
+        App::detail::readDevicesListFile(path, BlockList::unlimitedBytes, contents);
         benchmark::DoNotOptimize(App::detail::scanDevicesList(contents, rendererText).matchedEntry);
     }
     state.SetBytesProcessed(state.iterations() * list.size());
@@ -70,8 +71,8 @@ void BM_ReadAndMatch(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAndMatch)->Arg(10)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-// The straightforward reading that the scan must agree with: every entry decoded into a list,
-// then matched one by one.
+// The straightforward reading that the scan must agree with: every entry decoded into a list by
+// the module's reader, then matched one by one as the tests' reference does.
 void BM_ReadAndMatchEveryEntry(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -85,8 +86,8 @@ void BM_ReadAndMatchEveryEntry(benchmark::State& state)
     const QString rendererText = QString::fromUtf8(renderer);
     for (auto _ : state) {
         QList<QString> entries;
-        App::detail::readDevicesList(path, entries, App::detail::unlimitedListBytes);
-        benchmark::DoNotOptimize(App::detail::findBlockingEntry(entries, rendererText));
+        App::detail::readDevicesList(path, entries, BlockList::unlimitedBytes);
+        benchmark::DoNotOptimize(reference::firstBlockingEntry(entries, rendererText));
     }
     state.SetBytesProcessed(state.iterations() * list.size());
     state.counters["entries"] = static_cast<double>(state.range(0));
@@ -112,7 +113,7 @@ void BM_ReadOneLongLine(benchmark::State& state)
     }
     for (auto _ : state) {
         QList<QString> entries;
-        App::detail::readDevicesList(path, entries, App::detail::unlimitedListBytes);
+        App::detail::readDevicesList(path, entries, BlockList::unlimitedBytes);
         benchmark::DoNotOptimize(entries.size());
     }
     state.SetBytesProcessed(state.iterations() * list.size());
@@ -122,7 +123,7 @@ BENCHMARK(BM_ReadOneLongLine)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMilli
 
 void runCheck(App::InitializationStrategy strategy)
 {
-    auto settings = std::make_shared<MemorySettings>();
+    auto settings = std::make_shared<FakeSettingsManager>();
     App::InitializeOpengl(settings, nullptr, nullptr, nullptr, strategy);
 }
 

@@ -7,7 +7,7 @@
 // Counters: check_ms is what the check adds after the other work; the time is QApplication to the
 // check's return.
 
-#include "MemorySettings.h"
+#include "support/FakeSettingsManager.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
@@ -51,7 +51,8 @@ void BM_HostStartup(benchmark::State& state)
             Ogl::OglManager::GetInstance().StartProbe();
         otherStartupWork();
         const qint64 beforeCheck = sinceApplication.nsecsElapsed();
-        App::InitializeOpengl(std::make_shared<MemorySettings>(), nullptr, nullptr, nullptr, App::Tolerant);
+        App::InitializeOpengl(std::make_shared<FakeSettingsManager>(), nullptr, nullptr, nullptr,
+                              App::Tolerant);
         const qint64 total = sinceApplication.nsecsElapsed();
         checkNs += double(total - beforeCheck);
         state.SetIterationTime(double(total) / 1e9);

@@ -2,7 +2,7 @@
 // 200 in the identity coding, exactly as long as its Content-Length and within the bound, is
 // taken, and a download is never stopped early that would have ended as a whole list.
 
-#include "DevicesListAnswer.h"
+#include "BlockListAnswer_p.h"
 
 #include <cstdint>
 #include <cstdlib>

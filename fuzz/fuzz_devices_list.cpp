@@ -4,10 +4,14 @@
 // as a plain split at every LF does, and the check's fast scan must find what reading every entry
 // and matching it finds.
 
-#include "DevicesList.h"
-#include "DevicesListFile.h"
-#include "DevicesListLineSplitter.h"
-#include "DevicesListScan.h"
+#include "BlockListEntries_p.h"
+#include "BlockListFile_p.h"
+#include "BlockListLineSplitter_p.h"
+#include "BlockListScan_p.h"
+
+#include "support/ReferenceReading.h"
+
+#include <OpenglSwitcherAPI/BlockList.h>
 
 #include <QDir>
 #include <QFile>
@@ -67,16 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray sizes = split < 0 ? QByteArray() : input.left(split);
     for (int offset = 0, i = 0; offset < bytes.size(); ++i) {
         const int block = sizes.isEmpty() ? 65536 : 1 + std::uint8_t(sizes.at(i % sizes.size())) * 37;
-        const int size = std::min(block, bytes.size() - offset);
-        splitter.feed(bytes.constData() + offset, size,
-                      [&lines](const QByteArray& line) { lines.append(line); });
+        const int size = std::min(block, int(bytes.size()) - offset);
+        splitter.feed(bytes.constData() + offset, size, [&lines](const char* line, qsizetype length) {
+            lines.append(QByteArray(line, int(length)));
+        });
         offset += size;
     }
-    splitter.finish([&lines](const QByteArray& line) { lines.append(line); });
+    splitter.finish(
+        [&lines](const char* line, qsizetype length) { lines.append(QByteArray(line, int(length))); });
     require(lines == expectedLines);
 
     QList<QString> entries;
-    require(readDevicesList(listPath(), entries));
+    QList<int> entryLines;
+    require(readDevicesList(listPath(), entries, devicesListMaxBytes, &entryLines));
     require(entries.size() <= bytes.count('\n') + 1);
 
     for (const QString& entry : entries) {
@@ -90,22 +97,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QString expected = entry;
         if (expected.endsWith(QLatin1Char(' ')))
             expected.chop(1);
-        require(devicesListEntry(entry.toUtf8()) == expected);
+        require(Norvane::BlockList::entryOf(entry.toUtf8()) == expected);
     }
 
+    // The module's reader gives the reference reading's entries.
+    const QList<reference::Entry> referenceEntries = reference::entriesOf(bytes);
+    require(referenceEntries.size() == entries.size());
+    for (int i = 0; i < entries.size(); ++i)
+        require(referenceEntries.at(i).text == entries.at(i));
+
     // The match is the first entry that occurs in the renderer string.
-    const int match = findBlockingEntry(entries, renderer);
+    const int match = reference::firstBlockingEntry(entries, renderer);
 
     // The check's fast scan gives what the straightforward reading gives, on every input.
-    QList<QString> withLines;
-    QList<int> entryLines;
-    require(readDevicesList(listPath(), withLines, devicesListMaxBytes, &entryLines));
     const DevicesListMatch scanned = scanDevicesList(bytes, renderer);
     require(scanned.entryCount == entries.size());
     require(scanned.matchedEntry == match);
     if (match >= 0) {
         require(scanned.matchedText == entries.at(match));
         require(scanned.matchedLine == entryLines.at(match));
+        require(scanned.matchedLine == referenceEntries.at(match).line);
     }
     QByteArray read;
     require(readDevicesListFile(listPath(), devicesListMaxBytes, read) == ListFileError::None &&

@@ -1,20 +1,24 @@
 // Arbitrary bytes as a block-list file for the maintainers' lint: it must not crash, and the
 // redundant entries that its automaton finds must be exactly those that comparing every pair of
-// entries finds (on inputs small enough for that).
+// entries finds (on inputs small enough for that). scripts/fuzz gives it inputs of up to 400 bytes: the
+// lint is linear, but costs enough per byte under the sanitizers that longer inputs would keep it
+// well below a thousand inputs a second.
 
-#include "BlockListLint.h"
-#include "ContainedEntryFinder.h"
-#include "DevicesList.h"
-#include "DevicesListLineSplitter.h"
+#include "list/BlockListLint.h"
+
+#include "support/ReferenceReading.h"
+
+#include <OpenglSwitcherAPI/BlockList.h>
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
 
-using namespace Norvane::App::detail;
+using namespace Norvane::BlockList;
 
 namespace {
 
@@ -41,17 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The automaton against every pair, over the distinct entries in line order, where every pair
     // can still be compared quickly.
-    if (bytes.size() <= 4096) {
+    if (bytes.size() <= 1024) {
         QList<QByteArray> patterns;
-        DevicesListLineSplitter splitter;
-        const auto collect = [&patterns](const QByteArray& line) {
-            const QByteArray entry = devicesListEntry(line).toUtf8();
-            if (!entry.isEmpty() && !patterns.contains(entry))
-                patterns.append(entry);
-        };
-        splitter.feed(bytes.constData(), bytes.size(), collect);
-        splitter.finish(collect);
-        const ContainedEntryFinder finder(patterns);
+        QSet<QByteArray> seen;
+        for (const reference::Entry& entry : reference::entriesOf(bytes)) {
+            const QByteArray text = entry.text.toUtf8();
+            if (!seen.contains(text)) {
+                seen.insert(text);
+                patterns.append(text);
+            }
+        }
+        const EntryAutomaton finder(patterns);
         for (const QByteArray& text : patterns) {
             int expected = -1;
             for (int i = 0; i < patterns.size() && expected < 0; ++i)
@@ -67,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(out.write(bytes) == bytes.size());
     }
     QList<LintFinding> findings;
-    require(lintDevicesList(listPath(), findings) == ListFileError::None);
+    require(lintDevicesList(listPath(), findings) == FileError::None);
     for (const LintFinding& finding : findings) {
         // Nothing the lint prints carries a control character to the terminal.
         for (const QChar c : finding.message)

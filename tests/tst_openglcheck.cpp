@@ -182,16 +182,14 @@ private Q_SLOTS:
     // --app ORG/NAME uses that application's settings file and cache.
     void actsAsAnotherApplication()
     {
-        LocalHttpServer server;
-        LocalHttpServer::Response response;
-        response.body = "Other Renderer\n";
-        server.setResponse(response);
+        const QByteArray list("Other Renderer\n");
+        LocalHttpServer server(list);
         ToolRun run;
         run.arguments = QStringList{QStringLiteral("--app"),           QStringLiteral("Acme/Player"),
                                     QStringLiteral("--strategy"),      QStringLiteral("strict"),
                                     QStringLiteral("--probe-version"), QStringLiteral("4")};
         run.platform = QStringLiteral("offscreen");
-        run.env = {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"), server.baseUrl().toString()}};
+        run.env = downloadServerEnvironment(server.baseUrl());
         const Result result = runTool(run);
         QCOMPARE(result.exitCode, 0);
         const QString settings = m_dir.filePath(QStringLiteral("config/Acme/Player/settings.ini"));
@@ -200,7 +198,7 @@ private Q_SLOTS:
             QSettings(settings, QSettings::IniFormat).value(QStringLiteral("openglFailureCount")).toInt(), 0);
         QFile cache(m_dir.filePath(QStringLiteral("data/Acme/Player/DevicesList")));
         QVERIFY(cache.open(QIODevice::ReadOnly));
-        QCOMPARE(cache.readAll(), response.body);
+        QCOMPARE(cache.readAll(), list);
     }
 
     // --read-only on a customer's machine: the settings file (counter, notice request) and the
@@ -232,10 +230,7 @@ private Q_SLOTS:
         const auto settingsBefore = snapshot(settings);
         const auto cacheBefore = snapshot(cache);
 
-        LocalHttpServer server;
-        LocalHttpServer::Response response;
-        response.body = "A New List\n";
-        server.setResponse(response);
+        LocalHttpServer server(QByteArrayLiteral("A New List\n"));
         ToolRun run;
         run.arguments = QStringList{QStringLiteral("--app"),           QStringLiteral("Customer/App"),
                                     QStringLiteral("--read-only"),     QStringLiteral("--strategy"),
@@ -243,7 +238,7 @@ private Q_SLOTS:
                                     QStringLiteral("--probe-version"), probeVersion,
                                     QStringLiteral("--json")};
         run.platform = QStringLiteral("offscreen");
-        run.env = {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"), server.baseUrl().toString()}};
+        run.env = downloadServerEnvironment(server.baseUrl());
         const Result result = runTool(run);
         QCOMPARE(result.exitCode, exitCode);
         QCOMPARE(server.requests().size(), 1);
@@ -287,18 +282,14 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, platform);
         QFETCH(QString, server);
-        LocalHttpServer local;
-        LocalHttpServer::Response response;
-        response.body = "GeForce 210\nRadeon HD 3000\n";
-        local.setResponse(response);
+        LocalHttpServer local(QByteArrayLiteral("GeForce 210\nRadeon HD 3000\n"));
         ToolRun run;
         run.arguments = arguments + QStringList{QStringLiteral("--json"), QStringLiteral("--settings"),
                                                 m_dir.filePath(QStringLiteral("schema.ini"))};
         run.platform = platform;
         if (!server.isEmpty())
-            run.env = {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"),
-                        (server == QLatin1String("list") ? local.baseUrl() : LocalHttpServer::refusedUrl())
-                            .toString()}};
+            run.env = downloadServerEnvironment(
+                server == QLatin1String("list") ? local.baseUrl() : LocalHttpServer::refusedUrl());
         const Result result = runTool(run);
         QVERIFY2(result.exitCode >= 0 && result.exitCode <= 3 && result.exitCode != 2,
                  qPrintable(result.err));
@@ -394,10 +385,8 @@ private Q_SLOTS:
     // A Strict check against a real server whose list blocks the (fixed) renderer, as JSON.
     void strictCheckAsJson()
     {
-        LocalHttpServer server;
-        LocalHttpServer::Response response;
-        response.body = "GeForce 210\nRadeon HD 3000\n";
-        server.setResponse(response);
+        const QByteArray served("GeForce 210\nRadeon HD 3000\n");
+        LocalHttpServer server(served);
         qputenv("NORVANE_DOWNLOAD_SERVER", server.baseUrl().toString().toUtf8());
         const Result result =
             runTool({QStringLiteral("--strategy"), QStringLiteral("strict"), QStringLiteral("--json"),
@@ -429,7 +418,7 @@ private Q_SLOTS:
         const QJsonObject download = list.value(QLatin1String("download")).toObject();
         QCOMPARE(download.value(QLatin1String("verdict")).toString(), QStringLiteral("taken"));
         QCOMPARE(download.value(QLatin1String("httpStatus")).toInt(), 200);
-        QCOMPARE(download.value(QLatin1String("bytesReceived")).toInt(), response.body.size());
+        QCOMPARE(download.value(QLatin1String("bytesReceived")).toInt(), served.size());
         QVERIFY(QFileInfo(list.value(QLatin1String("path")).toString()).isFile());
         QCOMPARE(json.value(QLatin1String("logLine")).toString(),
                  QStringLiteral("Failed to initialize OpenGL. Reason=''. Failure count=0"));

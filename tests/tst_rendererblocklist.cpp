@@ -2,14 +2,15 @@
 // cache and its fallback, and what a hit does to a Strict check.
 
 #include "support/FakeSettingsManager.h"
+#include "support/Fixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedInfoSource.h"
 
-#include "BlockListObserver.h"
-#include "DevicesList.h"
-#include "DevicesListDownload.h"
-#include "RendererBlockList.h"
+#include "BlockListDownload_p.h"
+#include "BlockListEntries_p.h"
+#include "BlockListObserver_p.h"
+#include "BlockListStep_p.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
@@ -26,8 +27,14 @@ using namespace Norvane::App;
 using Source = detail::BlockListOutcome::Source;
 using Delivery = LocalHttpServer::Delivery;
 
+// Where a file-system fault is, and what it is.
+enum class Place { Cache, Fallback, DataDirectory };
+enum class Fault { Directory, ReadOnlyFile, Fifo, TooLarge, BelowAPlainFile };
+
 Q_DECLARE_METATYPE(Source)
 Q_DECLARE_METATYPE(Delivery)
+Q_DECLARE_METATYPE(Place)
+Q_DECLARE_METATYPE(Fault)
 Q_DECLARE_METATYPE(LocalHttpServer::Response)
 
 namespace {
@@ -36,13 +43,6 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
 // A list of exactly this many bytes in lines of up to 1000 bytes; the last line names the
@@ -138,7 +138,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, line);
         QFETCH(QString, entry);
-        QCOMPARE(detail::devicesListEntry(line), entry);
+        QCOMPARE(Norvane::BlockList::entryOf(line), entry);
     }
 
     void readingAFile_data()
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, entries);
         const QString path = m_work->filePath(QStringLiteral("list"));
-        writeFile(path, bytes);
+        writeFixture(path, bytes);
         QList<QString> read;
         QVERIFY(detail::readDevicesList(path, read));
         QCOMPARE(QStringList(read), entries);
@@ -175,13 +175,13 @@ private Q_SLOTS:
 
     void fallbackIsTakenOnlyWhenTheFileCannotBeOpened()
     {
-        writeFile(QStringLiteral("DevicesList"), "from fallback\n");
+        writeFixture(QStringLiteral("DevicesList"), "from fallback\n");
         QFile missing(m_home->filePath(QStringLiteral("nowhere/DevicesList")));
         QCOMPARE(QStringList(detail::FillDevicesList(missing)), QStringList{"from fallback"});
         QCOMPARE(missing.fileName(), QStringLiteral("DevicesList"));
 
         const QString empty = m_home->filePath(QStringLiteral("empty"));
-        writeFile(empty, QByteArray());
+        writeFixture(empty, QByteArray());
         QFile emptyFile(empty);
         QCOMPARE(QStringList(detail::FillDevicesList(emptyFile)), QStringList{});
         QCOMPARE(emptyFile.fileName(), empty);
@@ -260,75 +260,55 @@ private Q_SLOTS:
     void aNewListReplacesTheCache()
     {
         QDir().mkpath(QFileInfo(cachePath()).path());
-        writeFile(cachePath(), "old list, much longer than the new one\n");
+        writeFixture(cachePath(), "old list, much longer than the new one\n");
         m_server->setResponse(answer(200, "new\n"));
         detail::runBlockListStep();
         QCOMPARE(readAll(cachePath()), QByteArray("new\n"));
     }
 
+    // Answers that are no list, with the files the step falls back on. source says which files
+    // there are: Cache, a previous cache and the fallback; Fallback, the fallback only; None,
+    // neither. Both name the renderer, so the check is blocked unless there is none.
     void unusableAnswers_data()
     {
-        QTest::addColumn<int>("status");
-        QTest::addColumn<Delivery>("delivery");
-        QTest::addColumn<bool>("refused");
-        QTest::addColumn<bool>("previousCache");
-        QTest::addColumn<bool>("fallback");
+        QTest::addColumn<LocalHttpServer::Response>("response");
+        QTest::addColumn<bool>("refused"); // nothing listens at the server's address
         QTest::addColumn<Source>("source");
-        QTest::addColumn<bool>("blocked");
 
-        // The previous cache names the renderer; the fallback file names it too.
-        for (bool previous : {true, false}) {
-            const char* prefix = previous ? "cache kept: " : "no cache, fallback: ";
-            const Source source = previous ? Source::Cache : Source::Fallback;
-            QTest::addRow("%s404", prefix)
-                << 404 << Delivery::Whole << false << previous << true << source << true;
-            QTest::addRow("%s500", prefix)
-                << 500 << Delivery::Whole << false << previous << true << source << true;
-            QTest::addRow("%sredirect", prefix)
-                << 301 << Delivery::Whole << false << previous << true << source << true;
-            QTest::addRow("%s204", prefix)
-                << 204 << Delivery::Whole << false << previous << true << source << true;
-            QTest::addRow("%s206 unasked range", prefix)
-                << 206 << Delivery::Whole << false << previous << true << source << true;
-            QTest::addRow("%s203", prefix)
-                << 203 << Delivery::Whole << false << previous << true << source << true;
-            QTest::addRow("%srefused", prefix)
-                << 0 << Delivery::Whole << true << previous << true << source << true;
+        // Bodies that would block everything if they were taken for a list.
+        const QByteArray everything("M\ne\ns\na\n");
+        LocalHttpServer::Response redirect = answer(301, "<html><body>Moved</body></html>\n");
+        redirect.headers.append(
+            qMakePair(QByteArray("Location"), QByteArray("http://127.0.0.1:1/elsewhere")));
+        for (const Source source : {Source::Cache, Source::Fallback}) {
+            const char* prefix = source == Source::Cache ? "cache kept: " : "no cache, fallback: ";
+            QTest::addRow("%s404", prefix) << answer(404, everything) << false << source;
+            QTest::addRow("%s500", prefix) << answer(500, everything) << false << source;
+            QTest::addRow("%sredirect", prefix) << redirect << false << source;
+            QTest::addRow("%s204", prefix) << answer(204, QByteArray()) << false << source;
+            QTest::addRow("%s206 unasked range", prefix) << answer(206, everything) << false << source;
+            QTest::addRow("%s203", prefix) << answer(203, everything) << false << source;
+            QTest::addRow("%srefused", prefix) << answer(200, everything) << true << source;
             QTest::addRow("%snever answers", prefix)
-                << 200 << Delivery::NeverAnswer << false << previous << true << source << true;
+                << answer(200, everything, Delivery::NeverAnswer) << false << source;
         }
-        QTest::newRow("nothing at all")
-            << 0 << Delivery::Whole << true << false << false << Source::None << false;
-        QTest::newRow("200 with empty body")
-            << 200 << Delivery::Whole << false << false << false << Source::None << false;
+        QTest::newRow("nothing at all") << answer(200, everything) << true << Source::None;
+        QTest::newRow("200 with empty body") << answer(200, QByteArray()) << false << Source::None;
     }
 
     void unusableAnswers()
     {
-        QFETCH(int, status);
-        QFETCH(Delivery, delivery);
+        QFETCH(LocalHttpServer::Response, response);
         QFETCH(bool, refused);
-        QFETCH(bool, previousCache);
-        QFETCH(bool, fallback);
         QFETCH(Source, source);
-        QFETCH(bool, blocked);
 
         const QByteArray previous("Intel(R) UHD\n");
-        if (previousCache) {
+        if (source == Source::Cache) {
             QDir().mkpath(QFileInfo(cachePath()).path());
-            writeFile(cachePath(), previous);
+            writeFixture(cachePath(), previous);
         }
-        if (fallback)
-            writeFile(QStringLiteral("DevicesList"), "UHD Graphics 620\n");
-        // Bodies that would block everything if they were taken for a list.
-        const QByteArray body =
-            status == 301 ? QByteArray("<html><body>Moved</body></html>\n") : QByteArray("M\ne\ns\na\n");
-        LocalHttpServer::Response response = answer(status, body, delivery);
-        if (status == 301)
-            response.headers.append(
-                qMakePair(QByteArray("Location"), QByteArray("http://127.0.0.1:1/elsewhere")));
-        if (status == 204 || (status == 200 && delivery == Delivery::Whole))
-            response.body.clear();
+        if (source != Source::None)
+            writeFixture(QStringLiteral("DevicesList"), "UHD Graphics 620\n");
         m_server->setResponse(response);
         if (refused)
             useServer(LocalHttpServer::refusedUrl());
@@ -336,8 +316,8 @@ private Q_SLOTS:
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
         QVERIFY(!outcome.cacheUpdated);
         QCOMPARE(outcome.source, source);
-        QCOMPARE(outcome.blocked(), blocked);
-        if (previousCache)
+        QCOMPARE(outcome.blocked(), source != Source::None);
+        if (source == Source::Cache)
             QCOMPARE(readAll(cachePath()), previous);
         else
             QVERIFY(!QFile::exists(cachePath()));
@@ -404,7 +384,7 @@ private Q_SLOTS:
 
         const QByteArray previous("Previous List Entry\n");
         QDir().mkpath(QFileInfo(cachePath()).path());
-        writeFile(cachePath(), previous);
+        writeFixture(cachePath(), previous);
         m_server->setResponse(response);
 
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
@@ -426,71 +406,53 @@ private Q_SLOTS:
     }
 
     // File-system trouble only changes which file is read.
+    // What is wrong at one of the step's paths, and whether the server answers with a list that
+    // blocks nothing (else nothing listens). The fallback file blocks the renderer.
     void fileSystemFaults_data()
     {
-        QTest::addColumn<QString>("fault");
+        QTest::addColumn<Place>("place");
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("serverAnswers");
         QTest::addColumn<Source>("source");
         QTest::addColumn<bool>("blocked");
-        QTest::newRow("cache path is a directory") << "cache-is-directory" << Source::Fallback << true;
-        QTest::newRow("read-only cache file") << "cache-read-only" << Source::Cache << false;
-        QTest::newRow("data directory cannot be created") << "no-data-directory" << Source::Fallback << true;
-        QTest::newRow("fallback is a directory") << "fallback-is-directory" << Source::None << false;
+        QTest::newRow("cache path is a directory")
+            << Place::Cache << Fault::Directory << true << Source::Fallback << true;
+        QTest::newRow("read-only cache file")
+            << Place::Cache << Fault::ReadOnlyFile << true << Source::Cache << false;
+        QTest::newRow("data directory cannot be created")
+            << Place::DataDirectory << Fault::BelowAPlainFile << true << Source::Fallback << true;
+        QTest::newRow("fallback is a directory")
+            << Place::Fallback << Fault::Directory << false << Source::None << false;
         // A FIFO or an oversized file is never opened in a blocking way, nor read.
-        QTest::newRow("cache is a FIFO") << "cache-fifo" << Source::Fallback << true;
+        QTest::newRow("cache is a FIFO") << Place::Cache << Fault::Fifo << false << Source::Fallback << true;
         QTest::newRow("cache is a FIFO that a download replaces")
-            << "cache-fifo-download" << Source::Cache << false;
-        QTest::newRow("fallback is a FIFO") << "fallback-fifo" << Source::None << false;
-        QTest::newRow("cache larger than the bound") << "cache-too-large" << Source::Fallback << true;
-        QTest::newRow("fallback larger than the bound") << "fallback-too-large" << Source::None << false;
+            << Place::Cache << Fault::Fifo << true << Source::Cache << false;
+        QTest::newRow("fallback is a FIFO")
+            << Place::Fallback << Fault::Fifo << false << Source::None << false;
+        QTest::newRow("cache larger than the bound")
+            << Place::Cache << Fault::TooLarge << false << Source::Fallback << true;
+        QTest::newRow("fallback larger than the bound")
+            << Place::Fallback << Fault::TooLarge << false << Source::None << false;
     }
 
     void fileSystemFaults()
     {
-        QFETCH(QString, fault);
+        QFETCH(Place, place);
+        QFETCH(Fault, fault);
+        QFETCH(bool, serverAnswers);
         QFETCH(Source, source);
         QFETCH(bool, blocked);
 
-        // The server offers a list that blocks nothing; the fallback blocks the renderer.
         m_server->setResponse(answer(200, "Nothing Like It\n"));
-        writeFile(QStringLiteral("DevicesList"), "UHD Graphics\n");
-        if (fault == QLatin1String("cache-is-directory")) {
-            QVERIFY(QDir().mkpath(cachePath()));
-        } else if (fault == QLatin1String("cache-read-only")) {
-            QDir().mkpath(QFileInfo(cachePath()).path());
-            writeFile(cachePath(), "Old Entry\n");
-            QVERIFY(QFile::setPermissions(cachePath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-        } else if (fault == QLatin1String("no-data-directory")) {
-            // A data directory below a plain file cannot be created, not even by root.
-            const QString file = m_home->filePath(QStringLiteral("plain-file"));
-            writeFile(file, "x");
-            qputenv("XDG_DATA_HOME", QFile::encodeName(file + QStringLiteral("/data")));
-        } else if (fault == QLatin1String("fallback-is-directory")) {
-            QVERIFY(QFile::remove(QStringLiteral("DevicesList")));
-            QVERIFY(QDir().mkdir(QStringLiteral("DevicesList")));
+        if (!serverAnswers)
             useServer(LocalHttpServer::refusedUrl());
-        } else if (fault.startsWith(QLatin1String("cache-fifo"))) {
-            QDir().mkpath(QFileInfo(cachePath()).path());
-            QCOMPARE(::mkfifo(QFile::encodeName(cachePath()).constData(), 0600), 0);
-            if (fault == QLatin1String("cache-fifo"))
-                useServer(LocalHttpServer::refusedUrl());
-        } else if (fault == QLatin1String("fallback-fifo")) {
-            QVERIFY(QFile::remove(QStringLiteral("DevicesList")));
-            QCOMPARE(::mkfifo("DevicesList", 0600), 0);
-            useServer(LocalHttpServer::refusedUrl());
-        } else if (fault == QLatin1String("cache-too-large")) {
-            QDir().mkpath(QFileInfo(cachePath()).path());
-            writeFile(cachePath(), QByteArray(int(detail::devicesListMaxBytes), ' ') + "\nNothing Like It\n");
-            useServer(LocalHttpServer::refusedUrl());
-        } else if (fault == QLatin1String("fallback-too-large")) {
-            writeFile(QStringLiteral("DevicesList"),
-                      QByteArray(int(detail::devicesListMaxBytes), ' ') + "\nUHD\n");
-            useServer(LocalHttpServer::refusedUrl());
-        }
+        writeFixture(QStringLiteral("DevicesList"), "UHD Graphics\n");
+        makeFault(place, fault);
 
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
         QCOMPARE(outcome.source, source);
         QCOMPARE(outcome.blocked(), blocked);
-        if (fault == QLatin1String("cache-read-only")) {
+        if (fault == Fault::ReadOnlyFile) {
             // The list is replaced by renaming a new file over it, which the directory allows.
             QCOMPARE(readAll(cachePath()), QByteArray("Nothing Like It\n"));
         }
@@ -523,8 +485,8 @@ private Q_SLOTS:
 
         const QByteArray previous("Previous List Entry\n");
         QDir().mkpath(QFileInfo(cachePath()).path());
-        writeFile(cachePath(), previous);
-        writeFile(mountPoint + QStringLiteral("/filler"), filler);
+        writeFixture(cachePath(), previous);
+        writeFixture(mountPoint + QStringLiteral("/filler"), filler);
         const QByteArray body = listOfBytes(64 * 1024);
         m_server->setResponse(answer(200, body));
 
@@ -538,8 +500,8 @@ private Q_SLOTS:
     void zeroByteCacheHidesTheFallback()
     {
         QDir().mkpath(QFileInfo(cachePath()).path());
-        writeFile(cachePath(), QByteArray());
-        writeFile(QStringLiteral("DevicesList"), "Mesa\n");
+        writeFixture(cachePath(), QByteArray());
+        writeFixture(QStringLiteral("DevicesList"), "Mesa\n");
         useServer(LocalHttpServer::refusedUrl());
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
         QCOMPARE(outcome.source, Source::Cache);
@@ -642,6 +604,41 @@ private:
     {
         return QFile::decodeName(qgetenv("XDG_DATA_HOME")) +
                QStringLiteral("/Norvane/BlockListTest/DevicesList");
+    }
+
+    // Puts the fault at the place: the cache's path, the fallback's, or the data directory.
+    void makeFault(Place place, Fault fault)
+    {
+        if (place == Place::DataDirectory) {
+            // A data directory below a plain file cannot be created, not even by root.
+            QCOMPARE(fault, Fault::BelowAPlainFile);
+            const QString file = writeFixture(m_home->filePath(QStringLiteral("plain-file")), "x");
+            qputenv("XDG_DATA_HOME", QFile::encodeName(file + QStringLiteral("/data")));
+            return;
+        }
+        const QString path = place == Place::Cache ? cachePath() : QStringLiteral("DevicesList");
+        if (place == Place::Cache)
+            QDir().mkpath(QFileInfo(path).path());
+        else
+            QVERIFY(QFile::remove(path));
+        switch (fault) {
+        case Fault::Directory:
+            QVERIFY(QDir().mkpath(path));
+            break;
+        case Fault::ReadOnlyFile:
+            writeFixture(path, "Old Entry\n");
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            break;
+        case Fault::Fifo:
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            break;
+        case Fault::TooLarge:
+            // Read, it would name the renderer: past the bound it must not be read at all.
+            writeFixture(path, QByteArray(int(detail::devicesListMaxBytes), ' ') + "\nUHD\n");
+            break;
+        case Fault::BelowAPlainFile:
+            QFAIL("only the data directory lies below a plain file");
+        }
     }
 
     void useServer(const QUrl& base) { qputenv("NORVANE_DOWNLOAD_SERVER", base.toString().toUtf8()); }

@@ -10,20 +10,34 @@ foreach(wanted
         "OpenglErrorDialog::staticMetaObject"
         "OpenglErrorDialog::metaObject() const"
         "Norvane::App::OpenglSwitchHelper::createSwitcher("
-        "Norvane::App::OpenglSwitchHelper::currentImplementation()")
+        "Norvane::App::OpenglSwitchHelper::currentImplementation()"
+        # The block list's public face (OpenglSwitcherAPI/BlockList.h), for the list tools.
+        "Norvane::BlockList::forEachLine(QString const&"
+        "Norvane::BlockList::forEachLine(int"
+        "Norvane::BlockList::entryOf("
+        "Norvane::BlockList::entryBlocks("
+        "Norvane::BlockList::describeFileError("
+        "Norvane::BlockList::checkedListMaxBytes()"
+        "Norvane::BlockList::EntryAutomaton::EntryAutomaton("
+        "Norvane::BlockList::EntryAutomaton::firstIn("
+        "Norvane::BlockList::EntryAutomaton::firstContainedIn("
+        "Norvane::BlockList::EntryAutomaton::forEachIn(")
     string(FIND "${symbols}" "${wanted}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "not exported: ${wanted}")
     endif()
 endforeach()
-# Names only, without their parameter lists: the diagnostic seam that opengl-check uses takes an
-# internal type as its argument.
+# Names only, without their parameter lists: the diagnostic seam that opengl-check uses takes
+# internal types as its arguments.
 string(REGEX REPLACE "\\([^\n]*" "" names "${symbols}")
-string(FIND "${names}" "Norvane::App::diagnostics::setBlockListObserver" at)
-if(at EQUAL -1)
-    message(FATAL_ERROR "not exported: the block-list observer of opengl-check")
-endif()
-foreach(unwanted FillDevicesList readDevicesList devicesListEntry downloadDevicesList runBlockListStep
+foreach(seam setBlockListObserver blockListUrl blockListServerBase blockListCacheFile answerVerdictText)
+    string(FIND "${names}" "Norvane::App::diagnostics::${seam}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "not exported: ${seam}, of the diagnostic seam of opengl-check")
+    endif()
+endforeach()
+foreach(unwanted FillDevicesList readDevicesList downloadDevicesList runBlockListStep scanDevicesList
+        judgeDevicesListAnswer storeDevicesList "EntryAutomaton::Nodes"
         notifyBlockListObserver "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI"
         "App::detail::")
     string(FIND "${names}" "${unwanted}" at)

@@ -10,7 +10,8 @@
 #include <string>
 
 // An in-memory settings store that writes every call into a journal and can be told to throw
-// from one of its operations.
+// from one of its operations. Without either it costs a map look-up a call, so the benchmarks
+// measure the check and not a disk.
 class FakeSettingsManager : public Norvane::App::ISettingsManager
 {
 public:
@@ -21,23 +22,27 @@ public:
 
     bool Contains(const std::string& key) const override
     {
-        note("Contains " + key);
+        if (observed())
+            note("Contains " + key);
         return values.count(key) != 0;
     }
     void Remove(const std::string& key) override
     {
-        note("Remove " + key);
+        if (observed())
+            note("Remove " + key);
         values.erase(key);
     }
     int GetInt(const std::string& key, int defaultValue) const override
     {
-        note("GetInt " + key + " " + std::to_string(defaultValue));
+        if (observed())
+            note("GetInt " + key + " " + std::to_string(defaultValue));
         const auto it = values.find(key);
         return it == values.end() ? defaultValue : it->second;
     }
     void SetInt(const std::string& key, int value) override
     {
-        note("SetInt " + key + " " + std::to_string(value));
+        if (observed())
+            note("SetInt " + key + " " + std::to_string(value));
         values[key] = value;
     }
 
@@ -48,6 +53,7 @@ public:
     }
 
 private:
+    bool observed() const { return m_journal || throwFrom; }
     void note(const std::string& call) const
     {
         if (m_journal)

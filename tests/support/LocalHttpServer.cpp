@@ -40,6 +40,13 @@ LocalHttpServer::LocalHttpServer()
     m_server.listen(QHostAddress::LocalHost, 0);
 }
 
+LocalHttpServer::LocalHttpServer(const QByteArray& list) : LocalHttpServer()
+{
+    Response response;
+    response.body = list;
+    setResponse(response);
+}
+
 LocalHttpServer::~LocalHttpServer()
 {
     for (const auto& socket : m_sockets)

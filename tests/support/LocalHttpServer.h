@@ -51,6 +51,8 @@ public:
     };
 
     LocalHttpServer();
+    // A server that answers every request with this list: 200 OK, the whole body at once.
+    explicit LocalHttpServer(const QByteArray& list);
     ~LocalHttpServer() override;
 
     // Base URL, http://127.0.0.1:PORT

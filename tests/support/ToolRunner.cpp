@@ -1,5 +1,7 @@
 #include "ToolRunner.h"
 
+#include <QUrl>
+
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -39,13 +41,9 @@ ToolResult runTool(const ToolRun& run)
             QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
-QString writeFixture(const QString& dir, const QString& name, const QByteArray& bytes)
+QMap<QString, QString> downloadServerEnvironment(const QUrl& base)
 {
-    const QString path = dir + QLatin1Char('/') + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture %s", qPrintable(path));
-    return path;
+    return {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"), base.toString()}};
 }
 
 ToolResult runTool(const QStringList& arguments, const QString& platform)

@@ -26,9 +26,12 @@ struct ToolRun
 ToolResult runTool(const ToolRun& run);
 ToolResult runTool(const QStringList& arguments, const QString& platform = QString());
 
-// Writes a fixture file of the test into dir and returns its path; a fixture that cannot be
-// written ends the test program.
-QString writeFixture(const QString& dir, const QString& name, const QByteArray& bytes);
+#include "Fixture.h"
+
+class QUrl;
+
+// The environment that points the tool's check at a download server (a LocalHttpServer's base).
+QMap<QString, QString> downloadServerEnvironment(const QUrl& base);
 
 // Validates a JSON document against a JSON Schema with Debian's python3-jsonschema. Returns the
 // validator's complaint, empty when the document is valid.

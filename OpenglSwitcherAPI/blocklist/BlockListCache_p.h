@@ -1,0 +1,32 @@
+#pragma once
+
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the OpenglSwitcherAPI API. It exists purely as an implementation
+// detail. This header file may change from version to version without notice, or even be
+// removed.
+//
+// We mean it.
+
+#include <QByteArray>
+#include <QString>
+
+namespace Norvane::App::detail {
+
+// The cache file: "DevicesList" in the application's writable data directory, which is created
+// with its parents when missing. Empty when the platform names no such directory.
+QString devicesListCachePath();
+
+// The same path, named without creating anything (for reports and copies).
+QString devicesListCacheFile();
+
+// Replaces the cache with the payload, atomically: the bytes go to a temporary file beside it
+// that is renamed over the cache only when everything was written, so a crash, a full disk or
+// a concurrent start leaves the previous list whole. Every write is checked: a short or failed
+// write, flush or sync cancels the replacement. An empty payload leaves the cache alone.
+// Failures are silent; returns whether the cache now holds the payload.
+bool storeDevicesList(const QString& cachePath, const QByteArray& payload);
+
+} // namespace Norvane::App::detail

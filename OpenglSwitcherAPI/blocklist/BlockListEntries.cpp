@@ -1,0 +1,74 @@
+#include "BlockListEntries_p.h"
+
+#include <QFile>
+
+namespace Norvane::App {
+namespace {
+
+// Set when the library is loaded.
+const QString devicesList = QStringLiteral("DevicesList");
+
+} // namespace
+
+namespace detail {
+
+const QString& devicesListFileName()
+{
+    return devicesList;
+}
+
+bool readDevicesList(const QString& path, QList<QString>& entries, qint64 maxBytes, QList<int>* lines)
+{
+    // Gathered apart: a file that fails part-way must not leave half a list behind.
+    QList<QString> read;
+    QList<int> readLines;
+    const BlockList::FileError error =
+        BlockList::forEachLine(path, maxBytes, [&](const BlockList::Line& line) {
+            if (line.entry.isEmpty())
+                return;
+            read.append(line.entry);
+            if (lines)
+                readLines.append(line.number);
+        });
+    if (error != BlockList::FileError::None)
+        return false;
+    entries.append(read);
+    if (lines)
+        lines->append(readLines);
+    return true;
+}
+
+QList<QString> FillDevicesList(QFile& file)
+{
+    QList<QString> entries;
+    if (!readDevicesList(file.fileName(), entries)) {
+        file.setFileName(devicesList);
+        readDevicesList(file.fileName(), entries); // a missing fallback simply leaves the list empty
+    }
+    return entries;
+}
+
+} // namespace detail
+} // namespace Norvane::App
+
+namespace Norvane::BlockList {
+
+QString entryOf(const QByteArray& line)
+{
+    // QByteArray::simplified() treats exactly space, \t, \n, \v, \f and \r as whitespace.
+    const QByteArray simplified = line.simplified();
+    const int nul = simplified.indexOf('\0');
+    return QString::fromUtf8(simplified.constData(), nul < 0 ? simplified.size() : nul);
+}
+
+bool entryBlocks(const QString& entry, const QString& renderer)
+{
+    return renderer.indexOf(entry, 0, Qt::CaseSensitive) != -1;
+}
+
+qint64 checkedListMaxBytes()
+{
+    return App::detail::devicesListMaxBytes;
+}
+
+} // namespace Norvane::BlockList

@@ -1,0 +1,167 @@
+#include "CheckRun.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "CommonOptions.h"
+#include "DialogCloser.h"
+#include "ReadOnlyCopies.h"
+
+#include "BlockListObserver_p.h"
+#include "SettingsKeys_p.h"
+
+#include <host/FixedOglInfoSource.h>
+#include <host/IniSettingsManager.h>
+#include <host/OglManager.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTextStream>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// --app ORG/NAME: the check then uses that application's settings file and data location.
+void actAsApplication(const QCommandLineParser& parser, const QString& app)
+{
+    const int slash = app.indexOf(QLatin1Char('/'));
+    if (slash <= 0 || slash == app.size() - 1 || app.indexOf(QLatin1Char('/'), slash + 1) >= 0)
+        failUsage(parser, QStringLiteral("--app wants ORGANIZATION/NAME, not '%1'").arg(app));
+    QCoreApplication::setOrganizationName(app.left(slash));
+    QCoreApplication::setApplicationName(app.mid(slash + 1));
+}
+
+} // namespace
+
+int runCheckCommand(const QStringList& arguments, bool topLevel)
+{
+    CommonOptions common;
+    QCommandLineParser parser;
+    const QString commands =
+        QStringLiteral("Commands:\n"
+                       "  check    the start-up check on this machine (the default; its options follow)\n"
+                       "  dialog   the library's error dialog\n"
+                       "  list     tools for the renderer block list (lint, match, diff)\n"
+                       "opengl-check COMMAND --help explains each.\n\n");
+    parser.setApplicationDescription(
+        (topLevel
+             ? QStringLiteral("Diagnoses the OpenGL start-up check of Norvane applications.\n\n") + commands
+             : QString()) +
+        QStringLiteral(
+            "Runs the OpenGL start-up check of Norvane applications on this machine, with the default "
+            "host services and the real OpenGL probe, and reports what explains its outcome: Qt and the "
+            "system, the OpenGL environment variables, the context the probe got, the block list and its "
+            "download, the failure counter before and after, and the outcome. Without a display, a dialog "
+            "that the check shows is closed at once (or rendered with --screenshot).\n\n") +
+        exitStatusHelp(QStringLiteral("the check failed")) +
+        QStringLiteral("\n\nJSON Schema of --json: " OPENGL_CHECK_REPORT_SCHEMA));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("check (the default), dialog or list"),
+                                 topLevel ? QStringLiteral("[command]") : QString());
+    const QCommandLineOption app(
+        QStringLiteral("app"),
+        QStringLiteral("Run as the application ORGANIZATION/NAME: with its settings file and its data "
+                       "location (so its cached block list), instead of opengl-check's own."),
+        QStringLiteral("organization/name"));
+    const QCommandLineOption readOnly(
+        QStringLiteral("read-only"),
+        QStringLiteral("Run on temporary copies of the settings file and the cached block list, so that the "
+                       "counter, the notice request and the cache stay as they were."));
+    const QCommandLineOption requestNotice(
+        QStringLiteral("request-notice"),
+        QStringLiteral("Store \"%1\" first, so a passing check shows the driver-update notice.")
+            .arg(QLatin1String(Norvane::App::settingsKeys::showSwitchDescription())));
+    const QCommandLineOption json(
+        QStringLiteral("json"),
+        QStringLiteral("Print the report as one JSON object (its JSON Schema is named below)."));
+    const QCommandLineOption probeVersion(
+        QStringLiteral("probe-version"),
+        QStringLiteral("Answer the probe with this OpenGL major version instead of asking the driver (with "
+                       "--probe-renderer: what would the check say on that machine?)."),
+        QStringLiteral("major"));
+    const QCommandLineOption probeRenderer(QStringLiteral("probe-renderer"),
+                                           QStringLiteral("The renderer string of the fixed probe answer."),
+                                           QStringLiteral("text"));
+    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json,
+                       common.screenshot, common.translations, probeVersion, probeRenderer});
+    parseCommand(parser, arguments);
+    if (!parser.positionalArguments().isEmpty())
+        failUsage(parser,
+                  QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
+
+    CheckOptions options;
+    options.strategy = common.parseStrategy(parser);
+    // The order of these steps is what makes them right, so they are all here. --app renames the
+    // application first, because every path below derives from its name: the default settings
+    // file and the data location, and so the cache. --read-only then copies both and points the
+    // data location at the copies (XDG_DATA_HOME), before anything, the check above all, asks
+    // for the cache's path; the original cache's path is taken before the switch, its copy's
+    // after it.
+    if (parser.isSet(app))
+        actAsApplication(parser, parser.value(app));
+    options.settingsFile = parser.isSet(common.settings)
+                               ? parser.value(common.settings)
+                               : Norvane::App::IniSettingsManager::defaultFilePath();
+    std::unique_ptr<ReadOnlyCopies> copies;
+    if (parser.isSet(readOnly)) {
+        const QString originalCache = Norvane::App::diagnostics::blockListCacheFile();
+        copies = std::make_unique<ReadOnlyCopies>(options.settingsFile);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(copies->dataDirectory()));
+        copies->copyCache(originalCache, Norvane::App::diagnostics::blockListCacheFile());
+        options.settingsFile = copies->settingsCopy();
+        options.readOnlyCopiesIn = copies->directory();
+    }
+    options.requestNotice = parser.isSet(requestNotice);
+    common.installTranslations(parser);
+    bool versionIsNumber = true;
+    const int fixedVersion =
+        parser.isSet(probeVersion) ? parser.value(probeVersion).toInt(&versionIsNumber) : 4;
+    if (!versionIsNumber)
+        failUsage(parser,
+                  QStringLiteral("--probe-version wants a number, not '%1'").arg(parser.value(probeVersion)));
+
+    // The real probe runs while the rest is set up: its context creation is most of the check's cost.
+    if (!parser.isSet(probeVersion) && !parser.isSet(probeRenderer))
+        Norvane::Ogl::OglManager::GetInstance().StartProbe();
+
+    if (parser.isSet(probeVersion) || parser.isSet(probeRenderer)) {
+        Norvane::Ogl::OglInfo info;
+        info.majorVersion = fixedVersion;
+        info.versionString = std::to_string(info.majorVersion) + ".0 (fixed by opengl-check)";
+        info.renderer = parser.value(probeRenderer).toStdString();
+        info.vendor = "opengl-check";
+        Norvane::Ogl::OglManager::GetInstance().SetInfoSource(
+            std::make_shared<Norvane::Ogl::FixedOglInfoSource>(info));
+    }
+
+    // Nobody can answer a dialog without a display: it is closed at once, or rendered first.
+    const QString screenshotFile = parser.value(common.screenshot);
+    std::unique_ptr<DialogCloser> closer;
+    if (!screenshotFile.isEmpty() || !hasVisibleDisplay())
+        closer = std::make_unique<DialogCloser>(screenshotFile);
+
+    CheckRun run = runCheck(options);
+    if (closer && closer->captured())
+        run.dialog =
+            screenshotFile.isEmpty()
+                ? QStringLiteral("the notice appeared and was closed at once (no display)")
+            : closer->saved()
+                ? QStringLiteral("the notice was rendered to %1 and closed").arg(screenshotFile)
+                : QStringLiteral("the notice could not be saved to %1; it was closed").arg(screenshotFile);
+    if (!screenshotFile.isEmpty() && !(closer && closer->saved()))
+        std::fprintf(stderr, "opengl-check: %s\n",
+                     closer && closer->captured() ? "the dialog could not be saved as PNG"
+                                                  : "no dialog appeared, so no screenshot was taken");
+
+    if (parser.isSet(json))
+        QTextStream(stdout) << QJsonDocument(toJson(run)).toJson(QJsonDocument::Indented);
+    else
+        QTextStream(stdout) << formatReport(run);
+    if (!run.error.empty()) {
+        std::fprintf(stderr, "opengl-check: %s\n",
+                     QByteArray::fromStdString(run.error).replace('\n', ' ').constData());
+        return ExitError;
+    }
+    return run.passed ? ExitSuccess : ExitFound;
+}

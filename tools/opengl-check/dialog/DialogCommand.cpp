@@ -1,0 +1,124 @@
+#include "CommandLine.h"
+#include "Commands.h"
+#include "CommonOptions.h"
+#include "check/DialogCloser.h"
+#include "check/SystemFacts.h"
+
+#include <OpenglSwitcherAPI/OpenglErrorDialog.h>
+
+#include <host/FileCustomizationManager.h>
+#include <host/KeyTableLinksManager.h>
+
+#include <QGuiApplication>
+#include <QIcon>
+#include <QTextStream>
+
+#include <memory>
+
+using namespace Norvane::App;
+
+namespace {
+
+struct Named
+{
+    const char* name;
+    int value;
+};
+
+constexpr Named causes[] = {
+    {"obsolete-driver", ObsoleteDriver},          {"unsupported-opengl-version", UnsupportedOpenglVersion},
+    {"damaged-renderer", DamagedRenderer},        {"problematic-driver", ProblematicDriver},
+    {"unknown-opengl-error", UnknownOpenglError},
+};
+
+constexpr Named modes[] = {
+    {"driver-update", OpenglErrorDialog::DriverUpdate},
+    {"question", OpenglErrorDialog::Question},
+    {"message", OpenglErrorDialog::Message},
+};
+
+template <size_t N> QStringList names(const Named (&table)[N])
+{
+    QStringList list;
+    for (const Named& entry : table)
+        list << QString::fromLatin1(entry.name);
+    return list;
+}
+
+// A name of the table, or any number (the dialog takes values it has no words for too).
+template <size_t N> bool lookUp(const Named (&table)[N], const QString& text, int& value)
+{
+    for (const Named& entry : table)
+        if (text == QLatin1String(entry.name)) {
+            value = entry.value;
+            return true;
+        }
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok;
+}
+
+} // namespace
+
+int runDialogCommand(const QStringList& arguments)
+{
+    CommonOptions common;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Shows the library's own OpenglErrorDialog, for support staff and translators. Without "
+            "--screenshot it waits for you to close it and prints what exec() and "
+            "useSoftwareOpenglSelected() returned; without a display it closes the dialog at once.\n\n") +
+        exitStatusHelp(QStringLiteral("(not used)")));
+    const QCommandLineOption cause(QStringLiteral("cause"),
+                                   QStringLiteral("Why OpenGL failed: a number or one of %1.")
+                                       .arg(names(causes).join(QStringLiteral(", "))),
+                                   QStringLiteral("cause"));
+    const QCommandLineOption mode(QStringLiteral("mode"),
+                                  QStringLiteral("%1 (default driver-update), or a number.")
+                                      .arg(names(modes).join(QStringLiteral(", "))),
+                                  QStringLiteral("mode"), QStringLiteral("driver-update"));
+    const QCommandLineOption linkStyle(QStringLiteral("link-style"),
+                                       QStringLiteral("CSS for the style attribute of the dialog's links."),
+                                       QStringLiteral("css"));
+    parser.addOptions(
+        {cause, common.strategy, mode, linkStyle, common.translations, common.screenshot, common.settings});
+    parseCommand(parser, arguments);
+    if (!parser.isSet(cause))
+        failUsage(parser, QStringLiteral("--cause is required"));
+
+    int causeValue = 0;
+    int modeValue = 0;
+    if (!lookUp(causes, parser.value(cause), causeValue))
+        failUsage(parser, QStringLiteral("unknown cause '%1'").arg(parser.value(cause)));
+    if (!lookUp(modes, parser.value(mode), modeValue))
+        failUsage(parser, QStringLiteral("unknown mode '%1'").arg(parser.value(mode)));
+    const InitializationStrategy strategy = common.parseStrategy(parser);
+    common.installTranslations(parser);
+
+    auto links = std::make_shared<KeyTableLinksManager>(parser.value(common.settings));
+    OpenglErrorDialog dialog(nullptr, links, CauseOfFailure(causeValue), strategy);
+    dialog.setWindowIcon(QIcon(QString::fromUtf8(FileCustomizationManager::defaultWindowIconPath)));
+    if (parser.isSet(linkStyle))
+        dialog.setProperty("linkStyle", parser.value(linkStyle));
+    dialog.setMode(OpenglErrorDialog::Mode(modeValue), strategy);
+
+    if (parser.isSet(common.screenshot)) {
+        DialogCloser screenshot(parser.value(common.screenshot));
+        dialog.exec();
+        if (!screenshot.saved())
+            throw CommandError("cannot write the screenshot " +
+                               parser.value(common.screenshot).toStdString());
+        return ExitSuccess;
+    }
+    // Nobody could answer the dialog without a display: it is closed at once, and that is said.
+    std::unique_ptr<DialogCloser> closer;
+    if (!hasVisibleDisplay())
+        closer = std::make_unique<DialogCloser>(QString());
+    const int result = dialog.exec();
+    if (closer)
+        QTextStream(stdout) << "closed at once: no display on Qt platform '" << QGuiApplication::platformName() << "'\n";
+    QTextStream(stdout) << "exec() = " << result << "\nuseSoftwareOpenglSelected() = "
+                        << (dialog.useSoftwareOpenglSelected() ? "true" : "false") << '\n';
+    return ExitSuccess;
+}

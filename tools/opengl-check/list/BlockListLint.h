@@ -1,0 +1,28 @@
+#pragma once
+
+#include <OpenglSwitcherAPI/BlockList.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// One problem in a block-list file, for its maintainers.
+struct LintFinding
+{
+    enum Severity { Note, Warning, Error };
+
+    int line; // 1-based; 0 for the file as a whole
+    Severity severity;
+    QString kind; // size, empty, blank, whitespace, nul, utf8, control, blank-char, short, duplicate,
+                  // redundant, case
+    QString message;
+};
+
+const char* severityName(LintFinding::Severity severity);
+
+// The problems of a block-list file (a path, or "-" for standard input), in line order. Reads with
+// the library's own line splitting and entry decoding; its cost is linear in the size of the list,
+// also for a million entries. With renderers, an entry that would block one of them only if case
+// were ignored gets a hint. Texts quoted from the list have their non-printable characters escaped.
+Norvane::BlockList::FileError lintDevicesList(const QString& path, QList<LintFinding>& findings,
+                                              const QStringList& renderers = QStringList());

@@ -1,0 +1,242 @@
+#include "BlockListLint.h"
+#include "CommandLine.h"
+#include "Commands.h"
+#include "ListEntries.h"
+#include "Printable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTextStream>
+
+using Norvane::BlockList::describeFileError;
+using ListFileError = Norvane::BlockList::FileError;
+
+namespace {
+
+// The name of a list in messages: its path, or "-" for standard input.
+QString listName(const QString& path)
+{
+    return printable(path);
+}
+
+void failUnlessRead(const QString& path, ListFileError error)
+{
+    if (error == ListFileError::None)
+        return;
+    const QString what = path == QLatin1String("-") ? QStringLiteral("standard input") : printable(path);
+    throw CommandError(
+        QStringLiteral("cannot read %1: it %2").arg(what, describeFileError(error)).toStdString());
+}
+
+QList<ListEntry> entriesOf(const QString& path)
+{
+    QList<ListEntry> entries;
+    failUnlessRead(path, readListEntries(path, entries));
+    return entries;
+}
+
+QStringList renderersOf(const QString& path)
+{
+    QStringList renderers;
+    failUnlessRead(path, readRenderers(path, renderers));
+    return renderers;
+}
+
+QString summary(const QList<LintFinding>& findings)
+{
+    int counts[3] = {0, 0, 0};
+    for (const LintFinding& finding : findings)
+        ++counts[finding.severity];
+    const auto count = [](int n, const char* what) {
+        return QStringLiteral("%1 %2%3")
+            .arg(n)
+            .arg(QLatin1String(what))
+            .arg(n == 1 ? QString() : QStringLiteral("s"));
+    };
+    return QStringLiteral("%1, %2, %3")
+        .arg(count(counts[LintFinding::Error], "error"), count(counts[LintFinding::Warning], "warning"),
+             count(counts[LintFinding::Note], "note"));
+}
+
+int lint(const QString& path, const QStringList& renderers, bool json)
+{
+    QList<LintFinding> findings;
+    failUnlessRead(path, lintDevicesList(path, findings, renderers));
+    const bool problems = std::any_of(findings.begin(), findings.end(), [](const LintFinding& finding) {
+        return finding.severity != LintFinding::Note;
+    });
+    QTextStream out(stdout);
+    if (json) {
+        QJsonArray list;
+        for (const LintFinding& finding : findings)
+            list.append(QJsonObject{
+                {QStringLiteral("line"), finding.line > 0 ? QJsonValue(finding.line) : QJsonValue()},
+                {QStringLiteral("severity"), QString::fromLatin1(severityName(finding.severity))},
+                {QStringLiteral("kind"), finding.kind},
+                {QStringLiteral("message"), finding.message}});
+        out << QJsonDocument(QJsonObject{{QStringLiteral("file"), path},
+                                         {QStringLiteral("findings"), list},
+                                         {QStringLiteral("clean"), !problems}})
+                   .toJson(QJsonDocument::Indented);
+        return problems ? ExitFound : ExitSuccess;
+    }
+    for (const LintFinding& finding : findings) {
+        out << listName(path);
+        if (finding.line > 0)
+            out << ':' << finding.line;
+        out << ": " << severityName(finding.severity) << ": " << finding.kind << ": " << finding.message
+            << '\n';
+    }
+    if (findings.isEmpty())
+        out << listName(path) << ": clean\n";
+    else
+        out << listName(path) << ": " << summary(findings) << '\n';
+    return problems ? ExitFound : ExitSuccess;
+}
+
+// One renderer: every line that blocks it. Several: the check's verdict on each, with the first
+// entry that blocks it, as the check finds it.
+int match(const QString& path, const QStringList& renderers, bool verdicts)
+{
+    const QList<ListEntry> entries = entriesOf(path);
+    QTextStream out(stdout);
+    bool anyBlocked = false;
+    if (!verdicts) {
+        const QString& renderer = renderers.front();
+        for (const ListEntry& entry : BlockingIndex(entries).allBlocking(renderer)) {
+            out << listName(path) << ':' << entry.line << ": '" << printable(entry.text) << "' blocks '"
+                << printable(renderer) << "'\n";
+            anyBlocked = true;
+        }
+        if (!anyBlocked)
+            out << "'" << printable(renderer) << "' is not blocked by " << listName(path) << '\n';
+        return anyBlocked ? ExitFound : ExitSuccess;
+    }
+    const BlockingIndex index(entries);
+    for (const QString& renderer : renderers) {
+        const std::optional<ListEntry> blocking = index.firstBlocking(renderer);
+        out << "'" << printable(renderer) << "': ";
+        if (blocking)
+            out << "blocked by " << listName(path) << ':' << blocking->line << " '"
+                << printable(blocking->text) << "'\n";
+        else
+            out << "not blocked\n";
+        anyBlocked = anyBlocked || blocking;
+    }
+    return anyBlocked ? ExitFound : ExitSuccess;
+}
+
+QString verdictText(const QString& path, const std::optional<ListEntry>& blocking)
+{
+    return blocking ? QStringLiteral("blocked by %1:%2 '%3'")
+                          .arg(listName(path))
+                          .arg(blocking->line)
+                          .arg(printable(blocking->text))
+                    : QStringLiteral("not blocked");
+}
+
+// The entries added and removed, and every renderer whose verdict the change turns.
+int diff(const QString& oldPath, const QString& newPath, const QStringList& renderers)
+{
+    const QList<ListEntry> oldEntries = entriesOf(oldPath);
+    const QList<ListEntry> newEntries = entriesOf(newPath);
+    QSet<QString> oldTexts;
+    QSet<QString> newTexts;
+    for (const ListEntry& entry : oldEntries)
+        oldTexts.insert(entry.text);
+    for (const ListEntry& entry : newEntries)
+        newTexts.insert(entry.text);
+
+    QTextStream out(stdout);
+    bool differs = false;
+    QSet<QString> reported;
+    for (const ListEntry& entry : oldEntries)
+        if (!newTexts.contains(entry.text) && !reported.contains(entry.text)) {
+            reported.insert(entry.text);
+            out << "- " << listName(oldPath) << ':' << entry.line << ": '" << printable(entry.text) << "'\n";
+            differs = true;
+        }
+    for (const ListEntry& entry : newEntries)
+        if (!oldTexts.contains(entry.text) && !reported.contains(entry.text)) {
+            reported.insert(entry.text);
+            out << "+ " << listName(newPath) << ':' << entry.line << ": '" << printable(entry.text) << "'\n";
+            differs = true;
+        }
+    if (!renderers.isEmpty()) {
+        const BlockingIndex oldIndex(oldEntries);
+        const BlockingIndex newIndex(newEntries);
+        for (const QString& renderer : renderers) {
+            const std::optional<ListEntry> before = oldIndex.firstBlocking(renderer);
+            const std::optional<ListEntry> after = newIndex.firstBlocking(renderer);
+            if (before.has_value() == after.has_value())
+                continue;
+            out << "'" << printable(renderer) << "': " << verdictText(oldPath, before) << " -> "
+                << verdictText(newPath, after) << '\n';
+            differs = true;
+        }
+    }
+    if (!differs)
+        out << "no change\n";
+    return differs ? ExitFound : ExitSuccess;
+}
+
+} // namespace
+
+int runListCommand(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Tools for the maintainers of the renderer block list, reading files the way the check "
+            "does.\n\n"
+            "  lint FILE                 reports, each as an error, a warning or a note: blank lines, stray "
+            "blanks and CRs, NUL bytes, invalid UTF-8, control, invisible and non-breaking characters, "
+            "duplicates, entries made redundant by a shorter one, entries shorter than 3 characters, an "
+            "empty list and a file larger than the check reads; with --renderers, entries that would "
+            "block a renderer only if case were ignored. Exit 1 when it found a warning or an error.\n"
+            "  match FILE RENDERER       which lines block this renderer string; exit 1 when blocked.\n"
+            "  match FILE RENDERER...    (or --renderers) the check's verdict on each renderer, with the "
+            "entry and line that block it; exit 1 when any is blocked.\n"
+            "  diff OLD NEW              the entries added and removed; with --renderers, every renderer "
+            "whose verdict changes; exit 1 when anything differs.\n\n"
+            "FILE is a regular file, or - for standard input. Non-printable characters of the list are "
+            "printed escaped (\\xNN, \\u{NNNN}).\n\n") +
+        exitStatusHelp(
+            QStringLiteral("problems found (lint), a renderer blocked (match), a difference (diff)")));
+    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("lint, match or diff"),
+                                 QStringLiteral("lint|match|diff"));
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("A block-list file (diff: the old and the new one)."));
+    parser.addPositionalArgument(QStringLiteral("renderer"), QStringLiteral("GL_RENDERER strings (match)."),
+                                 QStringLiteral("[renderer...]"));
+    const QCommandLineOption renderersOption(
+        QStringLiteral("renderers"),
+        QStringLiteral("A file of renderer strings, one a line (- for standard input)."),
+        QStringLiteral("file"));
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("lint: print the findings as JSON."));
+    parser.addOptions({renderersOption, json});
+    parseCommand(parser, arguments);
+
+    const QStringList positional = parser.positionalArguments();
+    const QString action = positional.value(0);
+    QStringList renderers;
+    if (parser.isSet(renderersOption))
+        renderers = renderersOf(parser.value(renderersOption));
+    if (action == QLatin1String("lint") && positional.size() == 2)
+        return lint(positional.at(1), renderers, parser.isSet(json));
+    if (action == QLatin1String("match") && positional.size() >= 2 &&
+        (positional.size() > 2 || parser.isSet(renderersOption))) {
+        const QStringList given = positional.mid(2) + renderers;
+        return match(positional.at(1), given, given.size() > 1 || parser.isSet(renderersOption));
+    }
+    if (action == QLatin1String("diff") && positional.size() == 3)
+        return diff(positional.at(1), positional.at(2), renderers);
+    if (action != QLatin1String("lint") && action != QLatin1String("match") &&
+        action != QLatin1String("diff"))
+        failUsage(parser, action.isEmpty() ? QStringLiteral("list needs lint, match or diff")
+                                           : QStringLiteral("unknown list action '%1'").arg(action));
+    failUsage(parser, QStringLiteral("wrong number of arguments for list %1").arg(action));
+}
