@@ -5,6 +5,7 @@
 #   tests/package/fresh-root.sh DEBS_DIR qt5|qt6|both WORK_DIR
 # Exit 77 (skipped, with the reason) where no root can be made: not root and no unprivileged user
 # namespaces, or no apt source answers. A root that was made and then fails fails the test.
+# FRESH_ROOT_SOURCES names another apt sources file (one-line or deb822) to make the root from.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source_dir="$(cd "$here/../.." && pwd)"
@@ -29,8 +30,8 @@ if [ "$(id -u)" -eq 0 ]; then
 else
     mode=unshare
 fi
-sources=/etc/apt/sources.list.d/debian.sources
-[ -f "$sources" ] || sources=/etc/apt/sources.list
+sources="${FRESH_ROOT_SOURCES:-/etc/apt/sources.list.d/debian.sources}"
+[ -f "$sources" ] || [ -n "${FRESH_ROOT_SOURCES:-}" ] || sources=/etc/apt/sources.list
 if [ ! -f "$sources" ]; then
     echo "SKIP: this machine has no apt sources ($sources) to make a Debian root from"
     exit 77
