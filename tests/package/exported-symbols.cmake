@@ -58,7 +58,9 @@ string(REGEX MATCHALL "[^\n ]+\n" host_names "${host_symbols}")
 list(TRANSFORM host_names STRIP)
 set(plain_c)
 foreach(name IN LISTS host_names)
-    if(NOT name MATCHES "^_Z" AND NOT name MATCHES "^(_edata|_end|__bss_start|_init|_fini)$")
+    # The linker's own markers, and AddressSanitizer's indicators of our globals in a sanitized build.
+    if(NOT name MATCHES "^_Z" AND NOT name MATCHES "^(_edata|_end|__bss_start|_init|_fini)$"
+       AND NOT name MATCHES "^__odr_asan\\._Z")
         list(APPEND plain_c ${name})
     endif()
 endforeach()
