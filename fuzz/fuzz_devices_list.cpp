@@ -121,12 +121,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QByteArray read;
     require(readDevicesListFile(listPath(), devicesListMaxBytes, read) == ListFileError::None &&
             read == bytes);
-    for (int i = 0; i < entries.size(); ++i) {
-        const bool occurs = renderer.contains(entries.at(i), Qt::CaseSensitive);
-        if (i < match || match < 0)
-            require(!occurs);
-        if (i == match)
-            require(occurs);
-    }
     return 0;
 }

@@ -24,6 +24,7 @@ function(check_installed prefix libdir qt_major)
             ${include_root}/OpenglSwitcherAPI/OpenglInitializer.h
             ${include_root}/OpenglSwitcherAPI/openglswitcherapi_export.h
             ${include_root}/OpenglSwitcherAPI/OpenglSwitcherAPIVersion.h
+            ${include_root}/OpenglSwitcherAPI/BlockList.h
             include/NorvaneHost${suffix}/host/ISettingsManager.h
             ${libdir}/cmake/OpenglSwitcherAPI${suffix}/OpenglSwitcherAPI${suffix}Config.cmake
             ${libdir}/cmake/OpenglSwitcherAPI${suffix}/OpenglSwitcherAPI${suffix}ConfigVersion.cmake
@@ -37,7 +38,7 @@ function(check_installed prefix libdir qt_major)
     endforeach()
     # Internal headers stay out of the package.
     file(GLOB_RECURSE internal ${prefix}/include/*DevicesList* ${prefix}/include/*OneShotNotice*
-         ${prefix}/include/*BlockListObserver*)
+         ${prefix}/include/*BlockListObserver* ${prefix}/include/*_p.h)
     if(internal)
         message(FATAL_ERROR "internal headers installed: ${internal}")
     endif()

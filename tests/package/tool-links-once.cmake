@@ -22,7 +22,11 @@ function(own_names text out)
     set(names "")
     foreach(line IN LISTS lines)
         string(REGEX REPLACE "^[0-9a-fA-F]* *[A-Za-z] " "" name "${line}")
-        list(APPEND names "${name}")
+        # Type information is data that every binary using a polymorphic type may carry (the
+        # undefined-behaviour sanitizer asks for it), not code.
+        if(NOT name MATCHES "^typeinfo ")
+            list(APPEND names "${name}")
+        endif()
     endforeach()
     set(${out} "${names}" PARENT_SCOPE)
 endfunction()

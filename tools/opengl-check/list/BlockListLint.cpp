@@ -148,7 +148,7 @@ void findCaseMismatches(const QList<ListEntry>& entries, const QStringList& rend
     QSet<int> hinted;
     for (const QString& renderer : renderers)
         finder.forEachIn(renderer.toCaseFolded().toUtf8(), [&](int index) {
-            if (hinted.contains(index) || renderer.contains(entries.at(index).text, Qt::CaseSensitive))
+            if (hinted.contains(index) || entryBlocks(entries.at(index).text, renderer))
                 return;
             hinted.insert(index);
             findings.append({entries.at(index).line, LintFinding::Note, QStringLiteral("case"),
