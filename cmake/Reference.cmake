@@ -41,5 +41,7 @@ add_custom_command(OUTPUT ${reference_dir}/html/index.html ${reference_dir}/Open
     COMMENT "Writing the API reference (HTML and Qt help)"
     VERBATIM)
 add_custom_target(reference ALL DEPENDS ${reference_dir}/html/index.html ${reference_dir}/OpenglSwitcherAPI.qch)
-install(DIRECTORY ${reference_dir}/html DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Documentation)
-install(FILES ${reference_dir}/OpenglSwitcherAPI.qch DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT Documentation)
+# The Qt 6 build's copy goes beside the Qt 5 one, so both install into one prefix.
+set(reference_install_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/OpenglSwitcherAPI${OPENGLSWITCHER_SUFFIX})
+install(DIRECTORY ${reference_dir}/html DESTINATION ${reference_install_dir} COMPONENT Documentation)
+install(FILES ${reference_dir}/OpenglSwitcherAPI.qch DESTINATION ${reference_install_dir} COMPONENT Documentation)
