@@ -23,12 +23,14 @@ private Q_SLOTS:
         // One-letter entries: there is no second byte to compare.
         QTest::newRow("one letter") << QByteArray("Z\nR\n") << QByteArray("AMD Radeon") << 2;
         QTest::newRow("one letter, absent") << QByteArray("Z\n") << QByteArray("AMD Radeon") << 0;
-        QTest::newRow("one letter, last line without LF") << QByteArray("Z\nR") << QByteArray("AMD Radeon") << 2;
+        QTest::newRow("one letter, last line without LF")
+            << QByteArray("Z\nR") << QByteArray("AMD Radeon") << 2;
         QTest::newRow("one letter before a blank") << QByteArray("R \n") << QByteArray("AMD Radeon") << 1;
         QTest::newRow("one letter before a CR") << QByteArray("R\r\n") << QByteArray("AMD Radeon") << 1;
         // A blank or tab as the second byte is a space once the line is simplified.
         QTest::newRow("tab second") << QByteArray("R\t9 290\n") << QByteArray("AMD Radeon R 9 290") << 1;
-        QTest::newRow("two blanks second") << QByteArray("R  9 290\n") << QByteArray("AMD Radeon R 9 290") << 1;
+        QTest::newRow("two blanks second")
+            << QByteArray("R  9 290\n") << QByteArray("AMD Radeon R 9 290") << 1;
         QTest::newRow("VT second") << QByteArray("R\v9\n") << QByteArray("AMD Radeon R 9") << 1;
         QTest::newRow("FF second") << QByteArray("R\f9\n") << QByteArray("AMD Radeon R 9") << 1;
         QTest::newRow("CR second") << QByteArray("R\r9\n") << QByteArray("AMD Radeon R 9") << 1;
@@ -42,7 +44,8 @@ private Q_SLOTS:
         QTest::newRow("NUL first") << QByteArray("\0Radeon\nGeForce\n", 15) << QByteArray("AMD Radeon") << 0;
         // Simplified before it is cut, so the blank before the NUL stays: "R " is the entry.
         QTest::newRow("NUL after a blank") << QByteArray("R \0x\n", 5) << QByteArray("AMD Radeon") << 0;
-        QTest::newRow("NUL after a blank, blocking") << QByteArray("R \0x\n", 5) << QByteArray("AMD R 9") << 1;
+        QTest::newRow("NUL after a blank, blocking")
+            << QByteArray("R \0x\n", 5) << QByteArray("AMD R 9") << 1;
         // Non-ASCII first or second bytes are decoded, not prefiltered.
         QTest::newRow("non-ASCII first") << QByteArray("\xc3\x84 GPU\n") << QByteArray("\xc3\x84 GPU 1") << 1;
         QTest::newRow("non-ASCII second") << QByteArray("R\xc3\x84\n") << QByteArray("AMD R\xc3\x84") << 1;
@@ -53,7 +56,8 @@ private Q_SLOTS:
         QTest::newRow("CR LF") << QByteArray("GeForce\r\nRadeon\r\n") << QByteArray("Radeon R9") << 2;
         QTest::newRow("CR LF, blank lines") << QByteArray("\r\n\r\nR9\r\n") << QByteArray("Radeon R9") << 3;
         // The count goes on after the first match.
-        QTest::newRow("entries after the match") << QByteArray("R\nX\n\nY\n") << QByteArray("AMD Radeon") << 1;
+        QTest::newRow("entries after the match")
+            << QByteArray("R\nX\n\nY\n") << QByteArray("AMD Radeon") << 1;
         QTest::newRow("empty renderer") << QByteArray("x\n") << QByteArray() << 0;
     }
 

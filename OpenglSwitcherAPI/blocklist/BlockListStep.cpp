@@ -1,8 +1,8 @@
 #include "BlockListStep_p.h"
 
-#include "BlockListEntries_p.h"
 #include "BlockListCache_p.h"
 #include "BlockListDownload_p.h"
+#include "BlockListEntries_p.h"
 #include "BlockListFile_p.h"
 
 #include <host/OglManager.h>

@@ -117,7 +117,8 @@ int runDialogCommand(const QStringList& arguments)
         closer = std::make_unique<DialogCloser>(QString());
     const int result = dialog.exec();
     if (closer)
-        QTextStream(stdout) << "closed at once: no display on Qt platform '" << QGuiApplication::platformName() << "'\n";
+        QTextStream(stdout) << "closed at once: no display on Qt platform '"
+                            << QGuiApplication::platformName() << "'\n";
     QTextStream(stdout) << "exec() = " << result << "\nuseSoftwareOpenglSelected() = "
                         << (dialog.useSoftwareOpenglSelected() ? "true" : "false") << '\n';
     return ExitSuccess;
