@@ -47,9 +47,13 @@ function(check_installed prefix libdir qt_major)
             endif()
         endforeach()
     endforeach()
-    # Internal headers stay out of the package.
-    file(GLOB_RECURSE internal ${prefix}/include/*DevicesList* ${prefix}/include/*OneShotNotice*
-         ${prefix}/include/*_p.h)
+    # Internal headers stay out of the package. Only our own folders are looked at: in a system
+    # prefix (/usr) other packages have *_p.h headers of their own.
+    set(ours ${prefix}/${include_root}/OpenglSwitcherAPI ${prefix}/include/NorvaneHost${suffix})
+    list(TRANSFORM ours APPEND /* OUTPUT_VARIABLE everything)
+    file(GLOB_RECURSE installed_headers ${everything})
+    list(FILTER installed_headers INCLUDE REGEX "(DevicesList|OneShotNotice|BlockListObserver|_p\\.h$)")
+    set(internal ${installed_headers})
     if(internal)
         message(FATAL_ERROR "internal headers installed: ${internal}")
     endif()

@@ -1,4 +1,4 @@
-# The shared library exports its public API and none of its internals. -DLIBRARY= -DNM=
+# The shared libraries export their public API and none of their internals. -DLIBRARY= -DNM=
 execute_process(COMMAND ${NM} -D -C --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -51,3 +51,28 @@ foreach(unwanted FillDevicesList readDevicesList downloadDevicesList runBlockLis
     endif()
 endforeach()
 message(STATUS "exports are the public API only")
+
+# The host library exports C++ names only: a plain C symbol there would belong to a static
+# dependency (the stack-trace back end's backtrace_* functions) that every host would then link
+# against as if it were our ABI. -DHOST_LIBRARY=
+execute_process(COMMAND ${NM} -D --defined-only ${HOST_LIBRARY} OUTPUT_VARIABLE host_symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${HOST_LIBRARY}")
+endif()
+string(REGEX MATCHALL "[^\n ]+\n" host_names "${host_symbols}")
+list(TRANSFORM host_names STRIP)
+set(plain_c)
+foreach(name IN LISTS host_names)
+    # The linker's own markers, and AddressSanitizer's indicators of our globals in a sanitized build.
+    if(NOT name MATCHES "^_Z" AND NOT name MATCHES "^(_edata|_end|__bss_start|_init|_fini)$"
+       AND NOT name MATCHES "^__odr_asan\\._Z")
+        list(APPEND plain_c ${name})
+    endif()
+endforeach()
+if(plain_c)
+    message(FATAL_ERROR "the host library exports symbols of a static dependency: ${plain_c}")
+endif()
+if(NOT host_symbols MATCHES "_ZN7Norvane12GetCallStack")
+    message(FATAL_ERROR "not exported: Norvane::GetCallStack")
+endif()
+message(STATUS "the host library exports C++ names of its own only")

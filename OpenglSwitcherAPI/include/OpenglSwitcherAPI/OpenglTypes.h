@@ -4,35 +4,37 @@
 
 namespace Norvane::App {
 
-// The result of InitializeOpengl(): it returns only Success; every failure is thrown.
+/// The result of InitializeOpengl(): it returns only Success; every failure is thrown.
 enum OpenglStatus : std::int32_t {
-    Success = 0,
+    Success = 0, ///< OpenGL can carry the renderer.
 };
 
-// Why OpenGL cannot be used, as OpenglErrorDialog explains it.
+/// Why OpenGL cannot be used, as OpenglErrorDialog explains it.
 enum CauseOfFailure : std::int32_t {
-    ObsoleteDriver = 0,
-    UnsupportedOpenglVersion = 1,
-    DamagedRenderer = 2,
-    ProblematicDriver = 3,
-    UnknownOpenglError = 4,
+    ObsoleteDriver = 0,           ///< Obsolete or incompatible OpenGL version: update the graphics driver.
+    UnsupportedOpenglVersion = 1, ///< The system does not support the necessary OpenGL version.
+    DamagedRenderer = 2,          ///< The OpenGL renderer is damaged.
+    ProblematicDriver = 3,        ///< The graphics driver can cause problems at launch.
+    UnknownOpenglError = 4,       ///< An unknown OpenGL error.
 };
 
-// How strictly the application treats OpenGL problems. Only equality with Strict is ever tested:
-// every other value behaves as Tolerant.
+/// How strictly the application treats OpenGL problems. Only equality with Strict is ever tested:
+/// every other value behaves as Tolerant.
 enum InitializationStrategy : std::int32_t {
-    Tolerant = 0,
-    Strict = 1,
+    Tolerant = 0, ///< OpenGL problems are reported; the check consults no block list.
+    Strict =
+        1, ///< The check also consults the renderer block list, and the dialog says the program cannot start.
 };
 
+/// An OpenGL implementation the application can run on.
 enum OpenglImplementation : std::int32_t {
-    Unspecified = 0,
-    Software = 1,
-    Native = 2,
+    Unspecified = 0, ///< None in particular.
+    Software = 1,    ///< A software renderer.
+    Native = 2,      ///< The platform's own implementation.
 };
 
-// How much an implementation switch tells the user. This build switches nothing, so no level is
-// defined yet; the type keeps applyImplentationSwitch()'s signature stable for hosts.
+/// How much an implementation switch tells the user. This build switches nothing, so no level is
+/// defined yet; the type keeps applyImplentationSwitch()'s signature stable for hosts.
 enum OpenglImplSwitchDetailLevel : std::int32_t {};
 
 } // namespace Norvane::App

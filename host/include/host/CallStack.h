@@ -8,11 +8,11 @@
 
 namespace Norvane {
 
-// The calling thread's current call stack, one frame a line (function and file:line where the
-// binary carries debug information).
+/// The calling thread's current call stack, one frame a line (function and file:line where the
+/// binary carries debug information).
 NORVANEHOST_EXPORT std::string GetCallStack();
 
-// A copy of the exception whose message carries the call stack of the place that raised it.
+/// A copy of the exception whose message carries the call stack of the place that raised it.
 template <class E, class = std::enable_if_t<std::is_base_of_v<std::logic_error, E> ||
                                             std::is_base_of_v<std::runtime_error, E>>>
 const E AddStack(const E& e)

@@ -5,13 +5,15 @@
 
 namespace Norvane::App {
 
-// The default customization service: the window icon is a file (or Qt resource) path given at
-// construction; the default is the icon that the host layer carries as a Qt resource.
+/// The default customization service: the window icon is a file (or Qt resource) path given at
+/// construction; the default is the icon that the host layer carries as a Qt resource.
 class NORVANEHOST_EXPORT FileCustomizationManager : public ICustomizationManager
 {
 public:
+    /// The Qt resource path of the host layer's own window icon.
     static const char* const defaultWindowIconPath;
 
+    /// A service that answers windowIconPath.
     explicit FileCustomizationManager(std::string windowIconPath = defaultWindowIconPath);
 
     std::string GetWindowIconPath() const override;

@@ -4,11 +4,12 @@
 
 namespace Norvane::Ogl {
 
-// Answers with the same OglInfo every time: for hosts that know their renderer in advance and
-// for diagnostics that ask "what would the check say on that machine".
+/// Answers with the same OglInfo every time: for hosts that know their renderer in advance and
+/// for diagnostics that ask "what would the check say on that machine".
 class NORVANEHOST_EXPORT FixedOglInfoSource : public IOglInfoSource
 {
 public:
+    /// A source that answers info to every probe.
     explicit FixedOglInfoSource(OglInfo info);
     OglInfo Probe() override;
 

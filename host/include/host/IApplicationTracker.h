@@ -7,12 +7,13 @@
 
 namespace Norvane::Tracking {
 
-// The application's usage tracker, held through boost::intrusive_ptr.
+/// The application's usage tracker, held through boost::intrusive_ptr.
 class NORVANEHOST_EXPORT IApplicationTracker : public virtual IRefCountable
 {
 public:
     ~IApplicationTracker() override = default;
 
+    /// Records one usage event.
     virtual void TrackEvent(const std::string& category, const std::string& action) = 0;
 };
 

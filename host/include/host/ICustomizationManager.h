@@ -5,13 +5,13 @@
 
 namespace Norvane::App {
 
-// The application's branding: what its windows look like.
+/// The application's branding: what its windows look like.
 class NORVANEHOST_EXPORT ICustomizationManager
 {
 public:
     virtual ~ICustomizationManager() = default;
 
-    // File path (or Qt resource path) of the application's window icon, as UTF-8.
+    /// File path (or Qt resource path) of the application's window icon, as UTF-8.
     virtual std::string GetWindowIconPath() const = 0;
 };
 

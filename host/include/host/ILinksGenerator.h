@@ -7,13 +7,13 @@
 
 namespace Norvane::App {
 
-// Turns a link key into the URL the application offers for it.
+/// Turns a link key into the URL the application offers for it.
 class NORVANEHOST_EXPORT ILinksGenerator
 {
 public:
     virtual ~ILinksGenerator() = default;
 
-    // Must not throw: the error dialog calls it while it is being shown.
+    /// Must not throw: the error dialog calls it while it is being shown.
     virtual QString GetLink(URLKeys key) const = 0;
 };
 

@@ -5,7 +5,7 @@
 
 namespace Norvane::App {
 
-// The application's links service. The OpenGL library only uses it as a links generator.
+/// The application's links service. The OpenGL library only uses it as a links generator.
 class NORVANEHOST_EXPORT ILinksManager : public virtual ILinksGenerator
 {
 public:

@@ -6,21 +6,24 @@
 
 namespace Norvane {
 
-// Interface of intrusively counted objects handed out to the application.
+/// Interface of intrusively counted objects handed out to the application.
 class NORVANEHOST_EXPORT IRefCountable
 {
 public:
     virtual ~IRefCountable();
 
+    /// Adds a reference; returns the count after it.
     virtual std::int32_t AddRef() const = 0;
+    /// The current number of references.
     virtual std::int32_t GetRefCount() const = 0;
-    // Returns the references left; at zero the object has deleted itself.
+    /// Returns the references left; at zero the object has deleted itself.
     virtual std::int32_t Release() const = 0;
 };
 
-// The hooks through which boost::intrusive_ptr counts IRefCountable objects (found by
-// argument-dependent lookup for every class derived from IRefCountable).
+/// The hooks through which boost::intrusive_ptr counts IRefCountable objects (found by
+/// argument-dependent lookup for every class derived from IRefCountable).
 NORVANEHOST_EXPORT void intrusive_ptr_add_ref(const IRefCountable* object);
+/// Drops the reference that an intrusive pointer held.
 NORVANEHOST_EXPORT void intrusive_ptr_release(const IRefCountable* object);
 
 } // namespace Norvane

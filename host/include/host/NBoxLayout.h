@@ -6,25 +6,27 @@
 
 namespace Norvane {
 
-// A box layout that can fill itself from the widget it is installed on.
+/// A box layout that can fill itself from the widget it is installed on.
 class NORVANEHOST_EXPORT NBoxLayout : public QBoxLayout
 {
     Q_OBJECT
 public:
+    /// A layout in the direction, installed on parent when it is not null.
     NBoxLayout(Direction direction, QWidget* parent);
     ~NBoxLayout() override;
 
-    // Adds every direct child widget of the layout's widget that is not in this layout yet, in the
-    // order in which the children were created. Windows (dialogs, tool windows) among the
-    // children are left out. Adds no stretch and no alignment.
+    /// Adds every direct child widget of the layout's widget that is not in this layout yet, in the
+    /// order in which the children were created. Windows (dialogs, tool windows) among the
+    /// children are left out. Adds no stretch and no alignment.
     void autoFill();
 };
 
-// A vertical NBoxLayout.
+/// A vertical NBoxLayout.
 class NORVANEHOST_EXPORT NVBoxLayout : public NBoxLayout
 {
     Q_OBJECT
 public:
+    /// A vertical layout, installed on parent when it is not null.
     explicit NVBoxLayout(QWidget* parent);
     ~NVBoxLayout() override;
 };

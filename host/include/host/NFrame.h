@@ -6,11 +6,12 @@
 
 namespace Norvane {
 
-// A plain container widget of the application's widget kit; style sheets target it by class name.
+/// A plain container widget of the application's widget kit; style sheets target it by class name.
 class NORVANEHOST_EXPORT NFrame : public QWidget
 {
     Q_OBJECT
 public:
+    /// A frame with Qt's usual parent and window flags.
     explicit NFrame(QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
     ~NFrame() override;
 };

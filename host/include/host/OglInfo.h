@@ -5,34 +5,34 @@
 
 namespace Norvane::Ogl {
 
-// What the probe learned from the driver, as a plain value.
+/// What the probe learned from the driver, as a plain value.
 struct OglInfo
 {
-    int majorVersion = 0;
-    int minorVersion = 0;
-    std::string versionString; // GL_VERSION as the driver reports it
-    std::string renderer;      // GL_RENDERER, UTF-8
-    std::string vendor;        // GL_VENDOR, UTF-8
+    int majorVersion = 0;      ///< GL_MAJOR_VERSION
+    int minorVersion = 0;      ///< GL_MINOR_VERSION
+    std::string versionString; ///< GL_VERSION as the driver reports it
+    std::string renderer;      ///< GL_RENDERER, UTF-8
+    std::string vendor;        ///< GL_VENDOR, UTF-8
 
-    // The context that answered, for diagnostics; empty or zero where a source cannot tell.
+    /// The context that answered, for diagnostics; empty or zero where a source cannot tell.
     std::string profile;     // "core", "compatibility" or "none"
     std::string attempt;     // "default" or "3.2 core retry"
     std::string glslVersion; // GL_SHADING_LANGUAGE_VERSION
     int extensionCount = 0;
-    // Whether the driver itself says that it renders without acceleration (GLX_MESA_query_renderer,
-    // or under EGL Mesa's software device); empty where it does not say.
+    /// Whether the driver itself says that it renders without acceleration (GLX_MESA_query_renderer,
+    /// or under EGL Mesa's software device); empty where it does not say.
     std::optional<bool> softwareByDriver;
 
-    // The device behind the context as the driver describes it (GLX_MESA_query_renderer, or
-    // EGL_EXT_device_query under EGL), asked of the probe's own context; empty where it does not
-    // say.
+    /// The device behind the context as the driver describes it (GLX_MESA_query_renderer, or
+    /// EGL_EXT_device_query under EGL), asked of the probe's own context; empty where it does not
+    /// say.
     std::string deviceQuery;             // "GLX_MESA_query_renderer", "EGL_EXT_device_query" or empty
     std::optional<unsigned> pciVendorId; // GLX_RENDERER_VENDOR_ID_MESA
     std::optional<unsigned> pciDeviceId; // GLX_RENDERER_DEVICE_ID_MESA
     std::optional<unsigned> videoMemoryMiB;
     std::string driverVersion; // GLX_RENDERER_VERSION_MESA, "22.3.6"
-    // The highest core and compatibility profile versions the driver offers, "4.5"; "0.0" where it
-    // offers no such profile.
+    /// The highest core and compatibility profile versions the driver offers, "4.5"; "0.0" where it
+    /// offers no such profile.
     std::string coreProfileVersion;
     std::string compatibilityProfileVersion;
     std::string drmDeviceFile;           // EGL_EXT_device_drm: "/dev/dri/card1"

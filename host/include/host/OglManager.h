@@ -10,38 +10,40 @@
 
 namespace Norvane::Ogl {
 
-// The process's OpenGL probe. Every query asks the installed info source afresh, so a source
-// that throws makes every query throw.
+/// The process's OpenGL probe. Every query asks the installed info source afresh, so a source
+/// that throws makes every query throw.
 class NORVANEHOST_EXPORT OglManager
 {
 public:
+    /// The process's one probe.
     static OglManager& GetInstance();
 
     OglManager(const OglManager&) = delete;
     OglManager& operator=(const OglManager&) = delete;
 
-    // Starts the real probe now, so that the start-up check finds its answer ready: a host calls
-    // it right after its QApplication exists and goes on with the rest of its start-up. On xcb
-    // and Wayland the whole probe (the driver's loading with it) runs on a worker thread and
-    // this call returns at once; elsewhere the surface is made here and the rest runs on a
-    // worker where Qt supports threaded OpenGL, or the probe runs at once (QtOglInfoSource
-    // says which). The queries below wait for its answer; where it could not answer, they probe
-    // on the GUI thread as without the early start, so they answer and throw the same. Until
-    // the check (or a query) has answered, the host makes no OpenGL context, window or widget of
-    // its own. An installed info source other than the real one is left alone and still answers.
-    // Calling it twice, or never, is harmless, and the application may end while the probe runs.
+    /// Starts the real probe now, so that the start-up check finds its answer ready: a host calls
+    /// it right after its QApplication exists and goes on with the rest of its start-up. On xcb
+    /// and Wayland the whole probe (the driver's loading with it) runs on a worker thread and
+    /// this call returns at once; elsewhere the surface is made here and the rest runs on a
+    /// worker where Qt supports threaded OpenGL, or the probe runs at once (QtOglInfoSource
+    /// says which). The queries below wait for its answer; where it could not answer, they probe
+    /// on the GUI thread as without the early start, so they answer and throw the same. Until
+    /// the check (or a query) has answered, the host makes no OpenGL context, window or widget of
+    /// its own. An installed info source other than the real one is left alone and still answers.
+    /// Calling it twice, or never, is harmless, and the application may end while the probe runs.
     void StartProbe();
 
-    // The major OpenGL version the machine supports.
+    /// The major OpenGL version the machine supports.
     int GetOglVersion();
-    std::string GetRenderer() const;
-    std::string GetVendor() const;
-    std::string GetVersionString() const;
-    OglInfo GetInfo() const;
+    std::string GetRenderer() const;      ///< GL_RENDERER, UTF-8.
+    std::string GetVendor() const;        ///< GL_VENDOR, UTF-8.
+    std::string GetVersionString() const; ///< GL_VERSION as the driver reports it.
+    OglInfo GetInfo() const;              ///< Everything the probe learned.
 
-    // Replaces the info source for the whole process; a null source restores the real one
-    // (QtOglInfoSource). This is the seam through which hosts and tests fix the answers.
+    /// Replaces the info source for the whole process; a null source restores the real one
+    /// (QtOglInfoSource). This is the seam through which hosts and tests fix the answers.
     void SetInfoSource(std::shared_ptr<IOglInfoSource> source);
+    /// The installed info source.
     std::shared_ptr<IOglInfoSource> GetInfoSource() const;
 
 private:

@@ -9,36 +9,36 @@
 
 namespace Norvane::Ogl {
 
-// Asks the driver through a QOpenGLContext on a QOffscreenSurface. Needs a QGuiApplication and
-// must run on its thread. The version comes from GL_MAJOR_VERSION/GL_MINOR_VERSION (or is parsed
-// from GL_VERSION on drivers older than 3.0), never from the requested surface format, which some
-// platforms echo back unchanged. When the default context reports less than 3.0 a 3.2 core
-// profile is tried as well, since some drivers offer 3.x only there.
-//
-// A successful answer is kept for the life of the object: the driver does not change under a
-// running process, and creating a context costs tens of milliseconds.
-//
-// StartProbe() lets the probe run while the application goes on with its start-up, off the GUI
-// thread wherever the platform allows:
-// - xcb: the contexts and their offscreen surfaces (GLX or EGL pbuffers) are made, used and
-//   destroyed on a worker thread, the only thread that uses OpenGL while it runs. Where Qt's
-//   offscreen surfaces would be hidden windows (the GLX client vendors "ATI" and "Chromium";
-//   asked under Qt 6), the query asks on the GUI thread.
-// - Wayland (Qt's EGL client buffers): Qt's offscreen surfaces are hidden windows there, so the
-//   worker asks a surfaceless EGL context on a connection of its own to the session's compositor
-//   (EGL_KHR_surfaceless_context) and derives the answer as Qt does.
-// - every other platform: the surface is made on the GUI thread and the context on a worker
-//   where Qt supports threaded OpenGL, or the whole probe runs at once on the GUI thread.
-// Probe() then waits for that answer. Where the early probe cannot answer, or fails, Probe() asks
-// on the GUI thread as without the early start, so the answer and any failure are the same.
-//
-// Until the probe has answered, the application makes no OpenGL context, OpenGL window or
-// OpenGL widget of its own: Qt sets its OpenGL integration up on first use without a lock, and
-// on xcb that first use is the worker's.
+/// Asks the driver through a QOpenGLContext on a QOffscreenSurface. Needs a QGuiApplication and
+/// must run on its thread. The version comes from GL_MAJOR_VERSION/GL_MINOR_VERSION (or is parsed
+/// from GL_VERSION on drivers older than 3.0), never from the requested surface format, which some
+/// platforms echo back unchanged. When the default context reports less than 3.0 a 3.2 core
+/// profile is tried as well, since some drivers offer 3.x only there.
+///
+/// A successful answer is kept for the life of the object: the driver does not change under a
+/// running process, and creating a context costs tens of milliseconds.
+///
+/// StartProbe() lets the probe run while the application goes on with its start-up, off the GUI
+/// thread wherever the platform allows:
+/// - xcb: the contexts and their offscreen surfaces (GLX or EGL pbuffers) are made, used and
+///   destroyed on a worker thread, the only thread that uses OpenGL while it runs. Where Qt's
+///   offscreen surfaces would be hidden windows (the GLX client vendors "ATI" and "Chromium";
+///   asked under Qt 6), the query asks on the GUI thread.
+/// - Wayland (Qt's EGL client buffers): Qt's offscreen surfaces are hidden windows there, so the
+///   worker asks a surfaceless EGL context on a connection of its own to the session's compositor
+///   (EGL_KHR_surfaceless_context) and derives the answer as Qt does.
+/// - every other platform: the surface is made on the GUI thread and the context on a worker
+///   where Qt supports threaded OpenGL, or the whole probe runs at once on the GUI thread.
+/// Probe() then waits for that answer. Where the early probe cannot answer, or fails, Probe() asks
+/// on the GUI thread as without the early start, so the answer and any failure are the same.
+///
+/// Until the probe has answered, the application makes no OpenGL context, OpenGL window or
+/// OpenGL widget of its own: Qt sets its OpenGL integration up on first use without a lock, and
+/// on xcb that first use is the worker's.
 class NORVANEHOST_EXPORT QtOglInfoSource : public IOglInfoSource
 {
 public:
-    // How the kept answer was found, for diagnostics.
+    /// How the kept answer was found, for diagnostics.
     enum class Route {
         NoAnswer,                // no answer kept yet
         GuiThread,               // on the GUI thread, when asked
@@ -50,14 +50,14 @@ public:
     QtOglInfoSource();
     ~QtOglInfoSource() override;
 
-    // Throws std::runtime_error naming what failed and the Qt platform it failed on.
+    /// Throws std::runtime_error naming what failed and the Qt platform it failed on.
     OglInfo Probe() override;
 
-    // On the GUI thread, with a QGuiApplication; anywhere else, or a second time, it does nothing.
+    /// On the GUI thread, with a QGuiApplication; anywhere else, or a second time, it does nothing.
     void StartProbe();
 
-    // Waits for a probe started ahead and releases what it used; the application's end does it
-    // for every source whose probe still runs. Does nothing when none was started.
+    /// Waits for a probe started ahead and releases what it used; the application's end does it
+    /// for every source whose probe still runs. Does nothing when none was started.
     void FinishStartedProbe();
 
     Route route() const;
@@ -69,7 +69,7 @@ private:
     std::optional<OglInfo> m_cached;
     Route m_route = Route::NoAnswer;
     std::unique_ptr<StartedProbe> m_started;
-    // The default context's answer of a worker whose core retry is the GUI thread's to make.
+    /// The default context's answer of a worker whose core retry is the GUI thread's to make.
     std::optional<OglInfo> m_pendingRetry;
 };
 

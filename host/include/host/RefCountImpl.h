@@ -7,8 +7,8 @@
 
 namespace Norvane {
 
-// The reference count an IRefCountable keeps as a member. It is atomic so that a counted object
-// may be passed between threads; the owner deletes itself when ReleaseImpl() returns zero.
+/// The reference count an IRefCountable keeps as a member. It is atomic so that a counted object
+/// may be passed between threads; the owner deletes itself when ReleaseImpl() returns zero.
 class NORVANEHOST_EXPORT RefCountImpl
 {
 public:
@@ -16,8 +16,11 @@ public:
     RefCountImpl(const RefCountImpl&) = delete;
     RefCountImpl& operator=(const RefCountImpl&) = delete;
 
+    /// Adds a reference; returns the count after it.
     std::int32_t AddRefImpl() const;
+    /// The current count.
     std::int32_t GetRefCountImpl() const;
+    /// Drops a reference; returns the count after it.
     std::int32_t ReleaseImpl() const;
 
 private:

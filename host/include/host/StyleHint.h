@@ -8,15 +8,15 @@ class QWidget;
 
 namespace Norvane::Util {
 
-// The dynamic property that carries a widget's style hint, so that a style sheet can target it:
-//   QPushButton[styleHint="activeButton"] { ... }
+/// The dynamic property that carries a widget's style hint, so that a style sheet can target it:
+///   QPushButton[styleHint="activeButton"] { ... }
 inline constexpr char styleHintProperty[] = "styleHint";
 
-// Tags the widget with a named look of the application's style and re-polishes it so that the
-// style sheet rule for that look applies at once.
+/// Tags the widget with a named look of the application's style and re-polishes it so that the
+/// style sheet rule for that look applies at once.
 NORVANEHOST_EXPORT void applyStyleHint(QWidget* widget, const QString& hint);
 
-// The hint given to the widget, empty when it has none.
+/// The hint given to the widget, empty when it has none.
 NORVANEHOST_EXPORT QString styleHint(const QWidget* widget);
 
 } // namespace Norvane::Util

@@ -61,7 +61,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
             "/sys, or "
             "from the directory OPENGL_CHECK_SYSFS_ROOT names. Without a display, a dialog "
             "that the check shows is closed at once (or rendered with --screenshot).\n\n") +
-        exitStatusHelp(QStringLiteral("the check failed")));
+        exitStatusHelp(QStringLiteral("the check failed")) +
+        QStringLiteral("\n\nJSON Schema of --json: " OPENGL_CHECK_REPORT_SCHEMA));
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("check (the default), dialog or list"),
                                  topLevel ? QStringLiteral("[command]") : QString());
@@ -80,7 +81,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
             .arg(QLatin1String(Norvane::App::settingsKeys::showSwitchDescription())));
     const QCommandLineOption json(
         QStringLiteral("json"),
-        QStringLiteral("Print the report as one JSON object (docs/opengl-check-report.schema.json)."));
+        QStringLiteral("Print the report as one JSON object (its JSON Schema is named below)."));
     const QCommandLineOption probeVersion(
         QStringLiteral("probe-version"),
         QStringLiteral("Answer the probe with this OpenGL major version instead of asking the driver (with "

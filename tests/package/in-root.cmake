@@ -1,0 +1,24 @@
+# Runs inside a fresh Debian root where apt installed the packages: checks what they installed and
+# builds and runs examples/host-app against /usr for each Qt major version.
+# Arguments: -DSOURCE_DIR= -DQT_MAJORS=5;6 -DLIBDIR=lib/<multiarch>
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+
+foreach(qt_major IN LISTS QT_MAJORS)
+    check_installed(/usr ${LIBDIR} ${qt_major})
+    if(qt_major EQUAL 6)
+        set(tool opengl-check-qt6)
+    else()
+        set(tool opengl-check)
+    endif()
+    # The tool names where its report schema is; that file and the manual page are there.
+    execute_process(COMMAND /usr/bin/${tool} --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
+    string(REGEX MATCH "/usr/share/${tool}/opengl-check-report\\.schema\\.json" schema "${help}")
+    if(NOT result EQUAL 0 OR NOT schema OR NOT EXISTS ${schema})
+        message(FATAL_ERROR "${tool} --help names no installed schema (${result}):\n${help}")
+    endif()
+    if(NOT EXISTS /usr/share/man/man1/${tool}.1.gz)
+        message(FATAL_ERROR "no manual page of ${tool}")
+    endif()
+    build_and_run_host_app(/usr /work/build-qt${qt_major} ${qt_major} "")
+    message(STATUS "in the root: Qt ${qt_major} packages installed, ${tool} finds its schema, host-app built and ran")
+endforeach()
