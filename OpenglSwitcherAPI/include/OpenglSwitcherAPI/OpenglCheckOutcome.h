@@ -72,10 +72,13 @@ public:
 
     /// An outcome that describes no check.
     OPENGLSWITCHERAPI_EXPORT OpenglCheckOutcome();
+    /// Copies share the record, which never changes; a moved-from outcome describes no check.
+    ///@{
     OPENGLSWITCHERAPI_EXPORT OpenglCheckOutcome(const OpenglCheckOutcome& other);
     OPENGLSWITCHERAPI_EXPORT OpenglCheckOutcome(OpenglCheckOutcome&& other) noexcept;
     OPENGLSWITCHERAPI_EXPORT OpenglCheckOutcome& operator=(const OpenglCheckOutcome& other);
     OPENGLSWITCHERAPI_EXPORT OpenglCheckOutcome& operator=(OpenglCheckOutcome&& other) noexcept;
+    ///@}
     OPENGLSWITCHERAPI_EXPORT ~OpenglCheckOutcome();
 
     /// True for a default-constructed outcome, which no check has filled in. Every other query

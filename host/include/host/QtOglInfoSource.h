@@ -60,6 +60,7 @@ public:
     /// for every source whose probe still runs. Does nothing when none was started.
     void FinishStartedProbe();
 
+    /// Which way the kept answer was found (none before the first answer).
     Route route() const;
 
 private:
