@@ -1,5 +1,6 @@
 #include "SurfacelessEglProbe.h"
 
+#include "DeviceDescription.h"
 #include "GlVersionText.h"
 
 #if __has_include(<EGL/egl.h>) && __has_include(<EGL/eglext.h>)
@@ -283,8 +284,9 @@ std::optional<OglInfo> askContext(const Egl& egl, EGLDisplay display, const EglC
             parseGlVersion(info.versionString, formatMajor, formatMinor);
             info.profile = profileOf(gl, request, formatMajor, formatMinor);
             info.extensionCount = extensionCount(gl, request.openGles, formatMajor);
-            // Only GLX_MESA_query_renderer says so, and EGL has no such query.
-            info.softwareByDriver = std::nullopt;
+            // The device fields come from the one description the probe on Qt's contexts uses.
+            describeEglDevice([&egl](const char* name) { return egl.getProcAddress(name); },
+                              reinterpret_cast<EglQueryString>(egl.queryString), display, info);
             int major = 0;
             int minor = 0;
             gl.getIntegerv(glMajorVersion, &major);

@@ -59,13 +59,27 @@ QtOglInfoSource::Route expectedEarlyRoute()
                                                     : QtOglInfoSource::Route::GuiThread;
 }
 
+std::string flag(const std::optional<bool>& value)
+{
+    return value ? (*value ? "yes" : "no") : "unknown";
+}
+
+std::string number(const std::optional<unsigned>& value)
+{
+    return value ? std::to_string(*value) : "unknown";
+}
+
 std::string describe(const OglInfo& info)
 {
     return std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion) + " '" +
            info.versionString + "' '" + info.renderer + "' '" + info.vendor + "' profile " + info.profile +
            ", " + info.attempt + ", GLSL '" + info.glslVersion + "', " + std::to_string(info.extensionCount) +
-           " extensions, software by driver " +
-           (info.softwareByDriver ? (*info.softwareByDriver ? "yes" : "no") : "unknown");
+           " extensions, software by driver " + flag(info.softwareByDriver) + ", direct " +
+           flag(info.directRendering) + ", device query '" + info.deviceQuery + "' ids " +
+           number(info.pciVendorId) + ":" + number(info.pciDeviceId) + " memory " +
+           number(info.videoMemoryMiB) + " MiB, driver '" + info.driverVersion + "' core '" +
+           info.coreProfileVersion + "' compatibility '" + info.compatibilityProfileVersion + "' DRM '" +
+           info.drmDeviceFile + "'";
 }
 
 // The child of sameAnswerInAFreshProcess: the default surface format the host sets up, by name.
