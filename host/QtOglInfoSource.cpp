@@ -2,6 +2,7 @@
 
 #include "DeviceDescription.h"
 #include "GlVersionText.h"
+#include "OwnConnectionGlxProbe.h"
 #include "SurfacelessEglProbe.h"
 
 #include <QGuiApplication>
@@ -109,31 +110,6 @@ void describeDevice(QOpenGLContext& context, OglInfo& info)
     if (currentContext && currentDisplay && getProcAddress && currentContext())
         detail::describeEglDevice(getProcAddress, queryString, currentDisplay(), info);
     dlclose(egl);
-}
-
-// Qt's GLX integration gives no pbuffers to the client vendors "ATI" and "Chromium": their
-// offscreen surfaces are hidden windows, which must not be made off the GUI thread. EGL under xcb always
-// gives pbuffers. Qt 5 hands out no X display without its private headers, so there the vendor is not asked:
-// both drivers predate libglvnd, through which every GLX driver of a current system answers, and neither runs
-// on a current X server.
-bool offscreenSurfacesNeedNoWindow(QOpenGLContext& context)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_CONFIG(xcb_glx_plugin)
-    if (!context.nativeInterface<QNativeInterface::QGLXContext>())
-        return true;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    void* display = x11 ? x11->display() : nullptr;
-    using ClientString = const char* (*)(void*, int);
-    const auto clientString = reinterpret_cast<ClientString>(context.getProcAddress("glXGetClientString"));
-    if (!display || !clientString)
-        return false;
-    constexpr int glxVendor = 1; // GLX_VENDOR
-    const char* vendor = clientString(display, glxVendor);
-    return !vendor || (std::strcmp(vendor, "ATI") != 0 && std::strcmp(vendor, "Chromium") != 0);
-#else
-    Q_UNUSED(context)
-    return true;
-#endif
 }
 
 // A surface and a context are made on the thread that asks. A window-based surface (every
@@ -246,32 +222,6 @@ struct WorkerAnswer
     bool coreRetryOnGuiThread = false; // the retry's surface must come from the GUI thread
 };
 
-// xcb: everything on the worker. Qt's QOpenGLContext::supportsThreadedOpenGL() is not asked: it
-// answers with a context of its own (5 ms and 3 MiB more here), and what it guards against is
-// OpenGL used on two threads at once (nouveau) or a driver that fails there (a failure is
-// asked again on the GUI thread). Until the probe has answered, the worker is the process's
-// only user of OpenGL, and its contexts are gone before the answer is.
-WorkerAnswer probeWithOffscreenSurfacesHere(const QSurfaceFormat& defaultFormat)
-{
-    try {
-        OglInfo info;
-        {
-            const auto context = makeContext(defaultFormat);
-            if (!offscreenSurfacesNeedNoWindow(*context))
-                return {};
-            const auto surface = makeSurface(defaultFormat);
-            if (!surface->handle())
-                return {}; // a window after all: this thread must not use it
-            info = probeOn(*context, *surface);
-        }
-        const QSurfaceFormat coreFormat = coreFormatFrom(defaultFormat);
-        return {withCoreRetry(info, [&coreFormat] { return attemptHere(coreFormat); }),
-                QtOglInfoSource::Route::WorkerOffscreenSurface};
-    } catch (...) {
-        return {};
-    }
-}
-
 // Elsewhere: the default context on a worker, on a surface made on the GUI thread.
 WorkerAnswer probeOnGuiSurfaceHere(QOffscreenSurface& surface, const QSurfaceFormat& defaultFormat)
 {
@@ -285,9 +235,9 @@ WorkerAnswer probeOnGuiSurfaceHere(QOffscreenSurface& surface, const QSurfaceFor
     }
 }
 
-detail::EglContextRequest eglRequestFor(const QSurfaceFormat& format)
+detail::ContextRequest contextRequestFor(const QSurfaceFormat& format)
 {
-    detail::EglContextRequest request;
+    detail::ContextRequest request;
     const QSurfaceFormat::RenderableType type = format.renderableType();
     request.openGles =
         type == QSurfaceFormat::OpenGLES || (type == QSurfaceFormat::DefaultRenderableType &&
@@ -298,7 +248,56 @@ detail::EglContextRequest eglRequestFor(const QSurfaceFormat& format)
     request.compatibilityProfile = format.profile() == QSurfaceFormat::CompatibilityProfile;
     request.debugContext = format.testOption(QSurfaceFormat::DebugContext);
     request.deprecatedFunctions = format.testOption(QSurfaceFormat::DeprecatedFunctions);
+    request.resetNotification = format.testOption(QSurfaceFormat::ResetNotification);
+    request.redSize = format.redBufferSize();
+    request.greenSize = format.greenBufferSize();
+    request.blueSize = format.blueBufferSize();
+    request.alphaSize = format.alphaBufferSize();
+    request.depthSize = format.depthBufferSize();
+    request.stencilSize = format.stencilBufferSize();
+    request.samples = format.samples();
+    request.singleBuffer = format.swapBehavior() == QSurfaceFormat::SingleBuffer;
+    request.stereo = format.stereo();
     return request;
+}
+
+// Qt's xcb platform with its GLX integration (its default), which the probe on a connection of its
+// own answers as. Where Qt would put LIBGL_ALWAYS_SOFTWARE into the environment while it chooses
+// a configuration (QT_XCB_FORCE_SOFTWARE_OPENGL), the driver differs until Qt has done so.
+bool xcbWithGlx(const QString& platform)
+{
+    if (platform != QLatin1String("xcb"))
+        return false;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && !QT_CONFIG(xcb_glx_plugin)
+    return false;
+#else
+    const QByteArray integration = qgetenv("QT_XCB_GL_INTEGRATION");
+    if (!integration.isEmpty() && integration != "xcb_glx")
+        return false;
+    return qEnvironmentVariableIsEmpty("QT_XCB_FORCE_SOFTWARE_OPENGL") ||
+           qEnvironmentVariableIsSet("LIBGL_ALWAYS_SOFTWARE");
+#endif
+}
+
+// The name of the X server Qt's connection reaches. Qt 6 hands out its display; Qt 5 does not
+// without its private headers, and there Qt connects to DISPLAY unless the application was given
+// -display.
+std::string x11DisplayName()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_CONFIG(xcb)
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    void* display = x11 ? x11->display() : nullptr;
+    if (void* xlib = display ? dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD) : nullptr) {
+        using DisplayString = const char* (*)(void*);
+        const auto displayString = reinterpret_cast<DisplayString>(dlsym(xlib, "XDisplayString"));
+        const char* name = displayString ? displayString(display) : nullptr;
+        std::string copy = name ? std::string(name, strnlen(name, 4096)) : std::string();
+        dlclose(xlib);
+        if (!copy.empty())
+            return copy;
+    }
+#endif
+    return qEnvironmentVariable("DISPLAY").toStdString();
 }
 
 // Qt's Wayland client with EGL buffers (its default); another client buffer integration would
@@ -366,14 +365,22 @@ void QtOglInfoSource::StartProbe()
     if (waylandWithEgl(platform)) {
         task = std::packaged_task<WorkerAnswer()>(
             [display = qEnvironmentVariable("WAYLAND_DISPLAY").toStdString(),
-             defaultContext = eglRequestFor(defaultFormat),
-             coreRetry = eglRequestFor(coreFormatFrom(defaultFormat))]() -> WorkerAnswer {
+             defaultContext = contextRequestFor(defaultFormat),
+             coreRetry = contextRequestFor(coreFormatFrom(defaultFormat))]() -> WorkerAnswer {
                 return {detail::probeWaylandWithoutSurface(display, defaultContext, coreRetry),
                         Route::WorkerSurfacelessEgl};
             });
-    } else if (platform == QLatin1String("xcb")) {
+    } else if (xcbWithGlx(platform)) {
         task = std::packaged_task<WorkerAnswer()>(
-            [defaultFormat] { return probeWithOffscreenSurfacesHere(defaultFormat); });
+            [display = x11DisplayName(), defaultContext = contextRequestFor(defaultFormat),
+             coreRetry = contextRequestFor(coreFormatFrom(defaultFormat))]() -> WorkerAnswer {
+                return {detail::probeX11OnOwnConnection(display, defaultContext, coreRetry),
+                        Route::WorkerOwnX11Connection};
+            });
+    } else if (platform == QLatin1String("xcb")) {
+        // Qt's EGL on xcb: its offscreen surfaces and contexts would set its GL integration up on
+        // the worker while the GUI thread's windows may do the same, so the query probes.
+        return;
     } else if (QOpenGLContext::supportsThreadedOpenGL()) {
         try {
             started->guiSurface = makeSurface(defaultFormat);

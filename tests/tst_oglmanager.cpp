@@ -38,8 +38,8 @@ const char* routeName(QtOglInfoSource::Route route)
         return "GUI thread";
     case QtOglInfoSource::Route::GuiSurfaceWorkerContext:
         return "GUI-thread surface, worker context";
-    case QtOglInfoSource::Route::WorkerOffscreenSurface:
-        return "worker with offscreen surfaces";
+    case QtOglInfoSource::Route::WorkerOwnX11Connection:
+        return "worker with its own X connection";
     case QtOglInfoSource::Route::WorkerSurfacelessEgl:
         return "worker with surfaceless EGL";
     }
@@ -52,7 +52,7 @@ QtOglInfoSource::Route expectedEarlyRoute()
 {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb"))
-        return QtOglInfoSource::Route::WorkerOffscreenSurface;
+        return QtOglInfoSource::Route::WorkerOwnX11Connection;
     if (platform.startsWith(QLatin1String("wayland")))
         return QtOglInfoSource::Route::WorkerSurfacelessEgl;
     return QOpenGLContext::supportsThreadedOpenGL() ? QtOglInfoSource::Route::GuiSurfaceWorkerContext

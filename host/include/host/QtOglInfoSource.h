@@ -43,7 +43,7 @@ public:
         NoAnswer,                // no answer kept yet
         GuiThread,               // on the GUI thread, when asked
         GuiSurfaceWorkerContext, // the surface from the GUI thread, the context on a worker
-        WorkerOffscreenSurface,  // surfaces and contexts on a worker (offscreen surfaces without a window)
+        WorkerOwnX11Connection,  // GLX on a worker's own connection to the X server
         WorkerSurfacelessEgl,    // a surfaceless EGL context on a worker
     };
 
