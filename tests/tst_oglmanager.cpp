@@ -49,8 +49,8 @@ const char* routeName(QtOglInfoSource::Route route)
     return "?";
 }
 
-// Where the early probe must not touch the GUI thread: xcb's offscreen surfaces are pbuffers, and
-// Wayland is asked without a surface.
+// Where the early probe must not touch the GUI thread: xcb and Wayland are asked on connections of
+// the worker's own.
 QtOglInfoSource::Route expectedEarlyRoute()
 {
     const QString platform = QGuiApplication::platformName();
