@@ -141,36 +141,36 @@ struct Glx
 
 // The attributes of Qt's framebuffer configuration for the format, for a pbuffer; the reduced
 // one (the colour alone) where nothing matches them all.
-std::vector<int> framebufferSpec(const ContextRequest& request, bool reduced)
+std::vector<int> framebufferAttributes(const ContextRequest& request, bool reduced)
 {
-    std::vector<int> spec{glxLevel,      0,
-                          glxRenderType, glxRgbaBit,
-                          glxRedSize,    std::max(1, request.redSize),
-                          glxGreenSize,  std::max(1, request.greenSize),
-                          glxBlueSize,   std::max(1, request.blueSize),
-                          glxAlphaSize,  reduced ? 0 : std::max(0, request.alphaSize)};
+    std::vector<int> attributes{glxLevel,      0,
+                                glxRenderType, glxRgbaBit,
+                                glxRedSize,    std::max(1, request.redSize),
+                                glxGreenSize,  std::max(1, request.greenSize),
+                                glxBlueSize,   std::max(1, request.blueSize),
+                                glxAlphaSize,  reduced ? 0 : std::max(0, request.alphaSize)};
     if (!reduced) {
         if (!request.singleBuffer)
-            spec.insert(spec.end(), {glxDoubleBuffer, 1});
+            attributes.insert(attributes.end(), {glxDoubleBuffer, 1});
         if (request.stereo)
-            spec.insert(spec.end(), {glxStereo, 1});
+            attributes.insert(attributes.end(), {glxStereo, 1});
         if (request.depthSize != -1)
-            spec.insert(spec.end(), {glxDepthSize, request.depthSize});
+            attributes.insert(attributes.end(), {glxDepthSize, request.depthSize});
         if (request.stencilSize != -1)
-            spec.insert(spec.end(), {glxStencilSize, request.stencilSize});
+            attributes.insert(attributes.end(), {glxStencilSize, request.stencilSize});
         if (request.samples > 1)
-            spec.insert(spec.end(), {glxSampleBuffers, 1, glxSamples, request.samples});
+            attributes.insert(attributes.end(), {glxSampleBuffers, 1, glxSamples, request.samples});
     }
-    spec.insert(spec.end(), {glxDrawableType, glxPbufferBit, none});
-    return spec;
+    attributes.insert(attributes.end(), {glxDrawableType, glxPbufferBit, none});
+    return attributes;
 }
 
 void* chooseConfig(const Xlib& xlib, const Glx& glx, void* display, int screen, const ContextRequest& request)
 {
     for (const bool reduced : {false, true}) {
-        const std::vector<int> spec = framebufferSpec(request, reduced);
+        const std::vector<int> attributes = framebufferAttributes(request, reduced);
         int count = 0;
-        void** configs = glx.chooseFbConfig(display, screen, spec.data(), &count);
+        void** configs = glx.chooseFbConfig(display, screen, attributes.data(), &count);
         void* chosen = configs && count > 0 ? configs[0] : nullptr;
         if (configs)
             xlib.free(configs);
