@@ -1,6 +1,8 @@
 #include <host/QtOglInfoSource.h>
 
+#include "DeviceDescription.h"
 #include "GlVersionText.h"
+#include "OwnConnectionGlxProbe.h"
 #include "SurfacelessEglProbe.h"
 
 #include <QGuiApplication>
@@ -70,205 +72,44 @@ std::string profileName(QSurfaceFormat::OpenGLContextProfile profile)
     return "none";
 }
 
-// Under GLX, Mesa says whether it renders with acceleration (GLX_MESA_query_renderer); other
-// drivers do not say (under EGL, describeEglDevice tells it from the device). The functions are looked up
-// through the context, so nothing here links libGL.
-std::optional<bool> softwareByDriver(QOpenGLContext& context)
+// The device behind the current context, asked through the window-system library the context
+// belongs to. Its functions are looked up through the context (GLX) or in the libEGL the process
+// has loaded already, so nothing here links libGL or libEGL.
+void describeDevice(QOpenGLContext& context, OglInfo& info)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 #if QT_CONFIG(xcb_glx_plugin)
-    if (!context.nativeInterface<QNativeInterface::QGLXContext>())
-        return std::nullopt;
+    const bool glx = context.nativeInterface<QNativeInterface::QGLXContext>() != nullptr;
 #else
-    return std::nullopt;
+    const bool glx = false;
 #endif
 #else
-    if (!context.nativeHandle().canConvert<QGLXNativeContext>())
-        return std::nullopt;
+    const bool glx = context.nativeHandle().canConvert<QGLXNativeContext>();
 #endif
-    using CurrentDisplay = void* (*)();
-    using QueryExtensions = const char* (*)(void*, int);
-    using QueryRendererInteger = int (*)(int, unsigned int*);
-    const auto queryExtensions =
-        reinterpret_cast<QueryExtensions>(context.getProcAddress("glXQueryExtensionsString"));
-    const auto queryRenderer =
-        reinterpret_cast<QueryRendererInteger>(context.getProcAddress("glXQueryCurrentRendererIntegerMESA"));
-    const auto currentDisplay =
-        reinterpret_cast<CurrentDisplay>(context.getProcAddress("glXGetCurrentDisplay"));
-    void* display = currentDisplay ? currentDisplay() : nullptr;
-    if (!display || !queryExtensions || !queryRenderer)
-        return std::nullopt;
-    const char* extensions = queryExtensions(display, 0);
-    if (!extensions || !std::strstr(extensions, "GLX_MESA_query_renderer"))
-        return std::nullopt;
-    constexpr int rendererAccelerated = 0x8186; // GLX_RENDERER_ACCELERATED_MESA
-    unsigned int accelerated = 0;
-    if (!queryRenderer(rendererAccelerated, &accelerated))
-        return std::nullopt;
-    return accelerated == 0;
-}
-
-bool hasExtension(const char* extensions, const char* name)
-{
-    if (!extensions)
-        return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name))
-        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
-}
-
-std::string versionText(unsigned major, unsigned minor)
-{
-    return std::to_string(major) + '.' + std::to_string(minor);
-}
-
-// GLX: whether the context renders directly, and Mesa's description of the device
-// (GLX_MESA_query_renderer). Asked of the current context, so nothing is created for it.
-bool describeGlxDevice(QOpenGLContext& context, OglInfo& info)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-#if QT_CONFIG(xcb_glx_plugin)
-    if (!context.nativeInterface<QNativeInterface::QGLXContext>())
-        return false;
-#else
-    return false;
-#endif
-#else
-    if (!context.nativeHandle().canConvert<QGLXNativeContext>())
-        return false;
-#endif
-    using CurrentHandle = void* (*)();
-    using IsDirect = int (*)(void*, void*);
-    using QueryExtensions = const char* (*)(void*, int);
-    using QueryRendererInteger = int (*)(int, unsigned int*);
-    const auto currentDisplay =
-        reinterpret_cast<CurrentHandle>(context.getProcAddress("glXGetCurrentDisplay"));
-    const auto currentContext =
-        reinterpret_cast<CurrentHandle>(context.getProcAddress("glXGetCurrentContext"));
-    const auto isDirect = reinterpret_cast<IsDirect>(context.getProcAddress("glXIsDirect"));
-    void* display = currentDisplay ? currentDisplay() : nullptr;
-    void* glxContext = currentContext ? currentContext() : nullptr;
-    if (!display || !glxContext)
-        return true;
-    if (isDirect)
-        info.directRendering = isDirect(display, glxContext) != 0;
-
-    const auto queryExtensions =
-        reinterpret_cast<QueryExtensions>(context.getProcAddress("glXQueryExtensionsString"));
-    const auto queryRenderer =
-        reinterpret_cast<QueryRendererInteger>(context.getProcAddress("glXQueryCurrentRendererIntegerMESA"));
-    if (!queryExtensions || !queryRenderer ||
-        !hasExtension(queryExtensions(display, 0), "GLX_MESA_query_renderer"))
-        return true;
-    info.deviceQuery = "GLX_MESA_query_renderer";
-    // The names of GL/glxext.h; versions are answered as three and two integers.
-    constexpr int rendererVendorId = 0x8183;
-    constexpr int rendererDeviceId = 0x8184;
-    constexpr int rendererVersion = 0x8185;
-    constexpr int rendererVideoMemory = 0x8187;
-    constexpr int rendererCoreProfileVersion = 0x818A;
-    constexpr int rendererCompatibilityProfileVersion = 0x818B;
-    // Mesa answers ~0 for an id that a device does not have (llvmpipe).
-    constexpr unsigned noId = 0xffffffffu;
-    unsigned int values[3] = {};
-    const auto query = [&](int attribute) {
-        values[0] = values[1] = values[2] = 0;
-        return queryRenderer(attribute, values) != 0;
-    };
-    if (query(rendererVendorId) && values[0] != noId && values[0] != 0)
-        info.pciVendorId = values[0];
-    if (query(rendererDeviceId) && values[0] != noId && values[0] != 0)
-        info.pciDeviceId = values[0];
-    if (query(rendererVideoMemory))
-        info.videoMemoryMiB = values[0];
-    if (query(rendererVersion))
-        info.driverVersion = versionText(values[0], values[1]) + '.' + std::to_string(values[2]);
-    if (query(rendererCoreProfileVersion))
-        info.coreProfileVersion = versionText(values[0], values[1]);
-    if (query(rendererCompatibilityProfileVersion))
-        info.compatibilityProfileVersion = versionText(values[0], values[1]);
-    return true;
-}
-
-// EGL renders directly. Its device (EGL_EXT_device_query) names the DRM device file, or says that
-// it is Mesa's software device. libEGL is asked only when the process has loaded it already, and
-// only about the context current on this thread.
-void describeEglDevice(OglInfo& info)
-{
+    if (glx) {
+        using CurrentHandle = void* (*)();
+        const auto currentDisplay =
+            reinterpret_cast<CurrentHandle>(context.getProcAddress("glXGetCurrentDisplay"));
+        const auto currentContext =
+            reinterpret_cast<CurrentHandle>(context.getProcAddress("glXGetCurrentContext"));
+        if (!currentDisplay || !currentContext)
+            return;
+        detail::describeGlxDevice([&context](const char* name) { return context.getProcAddress(name); },
+                                  currentDisplay(), currentContext(), info);
+        return;
+    }
     void* egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
     if (!egl)
         return;
     using CurrentHandle = void* (*)();
-    using QueryString = const char* (*)(void*, int);
-    using GetProcAddress = void* (*)(const char*);
-    using QueryDisplayAttrib = unsigned (*)(void*, int, std::intptr_t*);
-    using QueryDeviceString = const char* (*)(void*, int);
+    using GetProcAddress = detail::AnyFunction (*)(const char*);
     const auto currentContext = reinterpret_cast<CurrentHandle>(dlsym(egl, "eglGetCurrentContext"));
     const auto currentDisplay = reinterpret_cast<CurrentHandle>(dlsym(egl, "eglGetCurrentDisplay"));
-    const auto queryString = reinterpret_cast<QueryString>(dlsym(egl, "eglQueryString"));
+    const auto queryString = reinterpret_cast<detail::EglQueryString>(dlsym(egl, "eglQueryString"));
     const auto getProcAddress = reinterpret_cast<GetProcAddress>(dlsym(egl, "eglGetProcAddress"));
-    void* display = nullptr;
-    if (currentContext && currentDisplay && currentContext())
-        display = currentDisplay();
-    if (display && queryString && getProcAddress) {
-        info.directRendering = true;
-        constexpr int extensionsName = 0x3055;  // EGL_EXTENSIONS
-        constexpr int deviceAttribute = 0x322C; // EGL_DEVICE_EXT
-        constexpr int drmDeviceFile = 0x3233;   // EGL_DRM_DEVICE_FILE_EXT
-        const auto queryDisplay =
-            reinterpret_cast<QueryDisplayAttrib>(getProcAddress("eglQueryDisplayAttribEXT"));
-        const auto queryDevice =
-            reinterpret_cast<QueryDeviceString>(getProcAddress("eglQueryDeviceStringEXT"));
-        std::intptr_t device = 0;
-        if ((hasExtension(queryString(nullptr, extensionsName), "EGL_EXT_device_query") ||
-             hasExtension(queryString(nullptr, extensionsName), "EGL_EXT_device_base")) &&
-            queryDisplay && queryDevice && queryDisplay(display, deviceAttribute, &device) && device) {
-            info.deviceQuery = "EGL_EXT_device_query";
-            void* handle = reinterpret_cast<void*>(device);
-            const char* deviceExtensions = queryDevice(handle, extensionsName);
-            if (hasExtension(deviceExtensions, "EGL_MESA_device_software")) {
-                info.softwareByDriver = true;
-            } else if (hasExtension(deviceExtensions, "EGL_EXT_device_drm")) {
-                if (const char* file = queryDevice(handle, drmDeviceFile))
-                    info.drmDeviceFile = std::string(file, strnlen(file, 256));
-                info.softwareByDriver = false;
-            }
-        }
-    }
+    if (currentContext && currentDisplay && getProcAddress && currentContext())
+        detail::describeEglDevice(getProcAddress, queryString, currentDisplay(), info);
     dlclose(egl);
-}
-
-void describeDevice(QOpenGLContext& context, OglInfo& info)
-{
-    if (!describeGlxDevice(context, info))
-        describeEglDevice(info);
-}
-
-// Qt's GLX integration gives no pbuffers to the client vendors "ATI" and "Chromium": their
-// offscreen surfaces are hidden windows, which must not be made off the GUI thread. EGL under xcb always
-// gives pbuffers. Qt 5 hands out no X display without its private headers, so there the vendor is not asked:
-// both drivers predate libglvnd, through which every GLX driver of a current system answers, and neither runs
-// on a current X server.
-bool offscreenSurfacesNeedNoWindow(QOpenGLContext& context)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_CONFIG(xcb_glx_plugin)
-    if (!context.nativeInterface<QNativeInterface::QGLXContext>())
-        return true;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    void* display = x11 ? x11->display() : nullptr;
-    using ClientString = const char* (*)(void*, int);
-    const auto clientString = reinterpret_cast<ClientString>(context.getProcAddress("glXGetClientString"));
-    if (!display || !clientString)
-        return false;
-    constexpr int glxVendor = 1; // GLX_VENDOR
-    const char* vendor = clientString(display, glxVendor);
-    return !vendor || (std::strcmp(vendor, "ATI") != 0 && std::strcmp(vendor, "Chromium") != 0);
-#else
-    Q_UNUSED(context)
-    return true;
-#endif
 }
 
 // A surface and a context are made on the thread that asks. A window-based surface (every
@@ -315,7 +156,6 @@ OglInfo probeOn(QOpenGLContext& context, QOffscreenSurface& surface)
     info.glslVersion = glString(gl, GL_SHADING_LANGUAGE_VERSION);
     info.profile = profileName(context.format().profile());
     info.extensionCount = context.extensions().size();
-    info.softwareByDriver = softwareByDriver(context);
     describeDevice(context, info);
 
     // GL_MAJOR_VERSION exists from OpenGL 3.0 (ES 3.0) on; older drivers answer with an error and
@@ -382,32 +222,6 @@ struct WorkerAnswer
     bool coreRetryOnGuiThread = false; // the retry's surface must come from the GUI thread
 };
 
-// xcb: everything on the worker. Qt's QOpenGLContext::supportsThreadedOpenGL() is not asked: it
-// answers with a context of its own (5 ms and 3 MiB more here), and what it guards against is
-// OpenGL used on two threads at once (nouveau) or a driver that fails there (a failure is
-// asked again on the GUI thread). Until the probe has answered, the worker is the process's
-// only user of OpenGL, and its contexts are gone before the answer is.
-WorkerAnswer probeWithOffscreenSurfacesHere(const QSurfaceFormat& defaultFormat)
-{
-    try {
-        OglInfo info;
-        {
-            const auto context = makeContext(defaultFormat);
-            if (!offscreenSurfacesNeedNoWindow(*context))
-                return {};
-            const auto surface = makeSurface(defaultFormat);
-            if (!surface->handle())
-                return {}; // a window after all: this thread must not use it
-            info = probeOn(*context, *surface);
-        }
-        const QSurfaceFormat coreFormat = coreFormatFrom(defaultFormat);
-        return {withCoreRetry(info, [&coreFormat] { return attemptHere(coreFormat); }),
-                QtOglInfoSource::Route::WorkerOffscreenSurface};
-    } catch (...) {
-        return {};
-    }
-}
-
 // Elsewhere: the default context on a worker, on a surface made on the GUI thread.
 WorkerAnswer probeOnGuiSurfaceHere(QOffscreenSurface& surface, const QSurfaceFormat& defaultFormat)
 {
@@ -421,9 +235,9 @@ WorkerAnswer probeOnGuiSurfaceHere(QOffscreenSurface& surface, const QSurfaceFor
     }
 }
 
-detail::EglContextRequest eglRequestFor(const QSurfaceFormat& format)
+detail::ContextRequest contextRequestFor(const QSurfaceFormat& format)
 {
-    detail::EglContextRequest request;
+    detail::ContextRequest request;
     const QSurfaceFormat::RenderableType type = format.renderableType();
     request.openGles =
         type == QSurfaceFormat::OpenGLES || (type == QSurfaceFormat::DefaultRenderableType &&
@@ -434,7 +248,56 @@ detail::EglContextRequest eglRequestFor(const QSurfaceFormat& format)
     request.compatibilityProfile = format.profile() == QSurfaceFormat::CompatibilityProfile;
     request.debugContext = format.testOption(QSurfaceFormat::DebugContext);
     request.deprecatedFunctions = format.testOption(QSurfaceFormat::DeprecatedFunctions);
+    request.resetNotification = format.testOption(QSurfaceFormat::ResetNotification);
+    request.redSize = format.redBufferSize();
+    request.greenSize = format.greenBufferSize();
+    request.blueSize = format.blueBufferSize();
+    request.alphaSize = format.alphaBufferSize();
+    request.depthSize = format.depthBufferSize();
+    request.stencilSize = format.stencilBufferSize();
+    request.samples = format.samples();
+    request.singleBuffer = format.swapBehavior() == QSurfaceFormat::SingleBuffer;
+    request.stereo = format.stereo();
     return request;
+}
+
+// Qt's xcb platform with its GLX integration (its default), which the probe on a connection of its
+// own answers as. Where Qt would put LIBGL_ALWAYS_SOFTWARE into the environment while it chooses
+// a configuration (QT_XCB_FORCE_SOFTWARE_OPENGL), the driver differs until Qt has done so.
+bool xcbWithGlx(const QString& platform)
+{
+    if (platform != QLatin1String("xcb"))
+        return false;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && !QT_CONFIG(xcb_glx_plugin)
+    return false;
+#else
+    const QByteArray integration = qgetenv("QT_XCB_GL_INTEGRATION");
+    if (!integration.isEmpty() && integration != "xcb_glx")
+        return false;
+    return qEnvironmentVariableIsEmpty("QT_XCB_FORCE_SOFTWARE_OPENGL") ||
+           qEnvironmentVariableIsSet("LIBGL_ALWAYS_SOFTWARE");
+#endif
+}
+
+// The name of the X server Qt's connection reaches. Qt 6 hands out its display; Qt 5 does not
+// without its private headers, and there Qt connects to DISPLAY unless the application was given
+// -display.
+std::string x11DisplayName()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_CONFIG(xcb)
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    void* display = x11 ? x11->display() : nullptr;
+    if (void* xlib = display ? dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD) : nullptr) {
+        using DisplayString = const char* (*)(void*);
+        const auto displayString = reinterpret_cast<DisplayString>(dlsym(xlib, "XDisplayString"));
+        const char* name = displayString ? displayString(display) : nullptr;
+        std::string copy = name ? std::string(name, strnlen(name, 4096)) : std::string();
+        dlclose(xlib);
+        if (!copy.empty())
+            return copy;
+    }
+#endif
+    return qEnvironmentVariable("DISPLAY").toStdString();
 }
 
 // Qt's Wayland client with EGL buffers (its default); another client buffer integration would
@@ -502,14 +365,22 @@ void QtOglInfoSource::StartProbe()
     if (waylandWithEgl(platform)) {
         task = std::packaged_task<WorkerAnswer()>(
             [display = qEnvironmentVariable("WAYLAND_DISPLAY").toStdString(),
-             defaultContext = eglRequestFor(defaultFormat),
-             coreRetry = eglRequestFor(coreFormatFrom(defaultFormat))]() -> WorkerAnswer {
+             defaultContext = contextRequestFor(defaultFormat),
+             coreRetry = contextRequestFor(coreFormatFrom(defaultFormat))]() -> WorkerAnswer {
                 return {detail::probeWaylandWithoutSurface(display, defaultContext, coreRetry),
                         Route::WorkerSurfacelessEgl};
             });
-    } else if (platform == QLatin1String("xcb")) {
+    } else if (xcbWithGlx(platform)) {
         task = std::packaged_task<WorkerAnswer()>(
-            [defaultFormat] { return probeWithOffscreenSurfacesHere(defaultFormat); });
+            [display = x11DisplayName(), defaultContext = contextRequestFor(defaultFormat),
+             coreRetry = contextRequestFor(coreFormatFrom(defaultFormat))]() -> WorkerAnswer {
+                return {detail::probeX11OnOwnConnection(display, defaultContext, coreRetry),
+                        Route::WorkerOwnX11Connection};
+            });
+    } else if (platform == QLatin1String("xcb")) {
+        // Qt's EGL on xcb: its offscreen surfaces and contexts would set its GL integration up on
+        // the worker while the GUI thread's windows may do the same, so the query probes.
+        return;
     } else if (QOpenGLContext::supportsThreadedOpenGL()) {
         try {
             started->guiSurface = makeSurface(defaultFormat);

@@ -1,6 +1,7 @@
 #include "SurfacelessEglProbe.h"
 
-#include "GlVersionText.h"
+#include "CurrentContextAnswer.h"
+#include "DeviceDescription.h"
 
 #if __has_include(<EGL/egl.h>) && __has_include(<EGL/eglext.h>)
 #define OPENGLSWITCHER_HAVE_EGL 1
@@ -11,10 +12,8 @@
 #include <EGL/eglext.h>
 #endif
 
-#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,8 @@ namespace Norvane::Ogl::detail {
 
 #ifndef OPENGLSWITCHER_HAVE_EGL
 
-std::optional<OglInfo> probeWaylandWithoutSurface(const std::string&, const EglContextRequest&,
-                                                  const EglContextRequest&)
+std::optional<OglInfo> probeWaylandWithoutSurface(const std::string&, const ContextRequest&,
+                                                  const ContextRequest&)
 {
     return std::nullopt; // built without EGL's headers: Qt's probe answers
 }
@@ -31,19 +30,6 @@ std::optional<OglInfo> probeWaylandWithoutSurface(const std::string&, const EglC
 #else
 
 namespace {
-
-// The OpenGL enumerations asked for (from the OpenGL headers, which are not needed otherwise).
-constexpr unsigned glVendor = 0x1F00;
-constexpr unsigned glRenderer = 0x1F01;
-constexpr unsigned glVersion = 0x1F02;
-constexpr unsigned glExtensions = 0x1F03;
-constexpr unsigned glShadingLanguageVersion = 0x8B8C;
-constexpr unsigned glMajorVersion = 0x821B;
-constexpr unsigned glMinorVersion = 0x821C;
-constexpr unsigned glNumExtensions = 0x821D;
-constexpr unsigned glContextProfileMask = 0x9126;
-constexpr int glContextCoreProfileBit = 0x1;
-constexpr int glContextCompatibilityProfileBit = 0x2;
 
 // A library that stays loaded for the life of the process: unloading a driver stack is not safe.
 void* residentLibrary(const char* name)
@@ -145,90 +131,8 @@ struct Egl
     }
 };
 
-// The OpenGL functions the answers come from, through eglGetProcAddress (EGL 1.5 and
-// EGL_KHR_get_all_proc_addresses give core functions too).
-struct GlFunctions
-{
-    using GetString = const unsigned char* (*)(unsigned);
-    using GetStringi = const unsigned char* (*)(unsigned, unsigned);
-    using GetIntegerv = void (*)(unsigned, int*);
-    using GetError = unsigned (*)();
-    GetString getString = nullptr;
-    GetStringi getStringi = nullptr;
-    GetIntegerv getIntegerv = nullptr;
-    GetError getError = nullptr;
-
-    explicit GlFunctions(const Egl& egl)
-        : getString(reinterpret_cast<GetString>(egl.getProcAddress("glGetString"))),
-          getStringi(reinterpret_cast<GetStringi>(egl.getProcAddress("glGetStringi"))),
-          getIntegerv(reinterpret_cast<GetIntegerv>(egl.getProcAddress("glGetIntegerv"))),
-          getError(reinterpret_cast<GetError>(egl.getProcAddress("glGetError")))
-    {}
-    bool usable() const { return getString && getIntegerv && getError; }
-
-    std::string text(unsigned name) const
-    {
-        const auto* value = reinterpret_cast<const char*>(getString(name));
-        return value ? std::string(value) : std::string();
-    }
-    void clearErrors() const
-    {
-        // Bounded: a broken driver must not hold the probe in a loop.
-        for (int i = 0; i < 64 && getError() != 0; ++i) {
-        }
-    }
-};
-
-// The count Qt's QOpenGLContext::extensions() gives: the distinct words of GL_EXTENSIONS (an
-// empty word included, as QByteArray::split gives it) for OpenGL ES and OpenGL before 3.0, the
-// distinct names of glGetStringi otherwise or where that text is missing.
-int extensionCount(const GlFunctions& gl, bool openGles, int formatMajorVersion)
-{
-    std::set<std::string> names;
-    const auto* list = openGles || formatMajorVersion < 3
-                           ? reinterpret_cast<const char*>(gl.getString(glExtensions))
-                           : nullptr;
-    if (list) {
-        const std::string all(list);
-        std::size_t start = 0;
-        for (std::size_t space; (space = all.find(' ', start)) != std::string::npos; start = space + 1)
-            names.insert(all.substr(start, space - start));
-        names.insert(all.substr(start));
-    } else if (gl.getStringi) {
-        gl.clearErrors();
-        int count = 0;
-        gl.getIntegerv(glNumExtensions, &count);
-        // A driver's number is not trusted with the probe's time and memory: drivers name a few
-        // hundred.
-        constexpr int mostExtensions = 1 << 16;
-        for (int i = 0; i < std::min(count, mostExtensions); ++i) {
-            const auto* name = reinterpret_cast<const char*>(gl.getStringi(glExtensions, unsigned(i)));
-            names.insert(name ? std::string(name) : std::string());
-        }
-    }
-    return int(names.size());
-}
-
-// The profile Qt reports for an EGL context: for desktop OpenGL none, unless the version (as
-// GL_VERSION gives it) is 3.2 or later and GL_CONTEXT_PROFILE_MASK names one; for OpenGL ES the
-// requested one.
-std::string profileOf(const GlFunctions& gl, const EglContextRequest& request, int major, int minor)
-{
-    if (request.openGles)
-        return request.coreProfile ? "core" : request.compatibilityProfile ? "compatibility" : "none";
-    if (major > 3 || (major == 3 && minor >= 2)) {
-        int mask = 0;
-        gl.getIntegerv(glContextProfileMask, &mask);
-        if (mask & glContextCoreProfileBit)
-            return "core";
-        if (mask & glContextCompatibilityProfileBit)
-            return "compatibility";
-    }
-    return "none";
-}
-
 // The attributes Qt's EGL contexts are made with.
-std::vector<EGLint> contextAttributes(const EglContextRequest& request, bool khrCreateContext)
+std::vector<EGLint> contextAttributes(const ContextRequest& request, bool khrCreateContext)
 {
     std::vector<EGLint> attributes{EGL_CONTEXT_CLIENT_VERSION, request.majorVersion};
     if (khrCreateContext) {
@@ -252,7 +156,7 @@ std::vector<EGLint> contextAttributes(const EglContextRequest& request, bool khr
 
 // One context of the request on the display, made current without a surface, asked and
 // destroyed. Nothing when a step fails.
-std::optional<OglInfo> askContext(const Egl& egl, EGLDisplay display, const EglContextRequest& request)
+std::optional<OglInfo> askContext(const Egl& egl, EGLDisplay display, const ContextRequest& request)
 {
     if (!egl.bindApi(request.openGles ? EGL_OPENGL_ES_API : EGL_OPENGL_API))
         return std::nullopt;
@@ -271,34 +175,13 @@ std::optional<OglInfo> askContext(const Egl& egl, EGLDisplay display, const EglC
         return std::nullopt;
     std::optional<OglInfo> answer;
     if (egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-        const GlFunctions gl(egl);
-        if (gl.usable()) {
-            OglInfo info;
-            info.versionString = gl.text(glVersion);
-            info.renderer = gl.text(glRenderer);
-            info.vendor = gl.text(glVendor);
-            info.glslVersion = gl.text(glShadingLanguageVersion);
-            int formatMajor = 0;
-            int formatMinor = 0;
-            parseGlVersion(info.versionString, formatMajor, formatMinor);
-            info.profile = profileOf(gl, request, formatMajor, formatMinor);
-            info.extensionCount = extensionCount(gl, request.openGles, formatMajor);
-            // Only GLX_MESA_query_renderer says so, and EGL has no such query.
-            info.softwareByDriver = std::nullopt;
-            int major = 0;
-            int minor = 0;
-            gl.getIntegerv(glMajorVersion, &major);
-            gl.getIntegerv(glMinorVersion, &minor);
-            gl.clearErrors();
-            if (major > 0) {
-                info.majorVersion = major;
-                info.minorVersion = minor;
-            } else {
-                parseGlVersion(info.versionString, info.majorVersion, info.minorVersion);
-            }
-            if (!info.versionString.empty())
-                answer = info;
-        }
+        // EGL 1.5 and EGL_KHR_get_all_proc_addresses give core functions through
+        // eglGetProcAddress too.
+        const FunctionLookup lookup = [&egl](const char* name) { return egl.getProcAddress(name); };
+        answer = readCurrentContext(lookup, request, EsProfile::Requested);
+        // The device fields come from the one description the probe on Qt's contexts uses.
+        if (answer)
+            describeEglDevice(lookup, reinterpret_cast<EglQueryString>(egl.queryString), display, *answer);
         egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     egl.destroyContext(display, context);
@@ -344,8 +227,8 @@ private:
 } // namespace
 
 std::optional<OglInfo> probeWaylandWithoutSurface(const std::string& waylandDisplay,
-                                                  const EglContextRequest& defaultContext,
-                                                  const EglContextRequest& coreRetry)
+                                                  const ContextRequest& defaultContext,
+                                                  const ContextRequest& coreRetry)
 {
     if (waylandDisplay.empty())
         return std::nullopt;

@@ -1,23 +1,11 @@
 #pragma once
 
-#include <host/OglInfo.h>
+#include "CurrentContextAnswer.h"
 
 #include <optional>
 #include <string>
 
 namespace Norvane::Ogl::detail {
-
-// What a context of Qt's is asked for, written out for a context made without Qt.
-struct EglContextRequest
-{
-    bool openGles = false; // OpenGL ES instead of desktop OpenGL
-    int majorVersion = 2;
-    int minorVersion = 0;
-    bool coreProfile = false;
-    bool compatibilityProfile = false;
-    bool debugContext = false;
-    bool deprecatedFunctions = false;
-};
 
 // The probe of a Wayland session without a surface: a connection of its own to the session's
 // compositor (the same one Qt's connection reaches, so the same GPU and driver), an EGL display
@@ -32,7 +20,7 @@ struct EglContextRequest
 // Returns nothing where this way is not open (no libEGL, no Wayland platform in EGL, no
 // surfaceless contexts, no connection) or where a step fails: the caller then asks Qt.
 std::optional<OglInfo> probeWaylandWithoutSurface(const std::string& waylandDisplay,
-                                                  const EglContextRequest& defaultContext,
-                                                  const EglContextRequest& coreRetry);
+                                                  const ContextRequest& defaultContext,
+                                                  const ContextRequest& coreRetry);
 
 } // namespace Norvane::Ogl::detail

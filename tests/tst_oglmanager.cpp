@@ -16,13 +16,16 @@
 #include <host/OglManager.h>
 #include <host/QtOglInfoSource.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QOpenGLContext>
 #include <QProcess>
 #include <QSurfaceFormat>
+#include <QWidget>
 #include <QtTest>
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 using namespace Norvane::Ogl;
@@ -38,25 +41,35 @@ const char* routeName(QtOglInfoSource::Route route)
         return "GUI thread";
     case QtOglInfoSource::Route::GuiSurfaceWorkerContext:
         return "GUI-thread surface, worker context";
-    case QtOglInfoSource::Route::WorkerOffscreenSurface:
-        return "worker with offscreen surfaces";
+    case QtOglInfoSource::Route::WorkerOwnX11Connection:
+        return "worker with its own X connection";
     case QtOglInfoSource::Route::WorkerSurfacelessEgl:
         return "worker with surfaceless EGL";
     }
     return "?";
 }
 
-// Where the early probe must not touch the GUI thread: xcb's offscreen surfaces are pbuffers, and
-// Wayland is asked without a surface.
+// Where the early probe must not touch the GUI thread: xcb and Wayland are asked on connections of
+// the worker's own.
 QtOglInfoSource::Route expectedEarlyRoute()
 {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("xcb"))
-        return QtOglInfoSource::Route::WorkerOffscreenSurface;
+        return QtOglInfoSource::Route::WorkerOwnX11Connection;
     if (platform.startsWith(QLatin1String("wayland")))
         return QtOglInfoSource::Route::WorkerSurfacelessEgl;
     return QOpenGLContext::supportsThreadedOpenGL() ? QtOglInfoSource::Route::GuiSurfaceWorkerContext
                                                     : QtOglInfoSource::Route::GuiThread;
+}
+
+std::string flag(const std::optional<bool>& value)
+{
+    return value ? (*value ? "yes" : "no") : "unknown";
+}
+
+std::string number(const std::optional<unsigned>& value)
+{
+    return value ? std::to_string(*value) : "unknown";
 }
 
 std::string describe(const OglInfo& info)
@@ -64,8 +77,12 @@ std::string describe(const OglInfo& info)
     return std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion) + " '" +
            info.versionString + "' '" + info.renderer + "' '" + info.vendor + "' profile " + info.profile +
            ", " + info.attempt + ", GLSL '" + info.glslVersion + "', " + std::to_string(info.extensionCount) +
-           " extensions, software by driver " +
-           (info.softwareByDriver ? (*info.softwareByDriver ? "yes" : "no") : "unknown");
+           " extensions, software by driver " + flag(info.softwareByDriver) + ", direct " +
+           flag(info.directRendering) + ", device query '" + info.deviceQuery + "' ids " +
+           number(info.pciVendorId) + ":" + number(info.pciDeviceId) + " memory " +
+           number(info.videoMemoryMiB) + " MiB, driver '" + info.driverVersion + "' core '" +
+           info.coreProfileVersion + "' compatibility '" + info.compatibilityProfileVersion + "' DRM '" +
+           info.drmDeviceFile + "'";
 }
 
 // The child of sameAnswerInAFreshProcess: the default surface format the host sets up, by name.
@@ -96,6 +113,34 @@ int compareEarlyWithOnDemand()
     std::printf("early route: %s\nearly: %s\non demand route: %s\non demand: %s\n", routeName(early.route()),
                 describe(earlyInfo).c_str(), routeName(onDemand.route()), describe(onDemandInfo).c_str());
     return earlyInfo == onDemandInfo ? 0 : 1;
+}
+
+// The child of windowsWhileTheProbeRuns: the probe started, and at once a main window shown and
+// more windows made, shown and destroyed while it runs, as a host builds its user interface. On
+// xcb every widget window sets Qt's GL integration up when it is first shown, as the first
+// offscreen surface would. Prints the route and whether the answer equals the on-demand one.
+int showWindowsWhileProbing(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    OglManager::GetInstance().StartProbe();
+    QWidget mainWindow;
+    mainWindow.resize(320, 240);
+    mainWindow.show();
+    for (int i = 0; i < 4; ++i) {
+        auto window = std::make_unique<QWidget>();
+        window->resize(80 + i, 60);
+        window->show();
+        QCoreApplication::processEvents();
+        window.reset();
+    }
+    QCoreApplication::processEvents();
+    const OglInfo early = OglManager::GetInstance().GetInfo();
+    const auto real = std::dynamic_pointer_cast<QtOglInfoSource>(OglManager::GetInstance().GetInfoSource());
+    QtOglInfoSource onDemand;
+    const OglInfo onDemandInfo = onDemand.Probe();
+    std::printf("early route: %s\nearly: %s\non demand: %s\n", real ? routeName(real->route()) : "?",
+                describe(early).c_str(), describe(onDemandInfo).c_str());
+    return early == onDemandInfo ? 0 : 1;
 }
 
 } // namespace
@@ -215,6 +260,34 @@ private Q_SLOTS:
                  qUtf8Printable(output));
         if (major != 0)
             QVERIFY2(output.contains(QStringLiteral("early: %1.").arg(major)), qUtf8Printable(output));
+    }
+
+    // A host builds its windows while the probe runs (the README tells it to): in fresh
+    // processes, where both the worker and the first window set the driver up, nothing crashes,
+    // nothing trips the sanitizers, the worker stays on its own route and the answer is the
+    // on-demand one.
+    void windowsWhileTheProbeRuns()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("minimal"))
+            QSKIP("runs where the platform has OpenGL");
+        constexpr int runs = 6;
+        for (int run = 0; run < runs; ++run) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("TST_OGLMANAGER_WINDOWS_WHILE_PROBING"), QStringLiteral("1"));
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), QStringList());
+            QVERIFY(child.waitForFinished(60000));
+            const QString output = QString::fromUtf8(child.readAllStandardOutput());
+            const QString errors = QString::fromUtf8(child.readAllStandardError());
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QVERIFY2(child.exitCode() == 0,
+                     qUtf8Printable(QStringLiteral("run %1\n").arg(run) + output + errors));
+            QVERIFY2(
+                output.contains(
+                    QStringLiteral("early route: %1\n").arg(QLatin1String(routeName(expectedEarlyRoute())))),
+                qUtf8Printable(output));
+        }
     }
 
     // The check does the same with and without the early probe: result, log line and every call
@@ -349,6 +422,8 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (qEnvironmentVariableIsSet("TST_OGLMANAGER_WINDOWS_WHILE_PROBING"))
+        return showWindowsWhileProbing(argc, argv);
     // The child of sameAnswerInAFreshProcess.
     const QByteArray compareFormat = qgetenv("TST_OGLMANAGER_COMPARE_FORMAT");
     if (!compareFormat.isEmpty()) {

@@ -23,13 +23,15 @@ public:
 
     /// Starts the real probe now, so that the start-up check finds its answer ready: a host calls
     /// it right after its QApplication exists and goes on with the rest of its start-up. On xcb
-    /// and Wayland the whole probe (the driver's loading with it) runs on a worker thread and
-    /// this call returns at once; elsewhere the surface is made here and the rest runs on a
-    /// worker where Qt supports threaded OpenGL, or the probe runs at once (QtOglInfoSource
-    /// says which). The queries below wait for its answer; where it could not answer, they probe
-    /// on the GUI thread as without the early start, so they answer and throw the same. Until
-    /// the check (or a query) has answered, the host makes no OpenGL context, window or widget of
-    /// its own. An installed info source other than the real one is left alone and still answers.
+    /// (GLX) and Wayland the whole probe (the driver's loading with it) runs on a worker thread,
+    /// on a connection of its own to the display server, and this call returns at once; the host
+    /// may build its windows and widgets meanwhile. Elsewhere the surface is made here and the rest
+    /// runs on a worker where Qt supports threaded OpenGL, or the probe runs at once
+    /// (QtOglInfoSource says which). The queries below wait for its answer; where it could not
+    /// answer, they probe on the GUI thread as without the early start, so they answer and throw
+    /// the same. A host's own OpenGL context is best made after the check: some drivers do not
+    /// bear OpenGL on two threads at once. An installed info source other than the real one is
+    /// left alone and still answers.
     /// Calling it twice, or never, is harmless, and the application may end while the probe runs.
     void StartProbe();
 

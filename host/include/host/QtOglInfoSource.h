@@ -20,10 +20,11 @@ namespace Norvane::Ogl {
 ///
 /// StartProbe() lets the probe run while the application goes on with its start-up, off the GUI
 /// thread wherever the platform allows:
-/// - xcb: the contexts and their offscreen surfaces (GLX or EGL pbuffers) are made, used and
-///   destroyed on a worker thread, the only thread that uses OpenGL while it runs. Where Qt's
-///   offscreen surfaces would be hidden windows (the GLX client vendors "ATI" and "Chromium";
-///   asked under Qt 6), the query asks on the GUI thread.
+/// - xcb with Qt's GLX integration: the worker opens a connection of its own to the same X server
+///   and asks a GLX context made there as Qt makes its own, on a pbuffer, so Qt's OpenGL
+///   integration (set up on first use without a lock, and used by every widget window on xcb) is
+///   never touched off the GUI thread. Under Qt's EGL on xcb, or QT_XCB_FORCE_SOFTWARE_OPENGL,
+///   the query asks on the GUI thread.
 /// - Wayland (Qt's EGL client buffers): Qt's offscreen surfaces are hidden windows there, so the
 ///   worker asks a surfaceless EGL context on a connection of its own to the session's compositor
 ///   (EGL_KHR_surfaceless_context) and derives the answer as Qt does.
@@ -32,9 +33,9 @@ namespace Norvane::Ogl {
 /// Probe() then waits for that answer. Where the early probe cannot answer, or fails, Probe() asks
 /// on the GUI thread as without the early start, so the answer and any failure are the same.
 ///
-/// Until the probe has answered, the application makes no OpenGL context, OpenGL window or
-/// OpenGL widget of its own: Qt sets its OpenGL integration up on first use without a lock, and
-/// on xcb that first use is the worker's.
+/// On xcb and Wayland the application may make windows and widgets while the probe runs. An
+/// OpenGL context of its own is best made after the answer: some drivers do not bear OpenGL on two
+/// threads at once, and on the platforms of the last case the worker uses Qt's integration.
 class NORVANEHOST_EXPORT QtOglInfoSource : public IOglInfoSource
 {
 public:
@@ -43,7 +44,7 @@ public:
         NoAnswer,                // no answer kept yet
         GuiThread,               // on the GUI thread, when asked
         GuiSurfaceWorkerContext, // the surface from the GUI thread, the context on a worker
-        WorkerOffscreenSurface,  // surfaces and contexts on a worker (offscreen surfaces without a window)
+        WorkerOwnX11Connection,  // GLX on a worker's own connection to the X server
         WorkerSurfacelessEgl,    // a surfaceless EGL context on a worker
     };
 

@@ -1,0 +1,110 @@
+#include "DeviceDescription.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace Norvane::Ogl::detail {
+namespace {
+
+template <typename Function> Function lookUp(const FunctionLookup& lookup, const char* name)
+{
+    return reinterpret_cast<Function>(lookup(name));
+}
+
+std::string versionText(unsigned major, unsigned minor)
+{
+    return std::to_string(major) + '.' + std::to_string(minor);
+}
+
+} // namespace
+
+bool hasExtension(const char* extensions, const char* name)
+{
+    if (!extensions)
+        return false;
+    const std::size_t length = std::strlen(name);
+    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name))
+        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
+
+void describeGlxDevice(const FunctionLookup& glx, void* display, void* context, OglInfo& info)
+{
+    if (!display || !context)
+        return;
+    using IsDirect = int (*)(void*, void*);
+    using QueryExtensions = const char* (*)(void*, int);
+    using QueryRendererInteger = int (*)(int, unsigned int*);
+    if (const auto isDirect = lookUp<IsDirect>(glx, "glXIsDirect"))
+        info.directRendering = isDirect(display, context) != 0;
+
+    const auto queryExtensions = lookUp<QueryExtensions>(glx, "glXQueryExtensionsString");
+    const auto queryRenderer = lookUp<QueryRendererInteger>(glx, "glXQueryCurrentRendererIntegerMESA");
+    if (!queryExtensions || !queryRenderer ||
+        !hasExtension(queryExtensions(display, 0), "GLX_MESA_query_renderer"))
+        return;
+    info.deviceQuery = "GLX_MESA_query_renderer";
+    // The names of GL/glxext.h; versions are answered as three and two integers.
+    constexpr int rendererVendorId = 0x8183;
+    constexpr int rendererDeviceId = 0x8184;
+    constexpr int rendererVersion = 0x8185;
+    constexpr int rendererAccelerated = 0x8186;
+    constexpr int rendererVideoMemory = 0x8187;
+    constexpr int rendererCoreProfileVersion = 0x818A;
+    constexpr int rendererCompatibilityProfileVersion = 0x818B;
+    // Mesa answers ~0 for an id that a device does not have (llvmpipe).
+    constexpr unsigned noId = 0xffffffffu;
+    unsigned int values[3] = {};
+    const auto query = [&](int attribute) {
+        values[0] = values[1] = values[2] = 0;
+        return queryRenderer(attribute, values) != 0;
+    };
+    if (query(rendererAccelerated))
+        info.softwareByDriver = values[0] == 0;
+    if (query(rendererVendorId) && values[0] != noId && values[0] != 0)
+        info.pciVendorId = values[0];
+    if (query(rendererDeviceId) && values[0] != noId && values[0] != 0)
+        info.pciDeviceId = values[0];
+    if (query(rendererVideoMemory))
+        info.videoMemoryMiB = values[0];
+    if (query(rendererVersion))
+        info.driverVersion = versionText(values[0], values[1]) + '.' + std::to_string(values[2]);
+    if (query(rendererCoreProfileVersion))
+        info.coreProfileVersion = versionText(values[0], values[1]);
+    if (query(rendererCompatibilityProfileVersion))
+        info.compatibilityProfileVersion = versionText(values[0], values[1]);
+}
+
+void describeEglDevice(const FunctionLookup& egl, EglQueryString queryString, void* display, OglInfo& info)
+{
+    if (!display || !queryString)
+        return;
+    info.directRendering = true;
+    using QueryDisplayAttrib = unsigned (*)(void*, int, std::intptr_t*);
+    using QueryDeviceString = const char* (*)(void*, int);
+    constexpr int extensionsName = 0x3055;  // EGL_EXTENSIONS
+    constexpr int deviceAttribute = 0x322C; // EGL_DEVICE_EXT
+    constexpr int drmDeviceFile = 0x3233;   // EGL_DRM_DEVICE_FILE_EXT
+    const auto queryDisplay = lookUp<QueryDisplayAttrib>(egl, "eglQueryDisplayAttribEXT");
+    const auto queryDevice = lookUp<QueryDeviceString>(egl, "eglQueryDeviceStringEXT");
+    const char* clientExtensions = queryString(nullptr, extensionsName);
+    std::intptr_t device = 0;
+    if (!(hasExtension(clientExtensions, "EGL_EXT_device_query") ||
+          hasExtension(clientExtensions, "EGL_EXT_device_base")) ||
+        !queryDisplay || !queryDevice || !queryDisplay(display, deviceAttribute, &device) || !device)
+        return;
+    info.deviceQuery = "EGL_EXT_device_query";
+    void* handle = reinterpret_cast<void*>(device);
+    const char* deviceExtensions = queryDevice(handle, extensionsName);
+    if (hasExtension(deviceExtensions, "EGL_MESA_device_software")) {
+        info.softwareByDriver = true;
+    } else if (hasExtension(deviceExtensions, "EGL_EXT_device_drm")) {
+        if (const char* file = queryDevice(handle, drmDeviceFile))
+            info.drmDeviceFile = std::string(file, strnlen(file, 256));
+        info.softwareByDriver = false;
+    }
+}
+
+} // namespace Norvane::Ogl::detail

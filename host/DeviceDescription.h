@@ -1,0 +1,27 @@
+#pragma once
+
+#include <host/OglInfo.h>
+
+#include <functional>
+
+namespace Norvane::Ogl::detail {
+
+// A function of the window-system library, looked up by name (glXGetProcAddressARB,
+// eglGetProcAddress); null where it has none.
+using AnyFunction = void (*)();
+using FunctionLookup = std::function<AnyFunction(const char* name)>;
+
+// GLX: whether the context renders directly, and Mesa's description of the device behind it
+// (GLX_MESA_query_renderer: acceleration, ids, video memory, driver and profile versions). Asks
+// about the context current on this thread, so nothing is created for it. Every probe route asks
+// through this one function, so that their answers cannot drift apart.
+void describeGlxDevice(const FunctionLookup& glx, void* display, void* context, OglInfo& info);
+
+// EGL: rendering is direct. The display's device (EGL_EXT_device_query) names the DRM device
+// file, or says that it is Mesa's software device. queryString is eglQueryString.
+using EglQueryString = const char* (*)(void* display, int name);
+void describeEglDevice(const FunctionLookup& egl, EglQueryString queryString, void* display, OglInfo& info);
+
+bool hasExtension(const char* extensions, const char* name);
+
+} // namespace Norvane::Ogl::detail

@@ -1,0 +1,342 @@
+#include "OwnConnectionGlxProbe.h"
+
+#include "DeviceDescription.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace Norvane::Ogl::detail {
+namespace {
+
+// The names of GL/glx.h and GL/glxext.h, whose headers are not needed otherwise.
+constexpr int none = 0;
+constexpr int glxLevel = 3;
+constexpr int glxDoubleBuffer = 5;
+constexpr int glxStereo = 6;
+constexpr int glxRedSize = 8;
+constexpr int glxGreenSize = 9;
+constexpr int glxBlueSize = 10;
+constexpr int glxAlphaSize = 11;
+constexpr int glxDepthSize = 12;
+constexpr int glxStencilSize = 13;
+constexpr int glxDrawableType = 0x8010;
+constexpr int glxRenderType = 0x8011;
+constexpr int glxRgbaType = 0x8014;
+constexpr int glxRgbaBit = 0x1;
+constexpr int glxPbufferBit = 0x4;
+constexpr int glxPbufferHeight = 0x8040;
+constexpr int glxPbufferWidth = 0x8041;
+constexpr int glxSampleBuffers = 100000;
+constexpr int glxSamples = 100001;
+constexpr int glxContextMajorVersion = 0x2091;
+constexpr int glxContextMinorVersion = 0x2092;
+constexpr int glxContextFlags = 0x2094;
+constexpr int glxContextProfileMask = 0x9126;
+constexpr int glxContextCoreProfileBit = 0x1;
+constexpr int glxContextCompatibilityProfileBit = 0x2;
+constexpr int glxContextEs2ProfileBit = 0x4;
+constexpr int glxContextDebugBit = 0x1;
+constexpr int glxContextForwardCompatibleBit = 0x2;
+constexpr int glxContextRobustAccessBit = 0x4;
+constexpr int glxContextResetNotificationStrategy = 0x8256;
+constexpr int glxLoseContextOnReset = 0x8252;
+
+// Longer display names are not an X server's: "host:display.screen".
+constexpr std::size_t longestDisplayName = 1024;
+
+// A library that stays loaded for the life of the process: unloading a driver stack is not safe.
+void* residentLibrary(const char* name)
+{
+    return ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+}
+
+template <typename Function> Function symbol(void* library, const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(library, name));
+}
+
+struct Xlib
+{
+    using OpenDisplay = void* (*)(const char*);
+    using CloseDisplay = int (*)(void*);
+    using DefaultScreen = int (*)(void*);
+    using Free = int (*)(void*);
+    OpenDisplay openDisplay = nullptr;
+    CloseDisplay closeDisplay = nullptr;
+    DefaultScreen defaultScreen = nullptr;
+    Free free = nullptr;
+
+    static const Xlib& get()
+    {
+        static const Xlib xlib = [] {
+            Xlib loaded;
+            if (void* library = residentLibrary("libX11.so.6")) {
+                loaded.openDisplay = symbol<OpenDisplay>(library, "XOpenDisplay");
+                loaded.closeDisplay = symbol<CloseDisplay>(library, "XCloseDisplay");
+                loaded.defaultScreen = symbol<DefaultScreen>(library, "XDefaultScreen");
+                loaded.free = symbol<Free>(library, "XFree");
+            }
+            return loaded;
+        }();
+        return xlib;
+    }
+    bool usable() const { return openDisplay && closeDisplay && defaultScreen && free; }
+};
+
+struct Glx
+{
+    using GetProcAddress = AnyFunction (*)(const unsigned char*);
+    using QueryVersion = int (*)(void*, int*, int*);
+    using QueryExtensionsString = const char* (*)(void*, int);
+    using ChooseFbConfig = void** (*)(void*, int, const int*, int*);
+    using CreatePbuffer = unsigned long (*)(void*, void*, const int*);
+    using DestroyPbuffer = void (*)(void*, unsigned long);
+    using CreateNewContext = void* (*)(void*, void*, int, void*, int);
+    using CreateContextAttribs = void* (*)(void*, void*, void*, int, const int*);
+    using DestroyContext = void (*)(void*, void*);
+    using MakeContextCurrent = int (*)(void*, unsigned long, unsigned long, void*);
+    GetProcAddress getProcAddress = nullptr;
+    QueryVersion queryVersion = nullptr;
+    QueryExtensionsString queryExtensionsString = nullptr;
+    ChooseFbConfig chooseFbConfig = nullptr;
+    CreatePbuffer createPbuffer = nullptr;
+    DestroyPbuffer destroyPbuffer = nullptr;
+    CreateNewContext createNewContext = nullptr;
+    DestroyContext destroyContext = nullptr;
+    MakeContextCurrent makeContextCurrent = nullptr;
+
+    static const Glx& get()
+    {
+        static const Glx glx = [] {
+            Glx loaded;
+            if (void* library = residentLibrary("libGL.so.1")) {
+                loaded.getProcAddress = symbol<GetProcAddress>(library, "glXGetProcAddressARB");
+                loaded.queryVersion = symbol<QueryVersion>(library, "glXQueryVersion");
+                loaded.queryExtensionsString =
+                    symbol<QueryExtensionsString>(library, "glXQueryExtensionsString");
+                loaded.chooseFbConfig = symbol<ChooseFbConfig>(library, "glXChooseFBConfig");
+                loaded.createPbuffer = symbol<CreatePbuffer>(library, "glXCreatePbuffer");
+                loaded.destroyPbuffer = symbol<DestroyPbuffer>(library, "glXDestroyPbuffer");
+                loaded.createNewContext = symbol<CreateNewContext>(library, "glXCreateNewContext");
+                loaded.destroyContext = symbol<DestroyContext>(library, "glXDestroyContext");
+                loaded.makeContextCurrent = symbol<MakeContextCurrent>(library, "glXMakeContextCurrent");
+            }
+            return loaded;
+        }();
+        return glx;
+    }
+    bool usable() const
+    {
+        return getProcAddress && queryVersion && queryExtensionsString && chooseFbConfig && createPbuffer &&
+               destroyPbuffer && createNewContext && destroyContext && makeContextCurrent;
+    }
+    FunctionLookup lookup() const
+    {
+        const GetProcAddress find = getProcAddress;
+        return [find](const char* name) { return find(reinterpret_cast<const unsigned char*>(name)); };
+    }
+};
+
+// The attributes of Qt's framebuffer configuration for the format, for a pbuffer; the reduced
+// one (the colour alone) where nothing matches them all.
+std::vector<int> framebufferAttributes(const ContextRequest& request, bool reduced)
+{
+    std::vector<int> attributes{glxLevel,      0,
+                                glxRenderType, glxRgbaBit,
+                                glxRedSize,    std::max(1, request.redSize),
+                                glxGreenSize,  std::max(1, request.greenSize),
+                                glxBlueSize,   std::max(1, request.blueSize),
+                                glxAlphaSize,  reduced ? 0 : std::max(0, request.alphaSize)};
+    if (!reduced) {
+        if (!request.singleBuffer)
+            attributes.insert(attributes.end(), {glxDoubleBuffer, 1});
+        if (request.stereo)
+            attributes.insert(attributes.end(), {glxStereo, 1});
+        if (request.depthSize != -1)
+            attributes.insert(attributes.end(), {glxDepthSize, request.depthSize});
+        if (request.stencilSize != -1)
+            attributes.insert(attributes.end(), {glxStencilSize, request.stencilSize});
+        if (request.samples > 1)
+            attributes.insert(attributes.end(), {glxSampleBuffers, 1, glxSamples, request.samples});
+    }
+    attributes.insert(attributes.end(), {glxDrawableType, glxPbufferBit, none});
+    return attributes;
+}
+
+void* chooseConfig(const Xlib& xlib, const Glx& glx, void* display, int screen, const ContextRequest& request)
+{
+    for (const bool reduced : {false, true}) {
+        const std::vector<int> attributes = framebufferAttributes(request, reduced);
+        int count = 0;
+        void** configs = glx.chooseFbConfig(display, screen, attributes.data(), &count);
+        void* chosen = configs && count > 0 ? configs[0] : nullptr;
+        if (configs)
+            xlib.free(configs);
+        if (chosen)
+            return chosen;
+    }
+    return nullptr;
+}
+
+// The version Qt asks glXCreateContextAttribsARB for first, and the ones it tries after it.
+std::vector<int> versionsToTry(const ContextRequest& request)
+{
+    const int requested = request.majorVersion * 10 + std::min(request.minorVersion, 9);
+    std::vector<int> known = request.openGles
+                                 ? std::vector<int>{32, 31, 30, 20}
+                                 : std::vector<int>{46, 45, 44, 43, 42, 41, 40, 33, 32, 31, 30, 21, 20};
+    if (requested > known.front())
+        known.insert(known.begin(), requested);
+    std::vector<int> versions;
+    std::copy_if(known.begin(), known.end(), std::back_inserter(versions),
+                 [requested](int version) { return version <= requested; });
+    return versions;
+}
+
+std::vector<int> contextAttributes(const ContextRequest& request, int version, bool profiles, bool robustness)
+{
+    std::vector<int> attributes{glxContextMajorVersion, version / 10, glxContextMinorVersion, version % 10};
+    if (request.openGles) {
+        attributes.insert(attributes.end(), {glxContextProfileMask, glxContextEs2ProfileBit});
+        return attributes;
+    }
+    if (version >= 32 && profiles)
+        attributes.insert(attributes.end(),
+                          {glxContextProfileMask, request.coreProfile ? glxContextCoreProfileBit
+                                                                      : glxContextCompatibilityProfileBit});
+    int flags = 0;
+    if (robustness)
+        flags |= glxContextRobustAccessBit;
+    if (request.debugContext)
+        flags |= glxContextDebugBit;
+    if (version >= 30 && !request.deprecatedFunctions)
+        flags |= glxContextForwardCompatibleBit;
+    if (flags != 0)
+        attributes.insert(attributes.end(), {glxContextFlags, flags});
+    return attributes;
+}
+
+// A context of the request as Qt's GLX integration makes it; null where none can be made.
+void* createContext(const Glx& glx, void* display, int screen, void* config, const ContextRequest& request)
+{
+    const char* extensions = glx.queryExtensionsString(display, screen);
+    const auto createAttribs =
+        hasExtension(extensions, "GLX_ARB_create_context")
+            ? reinterpret_cast<Glx::CreateContextAttribs>(
+                  glx.getProcAddress(reinterpret_cast<const unsigned char*>("glXCreateContextAttribsARB")))
+            : nullptr;
+    const bool profiles = hasExtension(extensions, "GLX_ARB_create_context_profile");
+    const bool robustness = hasExtension(extensions, "GLX_ARB_create_context_robustness");
+    void* context = nullptr;
+    if (createAttribs &&
+        (!request.openGles || (profiles && hasExtension(extensions, "GLX_EXT_create_context_es2_profile")))) {
+        ContextRequest asked = request;
+        if (asked.openGles)
+            asked.debugContext = asked.deprecatedFunctions = asked.resetNotification = false;
+        for (const int version : versionsToTry(asked)) {
+            std::vector<int> attributes = contextAttributes(asked, version, profiles, robustness);
+            if (robustness && asked.resetNotification) {
+                std::vector<int> withReset = attributes;
+                withReset.insert(withReset.end(),
+                                 {glxContextResetNotificationStrategy, glxLoseContextOnReset, none});
+                context = createAttribs(display, config, nullptr, 1, withReset.data());
+            }
+            if (!context) {
+                attributes.push_back(none);
+                context = createAttribs(display, config, nullptr, 1, attributes.data());
+            }
+            if (context)
+                return context;
+        }
+    }
+    if (request.openGles)
+        return nullptr; // OpenGL ES needs glXCreateContextAttribsARB
+    return glx.createNewContext(display, config, glxRgbaType, nullptr, 1);
+}
+
+// One context of the request, made current on a pbuffer, asked and destroyed with it.
+std::optional<OglInfo> askContext(const Xlib& xlib, const Glx& glx, void* display,
+                                  const ContextRequest& request)
+{
+    const int screen = xlib.defaultScreen(display);
+    void* config = chooseConfig(xlib, glx, display, screen, request);
+    if (!config)
+        return std::nullopt;
+    const int pbufferAttributes[] = {glxPbufferWidth, 1, glxPbufferHeight, 1, none};
+    const unsigned long pbuffer = glx.createPbuffer(display, config, pbufferAttributes);
+    if (!pbuffer)
+        return std::nullopt;
+    std::optional<OglInfo> answer;
+    if (void* context = createContext(glx, display, screen, config, request)) {
+        if (glx.makeContextCurrent(display, pbuffer, pbuffer, context)) {
+            const FunctionLookup lookup = glx.lookup();
+            answer = readCurrentContext(lookup, request, EsProfile::None);
+            if (answer)
+                describeGlxDevice(lookup, display, context, *answer);
+            glx.makeContextCurrent(display, 0, 0, nullptr);
+        }
+        glx.destroyContext(display, context);
+    }
+    glx.destroyPbuffer(display, pbuffer);
+    return answer;
+}
+
+// The probe's own connection, closed when the probe ends.
+class OwnConnection
+{
+public:
+    OwnConnection(const Xlib& xlib, const std::string& name)
+        : m_xlib(xlib), m_display(xlib.openDisplay(name.c_str()))
+    {}
+    ~OwnConnection()
+    {
+        if (m_display)
+            m_xlib.closeDisplay(m_display);
+    }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+
+    void* display() const { return m_display; }
+
+private:
+    const Xlib& m_xlib;
+    void* m_display = nullptr;
+};
+
+} // namespace
+
+std::optional<OglInfo> probeX11OnOwnConnection(const std::string& displayName,
+                                               const ContextRequest& defaultContext,
+                                               const ContextRequest& coreRetry)
+{
+    if (displayName.empty() || displayName.size() > longestDisplayName)
+        return std::nullopt;
+    const Xlib& xlib = Xlib::get();
+    const Glx& glx = Glx::get();
+    if (!xlib.usable() || !glx.usable())
+        return std::nullopt;
+    const OwnConnection own(xlib, displayName);
+    void* display = own.display();
+    int major = 0;
+    int minor = 0;
+    // Framebuffer configurations and pbuffers are GLX 1.3's.
+    if (!display || !glx.queryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 3))
+        return std::nullopt;
+
+    std::optional<OglInfo> info = askContext(xlib, glx, display, defaultContext);
+    if (!info)
+        return std::nullopt;
+    info->attempt = "default";
+    if (info->majorVersion < 3) {
+        if (std::optional<OglInfo> core = askContext(xlib, glx, display, coreRetry)) {
+            core->attempt = "3.2 core retry";
+            if (core->majorVersion > info->majorVersion)
+                info = core;
+        }
+    }
+    return info;
+}
+
+} // namespace Norvane::Ogl::detail

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "CurrentContextAnswer.h"
+
+#include <host/OglInfo.h>
+
+#include <optional>
+#include <string>
+
+namespace Norvane::Ogl::detail {
+
+// The probe of an X session that never touches Qt's OpenGL integration: a connection of its own
+// to the X server Qt's connection reaches (so the same GPU and driver), GLX on it directly, a
+// context made as Qt's GLX contexts are made (glXCreateContextAttribsARB from the requested
+// version down, the same flags and profile) and made current on a 1x1 pbuffer of a framebuffer
+// configuration of the attributes Qt asks for (the configuration never changes the readings). It reads what
+// Qt's probe reads, with the same device description, so that its answer equals the answer of a
+// QOpenGLContext on a QOffscreenSurface. Qt sets its GL integration up on first use without a lock, and a
+// widget window the GUI thread shows meanwhile uses it too; this probe leaves it alone, so the host may build
+// its windows while the probe runs. Everything it makes it destroys again on the calling thread, and it
+// closes its connection. libX11 and libGL are looked up at run time and never unloaded.
+//
+// The 3.2 core retry follows when the default context reports less than 3.0, as in Qt's probe.
+// Returns nothing where this way is not open (no libX11 or libGL, no such display, no GLX 1.3,
+// no configuration, no pbuffer) or where a step fails: the caller then asks Qt.
+std::optional<OglInfo> probeX11OnOwnConnection(const std::string& displayName,
+                                               const ContextRequest& defaultContext,
+                                               const ContextRequest& coreRetry);
+
+} // namespace Norvane::Ogl::detail
