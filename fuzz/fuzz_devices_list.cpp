@@ -1,12 +1,14 @@
 // Arbitrary bytes as a block-list file: reading must not crash, and what it reads must be what
 // the format says. The input's first line is the renderer string, the rest is the file. The line
 // splitter, fed the file in blocks of sizes taken from the renderer's bytes, must cut it exactly
-// as a plain split at every LF does, and the check's fast scan must find what reading every entry
-// and matching it finds.
+// as a plain split at every LF does, the check's fast scan must find what reading every entry
+// and matching it finds, and the renderer's substring automaton must say of every entry, and of
+// every line's raw bytes, what a plain substring search says.
 
 #include "BlockListEntries_p.h"
 #include "BlockListFile_p.h"
 #include "BlockListLineSplitter_p.h"
+#include "BlockListRendererSubstrings_p.h"
 #include "BlockListScan_p.h"
 
 #include "support/ReferenceReading.h"
@@ -118,6 +120,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(scanned.matchedLine == entryLines.at(match));
         require(scanned.matchedLine == referenceEntries.at(match).line);
     }
+    // The automaton behind the scan: every entry, every raw line and every piece of the renderer.
+    const QByteArray rendererBytes = renderer.toUtf8();
+    const RendererSubstrings substrings(rendererBytes);
+    for (const QString& entry : entries) {
+        const QByteArray text = entry.toUtf8();
+        require(substrings.contains(text.constData(), text.size()) == renderer.contains(entry));
+    }
+    for (const QByteArray& line : lines)
+        require(substrings.contains(line.constData(), line.size()) == rendererBytes.contains(line));
+    for (int from = 0; from < rendererBytes.size(); from += 1 + from / 3)
+        for (int length = 0; from + length <= rendererBytes.size(); length += 1 + length / 2)
+            require(substrings.contains(rendererBytes.constData() + from, length));
+
     QByteArray read;
     require(readDevicesListFile(listPath(), devicesListMaxBytes, read) == ListFileError::None &&
             read == bytes);
