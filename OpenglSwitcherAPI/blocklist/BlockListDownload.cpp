@@ -87,6 +87,7 @@ DevicesListDownload downloadDevicesList(const QUrl& url, qint64 maxBytes)
         const bool completed = reply->error() == QNetworkReply::NoError;
         const DevicesListAnswer answer = answerOf(*reply, completed);
         download.status = answer.status;
+        download.reasonPhrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         download.bytesReceived = std::max(download.bytesReceived, answer.bodyBytes);
         download.networkError = reply->error();
         if (!completed)

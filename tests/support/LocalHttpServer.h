@@ -48,6 +48,8 @@ public:
         // The Content-Length sent: the body's size unless set; -1 sends none.
         std::optional<qint64> contentLength;
         qint64 endlessLimit = qint64(1) << 30;
+        // The status line's reason phrase: the usual one for the status unless set.
+        std::optional<QByteArray> reasonPhrase;
     };
 
     LocalHttpServer();

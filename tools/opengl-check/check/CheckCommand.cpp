@@ -1,8 +1,11 @@
+#include "ApplicationName.h"
 #include "CheckRun.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CommonOptions.h"
 #include "DialogCloser.h"
+#include "HomeDirectory.h"
+#include "Printable.h"
 #include "ReadOnlyCopies.h"
 
 #include "BlockListObserver_p.h"
@@ -19,20 +22,6 @@
 
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-// --app ORG/NAME: the check then uses that application's settings file and data location.
-void actAsApplication(const QCommandLineParser& parser, const QString& app)
-{
-    const int slash = app.indexOf(QLatin1Char('/'));
-    if (slash <= 0 || slash == app.size() - 1 || app.indexOf(QLatin1Char('/'), slash + 1) >= 0)
-        failUsage(parser, QStringLiteral("--app wants ORGANIZATION/NAME, not '%1'").arg(app));
-    QCoreApplication::setOrganizationName(app.left(slash));
-    QCoreApplication::setApplicationName(app.mid(slash + 1));
-}
-
-} // namespace
 
 int runCheckCommand(const QStringList& arguments, bool topLevel)
 {
@@ -93,12 +82,15 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     options.strategy = common.parseStrategy(parser);
     // The order of these steps is what makes them right, so they are all here. --app renames the
     // application first, because every path below derives from its name: the default settings
-    // file and the data location, and so the cache. --read-only then copies both and points the
-    // data location at the copies (XDG_DATA_HOME), before anything, the check above all, asks
-    // for the cache's path; the original cache's path is taken before the switch, its copy's
-    // after it.
+    // file and the data location, and so the cache. Those paths also derive from HOME, so a run
+    // without a usable one stops before any of them is formed (Qt would put them under /).
+    // --read-only then copies both and points the data location at the copies (XDG_DATA_HOME),
+    // before anything, the check above all, asks for the cache's path; the original cache's path
+    // is taken before the switch, its copy's after it.
     if (parser.isSet(app))
         actAsApplication(parser, parser.value(app));
+    requireUsableHome(!parser.isSet(common.settings),
+                      options.strategy == Norvane::App::Strict || parser.isSet(readOnly));
     options.settingsFile = parser.isSet(common.settings)
                                ? parser.value(common.settings)
                                : Norvane::App::IniSettingsManager::defaultFilePath();
@@ -107,7 +99,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         const QString originalCache = Norvane::App::diagnostics::blockListCacheFile();
         copies = std::make_unique<ReadOnlyCopies>(options.settingsFile);
         qputenv("XDG_DATA_HOME", QFile::encodeName(copies->dataDirectory()));
-        copies->copyCache(originalCache, Norvane::App::diagnostics::blockListCacheFile());
+        options.readOnlyCacheNotCopied =
+            copies->copyCache(originalCache, Norvane::App::diagnostics::blockListCacheFile());
         options.settingsFile = copies->settingsCopy();
         options.readOnlyCopiesIn = copies->directory();
     }
@@ -159,7 +152,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         QTextStream(stdout) << formatReport(run);
     if (!run.error.empty()) {
         std::fprintf(stderr, "opengl-check: %s\n",
-                     QByteArray::fromStdString(run.error).replace('\n', ' ').constData());
+                     qUtf8Printable(printable(
+                         QString::fromStdString(run.error).replace(QLatin1Char('\n'), QLatin1Char(' ')))));
         return ExitError;
     }
     return run.passed ? ExitSuccess : ExitFound;

@@ -2,6 +2,7 @@
 // (docs/opengl-check-report.schema.json describes the JSON).
 
 #include "CheckRun.h"
+#include "Printable.h"
 
 #include <QJsonArray>
 #include <QTextStream>
@@ -43,6 +44,8 @@ QString downloadText(const BlockListReport& list)
     QString text = list.download;
     if (list.httpStatus)
         text += QStringLiteral(", HTTP %1").arg(*list.httpStatus);
+    if (list.httpStatus && !list.httpReason.isEmpty())
+        text += QLatin1Char(' ') + list.httpReason;
     if (!list.networkError.isEmpty())
         text += QStringLiteral(", %1").arg(list.networkError);
     return text + QStringLiteral(", %1 bytes received").arg(list.bytesReceived);
@@ -70,11 +73,18 @@ QString formatReport(const CheckRun& run)
 {
     QString text;
     QTextStream out(&text);
-    // Values that span lines (Boost's diagnostic text in a log line) stay under their column.
-    const auto row = [&out](const char* label, const QString& value) {
-        const QString indent(18, QLatin1Char(' '));
+    // Every value is escaped as the list commands escape what they print: a renderer, a list
+    // entry, an environment variable or a server's reason phrase may carry ESC, CR or LF, which
+    // would rewrite the terminal or forge a row. Only the values that span lines by nature (the
+    // log line with Boost's diagnostic text, an error) keep their line feeds, and their lines stay
+    // under their column, so that none of them reads as a row.
+    const QString indent(18, QLatin1Char(' '));
+    const auto rowOfLines = [&out, &indent](const char* label, const QString& value) {
         out << QString::fromLatin1(label).leftJustified(indent.size())
-            << QString(value).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) << '\n';
+            << printableLines(value).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) << '\n';
+    };
+    const auto row = [&out, &indent](const char* label, const QString& value) {
+        out << QString::fromLatin1(label).leftJustified(indent.size()) << printable(value) << '\n';
     };
     const SystemFacts& system = run.system;
 
@@ -109,13 +119,15 @@ QString formatReport(const CheckRun& run)
                                .arg(utf8(probe.profile), utf8(probe.attempt), utf8(probe.glslVersion))
                                .arg(probe.extensionCount));
     } else {
-        row("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
+        rowOfLines("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
     }
     row("Strategy", strategyName(run.options.strategy));
     row("Settings file", run.settingsFile);
     if (!run.options.readOnlyCopiesIn.isEmpty())
         row("Read-only", QStringLiteral("the check ran on copies in %1; the originals are unchanged")
                              .arg(run.options.readOnlyCopiesIn));
+    if (!run.options.readOnlyCacheNotCopied.isEmpty())
+        row("Read-only cache", run.options.readOnlyCacheNotCopied);
     if (run.blockList) {
         const BlockListReport& list = *run.blockList;
         row("Block list URL", list.url);
@@ -146,10 +158,10 @@ QString formatReport(const CheckRun& run)
         row("Outcome", QStringLiteral("success"));
     } else if (!run.error.empty()) {
         row("Outcome", QStringLiteral("error: the check did not finish"));
-        row("Error", utf8(run.error));
+        rowOfLines("Error", utf8(run.error));
     } else {
         row("Outcome", QStringLiteral("failed"));
-        row("Log line", utf8(run.logLine));
+        rowOfLines("Log line", utf8(run.logLine));
         row("Exception", firstLine(run.exception));
     }
     return text;
@@ -216,6 +228,7 @@ QJsonObject toJson(const CheckRun& run)
             {QStringLiteral("download"),
              QJsonObject{{QStringLiteral("verdict"), list.download},
                          {QStringLiteral("httpStatus"), orNull(list.httpStatus)},
+                         {QStringLiteral("reasonPhrase"), orNull(list.httpReason)},
                          {QStringLiteral("bytesReceived"), double(list.bytesReceived)},
                          {QStringLiteral("error"), orNull(list.networkError)}}},
         };
@@ -233,6 +246,7 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("server"), run.serverBase},
         {QStringLiteral("settingsFile"), run.settingsFile},
         {QStringLiteral("readOnlyCopies"), orNull(run.options.readOnlyCopiesIn)},
+        {QStringLiteral("readOnlyCacheNotCopied"), orNull(run.options.readOnlyCacheNotCopied)},
         {QStringLiteral("probe"), probe},
         {QStringLiteral("blockList"), blockList},
         {QStringLiteral("failureCount"),

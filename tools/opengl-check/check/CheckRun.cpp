@@ -60,6 +60,7 @@ BlockListReport reportOf(const App::detail::BlockListOutcome& outcome)
     report.download = App::diagnostics::answerVerdictText(download.verdict);
     if (download.status != 0)
         report.httpStatus = download.status;
+    report.httpReason = download.reasonPhrase;
     report.bytesReceived = download.bytesReceived;
     report.networkError = download.errorString;
     return report;

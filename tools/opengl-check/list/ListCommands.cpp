@@ -28,7 +28,8 @@ void failUnlessRead(const QString& path, ListFileError error)
 {
     if (error == ListFileError::None)
         return;
-    const QString what = isStandardInput(path) ? QStringLiteral("standard input") : printable(path);
+    // main() escapes the message as it prints it.
+    const QString what = isStandardInput(path) ? QStringLiteral("standard input") : path;
     const QString why =
         error == ListFileError::TooLarge
             ? QStringLiteral("is larger than the %1 bytes the check reads").arg(checkedListMaxBytes())
