@@ -411,6 +411,54 @@ private Q_SLOTS:
         QVERIFY2(value.toString().contains(raw), qPrintable(json.out));
     }
 
+    // The password of the server's URL appears nowhere, in the text or the JSON, also when Qt's
+    // error text quotes the URL and when the value gives no valid URL, which the report says.
+    void passwordsAreMasked_data()
+    {
+        QTest::addColumn<QString>("userInformation"); // before the host
+        QTest::addColumn<QString>("port");            // empty: the test server's
+        QTest::addColumn<QString>("urlRow");
+        QTest::newRow("server with a password")
+            << QStringLiteral("maintainer:s3cr3t") << QString()
+            << QStringLiteral("Block list URL    http://maintainer:***@127.0.0.1:");
+        // Qt takes no unencoded '@' in a password: the value gives no valid URL.
+        QTest::newRow("password with an '@'")
+            << QStringLiteral("maintainer:s3c@r3t") << QString()
+            << QStringLiteral("Block list URL    (none: the server http://maintainer:***@127.0.0.1:");
+        QTest::newRow("invalid port")
+            << QStringLiteral("maintainer:s3cr3t") << QStringLiteral("99999")
+            << QStringLiteral("Block list URL    (none: the server "
+                              "http://maintainer:***@127.0.0.1:99999 gives no valid URL)");
+    }
+
+    void passwordsAreMasked()
+    {
+        QFETCH(QString, userInformation);
+        QFETCH(QString, port);
+        QFETCH(QString, urlRow);
+        LocalHttpServer server(QByteArrayLiteral("GeForce 210\n"));
+        const QString base =
+            QStringLiteral("http://%1@127.0.0.1:%2")
+                .arg(userInformation, port.isEmpty() ? QString::number(server.baseUrl().port()) : port);
+        ToolRun run;
+        run.arguments =
+            QStringList{QStringLiteral("--strategy"),      QStringLiteral("strict"),
+                        QStringLiteral("--probe-version"), QStringLiteral("4"),
+                        QStringLiteral("--settings"),      m_dir.filePath(QStringLiteral("masked.ini"))};
+        run.platform = QStringLiteral("offscreen");
+        run.env = {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"), base}};
+        run.workDir = m_dir.path();
+        const Result text = runTool(run);
+        QVERIFY2(text.out.contains(urlRow), qPrintable(text.out));
+        run.arguments << QStringLiteral("--json");
+        const Result json = runTool(run);
+        QVERIFY2(json.out.contains(QLatin1String("\"server\": \"http://maintainer:***@127.0.0.1:")),
+                 qPrintable(json.out));
+        for (const Result& result : {text, json})
+            QVERIFY2(!(result.out + result.err).contains(QLatin1String("r3t")),
+                     qPrintable(result.out + result.err));
+    }
+
     // Without a display nobody can answer a dialog: it is closed at once, and the output says so.
     void headlessDialogs()
     {
@@ -472,7 +520,8 @@ private Q_SLOTS:
     }
 
     // --read-only on a customer's machine: the settings file (counter, notice request) and the
-    // cache stay byte for byte, and so do their times, whatever the check does.
+    // cache stay byte for byte, and so do their times, whatever the check does; nothing of the
+    // copies stays in $TMPDIR.
     void readOnlyChangesNothing_data()
     {
         QTest::addColumn<QString>("probeVersion");
@@ -501,6 +550,8 @@ private Q_SLOTS:
         const auto cacheBefore = snapshot(cache);
 
         LocalHttpServer server(QByteArrayLiteral("A New List\n"));
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
         ToolRun run;
         run.arguments = QStringList{QStringLiteral("--app"),           QStringLiteral("Customer/App"),
                                     QStringLiteral("--read-only"),     QStringLiteral("--strategy"),
@@ -509,9 +560,13 @@ private Q_SLOTS:
                                     QStringLiteral("--json")};
         run.platform = QStringLiteral("offscreen");
         run.env = downloadServerEnvironment(server.baseUrl());
+        run.env.insert(QStringLiteral("TMPDIR"), temporary.path());
         const Result result = runTool(run);
         QCOMPARE(result.exitCode, exitCode);
         QCOMPARE(server.requests().size(), 1);
+        // The copies went with the run.
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
         QCOMPARE(snapshot(settings), settingsBefore);
         QCOMPARE(snapshot(cache), cacheBefore);
 

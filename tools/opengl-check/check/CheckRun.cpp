@@ -1,6 +1,7 @@
 #include "CheckRun.h"
 
 #include "GlogCapture.h"
+#include "PasswordMasking.h"
 
 #include "BlockListObserver_p.h"
 #include "SettingsKeys_p.h"
@@ -47,7 +48,7 @@ QString sourceName(App::detail::BlockListOutcome::Source source)
 BlockListReport reportOf(const App::detail::BlockListOutcome& outcome)
 {
     BlockListReport report;
-    report.url = App::diagnostics::blockListUrl();
+    report.url = maskPasswords(App::diagnostics::blockListUrl());
     report.source = sourceName(outcome.source);
     report.path = outcome.path;
     report.entryCount = outcome.match.entryCount;
@@ -62,7 +63,7 @@ BlockListReport reportOf(const App::detail::BlockListOutcome& outcome)
         report.httpStatus = download.status;
     report.httpReason = download.reasonPhrase;
     report.bytesReceived = download.bytesReceived;
-    report.networkError = download.errorString;
+    report.networkError = maskPasswords(download.errorString);
     return report;
 }
 
@@ -111,7 +112,7 @@ CheckRun runCheck(const CheckOptions& options)
     run.options = options;
     run.time = QDateTime::currentDateTimeUtc();
     run.system = collectSystemFacts();
-    run.serverBase = App::diagnostics::blockListServerBase();
+    run.serverBase = maskPasswords(App::diagnostics::blockListServerBase());
 
     auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
     run.settingsFile = settings->filePath();
