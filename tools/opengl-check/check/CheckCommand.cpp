@@ -50,12 +50,16 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     const QCommandLineOption app(
         QStringLiteral("app"),
         QStringLiteral("Run as the application ORGANIZATION/NAME: with its settings file and its data "
-                       "location (so its cached block list), instead of opengl-check's own."),
+                       "location (so its cached block list), instead of opengl-check's own. Two plain names: "
+                       "not '.' or '..', no separator, control character or leading '-', at most 64 "
+                       "characters each."),
         QStringLiteral("organization/name"));
     const QCommandLineOption readOnly(
         QStringLiteral("read-only"),
         QStringLiteral("Run on temporary copies of the settings file and the cached block list, so that the "
-                       "counter, the notice request and the cache stay as they were."));
+                       "counter, the notice request and the cache stay as they were. The copies go when the "
+                       "run ends, also on SIGTERM, SIGINT or SIGHUP; a cache larger than the check reads is "
+                       "not copied."));
     const QCommandLineOption requestNotice(
         QStringLiteral("request-notice"),
         QStringLiteral("Store \"%1\" first, so a passing check shows the driver-update notice.")

@@ -208,8 +208,9 @@ int runListCommand(const QStringList& arguments)
             "entry and line that block it; exit 1 when any is blocked.\n"
             "  diff OLD NEW              the entries added and removed; with --renderers, every renderer "
             "whose verdict changes; exit 1 when anything differs.\n\n"
-            "FILE is a regular file, or - for standard input. Non-printable characters of the list are "
-            "printed escaped (\\xNN, \\u{NNNN}).\n\n") +
+            "FILE is a regular file, or - for standard input (once), of at most the size the check "
+            "reads; lint reports a larger one, match and diff refuse it. Non-printable characters of "
+            "the list are printed escaped (\\xNN, \\u{NNNN}).\n\n") +
         exitStatusHelp(
             QStringLiteral("problems found (lint), a renderer blocked (match), a difference (diff)")));
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("lint, match or diff"),
