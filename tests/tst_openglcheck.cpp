@@ -281,6 +281,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--strategy"), QStringLiteral("strict")} << relativeData << 3
             << noHome.arg(QStringLiteral("HOME is unset"));
 
+        Environment dialogWithoutHome = fromHome;
+        dialogWithoutHome.insert(QStringLiteral("HOME"), QString());
+        QTest::newRow("dialog, HOME unset")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("1")}
+            << dialogWithoutHome << 3 << noHome.arg(QStringLiteral("HOME is unset"));
+
         // Locations of their own, or no location needed: no HOME is asked for.
         QTest::newRow("HOME unset, XDG locations set")
             << QStringList() << Environment{{QStringLiteral("HOME"), QString()}} << 0
@@ -312,7 +318,9 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QString, expected);
         ToolRun run;
-        run.arguments = arguments + QStringList{QStringLiteral("--probe-version"), QStringLiteral("4")};
+        run.arguments = arguments;
+        if (arguments.value(0) != QLatin1String("dialog"))
+            run.arguments << QStringLiteral("--probe-version") << QStringLiteral("4");
         run.platform = QStringLiteral("offscreen");
         run.env = env;
         run.env.insert(downloadServerEnvironment(LocalHttpServer::refusedUrl()));
