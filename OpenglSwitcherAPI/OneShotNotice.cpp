@@ -6,15 +6,27 @@
 
 #include <QIcon>
 
+#include <boost/throw_exception.hpp>
+
+#include <stdexcept>
+
 namespace Norvane::App {
 
-void showOneShotNoticeIfRequested(ISettingsManager& settings,
+bool showOneShotNoticeIfRequested(ISettingsManager& settings,
                                   const std::shared_ptr<ICustomizationManager>& customization,
                                   const std::shared_ptr<ILinksManager>& links, QWidget* parent)
 {
     const std::string requestKey = settingsKeys::showSwitchDescription();
     if (!settings.Contains(requestKey))
-        return;
+        return false;
+    if (!customization)
+        BOOST_THROW_EXCEPTION(std::invalid_argument(
+            "Norvane::App::InitializeOpengl: the argument customization is null, but the settings store "
+            "holds \"showSwitchDescription\" and the notice needs the window icon"));
+    if (!links)
+        BOOST_THROW_EXCEPTION(std::invalid_argument(
+            "Norvane::App::InitializeOpengl: the argument links is null, but the settings store holds "
+            "\"showSwitchDescription\" and the notice needs the driver-download link"));
     // Consumed before anything is shown: a notice that crashes the application is not shown again.
     settings.Remove(requestKey);
 
@@ -26,6 +38,7 @@ void showOneShotNoticeIfRequested(ISettingsManager& settings,
     notice.setWindowIcon(QIcon(QString::fromUtf8(iconPath.c_str()))); // up to the first NUL
     notice.setMode(OpenglErrorDialog::DriverUpdate, Tolerant);
     notice.exec(); // informs only: the user's answer changes nothing
+    return true;
 }
 
 } // namespace Norvane::App

@@ -12,7 +12,10 @@ namespace Norvane::App {
 
 // Shows the driver-update notice once when the application has stored "showSwitchDescription",
 // removing the request first. Runs only after a passed version probe; never fails the check.
-void showOneShotNoticeIfRequested(ISettingsManager& settings,
+// Returns whether it showed the notice. A null customization service or links manager while the
+// request is stored throws std::invalid_argument before the request is removed, so that it
+// stays for the next start.
+bool showOneShotNoticeIfRequested(ISettingsManager& settings,
                                   const std::shared_ptr<ICustomizationManager>& customization,
                                   const std::shared_ptr<ILinksManager>& links, QWidget* parent);
 

@@ -1,9 +1,9 @@
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 #include <OpenglSwitcherAPI/OpenglSwitchHelper.h>
 
-#include "BlockListObserver_p.h"
 #include "BlockListStep_p.h"
 #include "OneShotNotice.h"
+#include "OpenglCheckOutcome_p.h"
 #include "SettingsKeys_p.h"
 
 #include <host/CallStack.h>
@@ -15,6 +15,10 @@
 
 #include <glog/logging.h>
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -28,23 +32,110 @@ const char initializeOpenglSignature[] =
     "const std::shared_ptr<ICustomizationManager> &, const std::shared_ptr<ILinksManager> &, QWidget *, "
     "Norvane::App::InitializationStrategy)";
 
-// Asks the probe for the OpenGL version. Returns the failure reason, empty when the version
-// passed. This is the one place where the check catches anything: a probe that cannot answer
-// fails the check instead of escaping from it.
-std::string probeOpenglVersion()
+// What the probe said to the version query, and the failure reason the log line carries.
+struct VersionProbe
 {
-    std::string reason;
+    OpenglCheckOutcome::Probe result = OpenglCheckOutcome::Probe::Supported;
+    std::optional<int> version; // empty when the query threw
+    std::string reason;         // empty when the version passed
+};
+
+// Asks the probe for the OpenGL version. This is the one place where the check catches
+// anything: a probe that cannot answer fails the check instead of escaping from it.
+VersionProbe probeOpenglVersion()
+{
+    VersionProbe probe;
     try {
-        if (Ogl::OglManager::GetInstance().GetOglVersion() < 3)
-            reason = "OglManager::GetOglVersion() returned unsupported version";
+        probe.version = Ogl::OglManager::GetInstance().GetOglVersion();
+        if (*probe.version < 3) {
+            probe.result = OpenglCheckOutcome::Probe::UnsupportedVersion;
+            probe.reason = "OglManager::GetOglVersion() returned unsupported version";
+        }
     } catch (const std::exception& e) {
-        reason = "std::exception has been thrown in OglManager::GetOglVersion(). Diag info = " +
-                 boost::diagnostic_information(e);
+        probe.result = OpenglCheckOutcome::Probe::ThrewStdException;
+        probe.version.reset();
+        probe.reason = "std::exception has been thrown in OglManager::GetOglVersion(). Diag info = " +
+                       boost::diagnostic_information(e);
     } catch (...) {
-        reason = "Unknown exception has been thrown in OglManager::GetOglVersion(). Diag info = " +
-                 boost::diagnostic_information(boost::current_exception());
+        probe.result = OpenglCheckOutcome::Probe::ThrewOther;
+        probe.version.reset();
+        probe.reason = "Unknown exception has been thrown in OglManager::GetOglVersion(). Diag info = " +
+                       boost::diagnostic_information(boost::current_exception());
     }
-    return reason;
+    return probe;
+}
+
+// Misuse is reported before the check calls the host or writes anything: a null store would
+// crash it, and off the GUI thread the notice and the download's event loop would run on a
+// thread that has no business showing windows.
+void requireUsableCall(const std::shared_ptr<ISettingsManager>& settings)
+{
+    if (!settings)
+        BOOST_THROW_EXCEPTION(std::invalid_argument(
+            "Norvane::App::InitializeOpengl: the argument settings is null; the check needs the "
+            "application's settings store"));
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        BOOST_THROW_EXCEPTION(std::logic_error(
+            "Norvane::App::InitializeOpengl: the check must run on the GUI thread, the thread of "
+            "the QApplication"));
+}
+
+OpenglStatus runCheck(const std::shared_ptr<ISettingsManager>& settings,
+                      const std::shared_ptr<ICustomizationManager>& customization,
+                      const std::shared_ptr<ILinksManager>& links, QWidget* parent,
+                      InitializationStrategy strategy, OpenglCheckOutcome* filled)
+{
+    requireUsableCall(settings);
+
+    const VersionProbe probe = probeOpenglVersion();
+    bool passed = probe.reason.empty();
+
+    detail::OpenglCheckOutcomeData found;
+    found.strategy = strategy == Strict ? Strict : Tolerant;
+    found.probe = probe.result;
+    found.openglVersion = probe.version;
+    found.failureReason = probe.reason;
+
+    if (passed)
+        found.noticeShown = showOneShotNoticeIfRequested(*settings, customization, links, parent);
+
+    const OpenglImplementation implementation = OpenglSwitchHelper::currentImplementation();
+
+    // After a pass the counter is prepared afresh; only a failed probe reads what is stored.
+    // Its key is spelled once, for the library and for opengl-check, in SettingsKeys_p.h.
+    const int failureCount =
+        passed ? (implementation == Software ? 1 : 0) : settings->GetInt(settingsKeys::failureCount(), 0);
+    found.failureCount = failureCount;
+
+    // The block list is consulted (and its cache refreshed) even after a failed probe; a blocked
+    // renderer fails the check with an empty reason.
+    if (strategy == Strict) {
+        found.blockList = detail::runBlockListStep();
+        passed = passed && !found.blockList->blocked();
+    }
+    found.passed = passed;
+
+    if (!passed) {
+        const OpenglCheckOutcome outcome = detail::OpenglCheckOutcomeAccess::make(std::move(found));
+        if (filled)
+            *filled = outcome;
+        LOG(ERROR) << "Failed to initialize OpenGL. Reason='" << probe.reason
+                   << "'. Failure count=" << failureCount;
+        // What boost::throw_exception throws, built here so that it carries the outcome: the same
+        // type, message, stack and location.
+        boost::wrapexcept<std::logic_error> failure(
+            AddStack(std::logic_error("OpenGL initialization failed")),
+            boost::source_location(__FILE__, __LINE__, initializeOpenglSignature));
+        failure << OpenglCheckOutcomeInfo(outcome);
+        throw failure;
+    }
+
+    settings->SetInt(settingsKeys::failureCount(), failureCount);
+    // A passed check makes its record only for a host that asked for it.
+    if (filled)
+        *filled = detail::OpenglCheckOutcomeAccess::make(std::move(found));
+    return Success;
 }
 
 } // namespace
@@ -54,36 +145,15 @@ OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,
                               const std::shared_ptr<ILinksManager>& links, QWidget* parent,
                               InitializationStrategy strategy)
 {
-    const std::string reason = probeOpenglVersion();
-    bool passed = reason.empty();
+    return runCheck(settings, customization, links, parent, strategy, nullptr);
+}
 
-    if (passed)
-        showOneShotNoticeIfRequested(*settings, customization, links, parent);
-
-    const OpenglImplementation implementation = OpenglSwitchHelper::currentImplementation();
-
-    // After a pass the counter is prepared afresh; only a failed probe reads what is stored.
-    // Its key is spelled once, for the library and for opengl-check, in SettingsKeys_p.h.
-    const int failureCount =
-        passed ? (implementation == Software ? 1 : 0) : settings->GetInt(settingsKeys::failureCount(), 0);
-
-    // The block list is consulted (and its cache refreshed) even after a failed probe; a blocked
-    // renderer fails the check with an empty reason.
-    if (strategy == Strict) {
-        const detail::BlockListOutcome outcome = detail::runBlockListStep();
-        diagnostics::notifyBlockListObserver(outcome);
-        passed = passed && !outcome.blocked();
-    }
-
-    if (!passed) {
-        LOG(ERROR) << "Failed to initialize OpenGL. Reason='" << reason
-                   << "'. Failure count=" << failureCount;
-        boost::throw_exception(AddStack(std::logic_error("OpenGL initialization failed")),
-                               boost::source_location(__FILE__, __LINE__, initializeOpenglSignature));
-    }
-
-    settings->SetInt(settingsKeys::failureCount(), failureCount);
-    return Success;
+OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,
+                              const std::shared_ptr<ICustomizationManager>& customization,
+                              const std::shared_ptr<ILinksManager>& links, QWidget* parent,
+                              InitializationStrategy strategy, OpenglCheckOutcome& outcome)
+{
+    return runCheck(settings, customization, links, parent, strategy, &outcome);
 }
 
 } // namespace Norvane::App

@@ -1,40 +1,80 @@
 # openglswitcherapi_add_translations(TARGET LANGUAGES lang... [TS_DIR dir] [INSTALL_DESTINATION dir]
-#                                    [QM_FILES_VAR var])
+#                                    [QM_FILES_VAR var] [CREATE_MISSING_TS])
 #
-# Builds a catalogue of the error dialog's texts (both of its translation contexts) for each
-# language: TS_DIR/OpenglSwitcherAPI_<lang>.ts (TS_DIR defaults to the current source directory)
-# becomes OpenglSwitcherAPI_<lang>.qm beside the target's binary, built with the target. A language
-# without a .ts gets one, copied from the package's translation source, for its translators to
-# fill in. With INSTALL_DESTINATION the catalogues are installed there. A host adds a language
-# with one call:
+# Puts a catalogue of the error dialog's texts (both of its translation contexts) for each
+# language beside the target's binary as OpenglSwitcherAPI_<lang>.qm, built with the target:
+#  - from the host's own TS_DIR/OpenglSwitcherAPI_<lang>.ts where there is one (TS_DIR defaults to
+#    the current source directory), compiled by lrelease;
+#  - else the catalogue the library ships for that language (OpenglSwitcherAPI_LANGUAGES);
+#  - else configuring stops with a message that names the .ts to create. CREATE_MISSING_TS asks
+#    for it to be written instead, from the package's translation source, for the host's
+#    translators (its texts stay English until they are translated).
+# Nothing is written into the host's source tree unless CREATE_MISSING_TS asks for it. With
+# INSTALL_DESTINATION the catalogues are installed there. For example:
 #   openglswitcherapi_add_translations(app LANGUAGES de fr INSTALL_DESTINATION share/app/translations)
-# and loads the catalogue with a QTranslator before it builds the dialog.
+# The host then loads one with a QTranslator before it builds the dialog; a host that needs no
+# catalogue of its own calls Norvane::App::InstallOpenglTranslations() instead, which installs the
+# library's from the library itself.
 function(openglswitcherapi_add_translations target)
-    cmake_parse_arguments(ARG "" "TS_DIR;INSTALL_DESTINATION;QM_FILES_VAR" "LANGUAGES" ${ARGN})
+    cmake_parse_arguments(ARG "CREATE_MISSING_TS" "TS_DIR;INSTALL_DESTINATION;QM_FILES_VAR" "LANGUAGES"
+                          ${ARGN})
+    if(ARG_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "openglswitcherapi_add_translations: unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
+    endif()
     if(NOT ARG_LANGUAGES)
         message(FATAL_ERROR "openglswitcherapi_add_translations: LANGUAGES is required")
     endif()
     if(NOT ARG_TS_DIR)
         set(ARG_TS_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     endif()
+    # The package of the build (Qt 5 or Qt 6) whose configuration defined this function.
+    if(OPENGLSWITCHERAPI_QT_MAJOR EQUAL 6)
+        set(package OpenglSwitcherAPIQt6)
+    else()
+        set(package OpenglSwitcherAPI)
+    endif()
+    set(source ${${package}_TRANSLATION_SOURCE})
+    set(shipped_dir ${${package}_TRANSLATIONS_DIR})
+    set(shipped_languages ${${package}_LANGUAGES})
     set(qt Qt${OPENGLSWITCHERAPI_QT_MAJOR})
-    if(NOT TARGET ${qt}::lrelease)
-        find_package(${qt} REQUIRED COMPONENTS LinguistTools)
-    endif()
-    set(source ${OpenglSwitcherAPI_TRANSLATION_SOURCE})
-    if(NOT source)
-        set(source ${OpenglSwitcherAPIQt6_TRANSLATION_SOURCE})
-    endif()
+
     set(qm_files)
     foreach(language IN LISTS ARG_LANGUAGES)
+        # A language name is all that goes into the file names: no path can slip in.
+        if(NOT language MATCHES "^[a-z][a-z][a-z]?(_[A-Za-z0-9]+)*$")
+            message(FATAL_ERROR "openglswitcherapi_add_translations: '${language}' is not a language name "
+                                "such as de, pt_BR or zh_CN")
+        endif()
         set(ts ${ARG_TS_DIR}/OpenglSwitcherAPI_${language}.ts)
+        set(qm ${CMAKE_CURRENT_BINARY_DIR}/OpenglSwitcherAPI_${language}.qm)
+        if(NOT EXISTS ${ts} AND language IN_LIST shipped_languages)
+            set(shipped ${shipped_dir}/OpenglSwitcherAPI_${language}.qm)
+            add_custom_command(OUTPUT ${qm}
+                COMMAND ${CMAKE_COMMAND} -E copy ${shipped} ${qm}
+                DEPENDS ${shipped}
+                COMMENT "Taking the dialog's ${language} catalogue that OpenglSwitcherAPI ships"
+                VERBATIM)
+            list(APPEND qm_files ${qm})
+            continue()
+        endif()
         if(NOT EXISTS ${ts})
+            if(NOT ARG_CREATE_MISSING_TS)
+                list(JOIN shipped_languages ", " shipped_list)
+                message(FATAL_ERROR
+                    "openglswitcherapi_add_translations: OpenglSwitcherAPI ships no catalogue for '${language}' "
+                    "(it ships ${shipped_list}), and ${ts} does not exist. Create it from ${source}, set "
+                    "language=\"${language}\" on its TS element and translate it, or pass CREATE_MISSING_TS "
+                    "to have it written for your translators.")
+            endif()
             file(READ ${source} text)
             string(REPLACE "<TS version=\"2.1\">" "<TS version=\"2.1\" language=\"${language}\">" text "${text}")
             file(WRITE ${ts} "${text}")
-            message(STATUS "openglswitcherapi_add_translations: created ${ts} for its translators")
+            message(WARNING "openglswitcherapi_add_translations: created ${ts} for its translators; until "
+                            "they translate it, the dialog stays English in '${language}'")
         endif()
-        set(qm ${CMAKE_CURRENT_BINARY_DIR}/OpenglSwitcherAPI_${language}.qm)
+        if(NOT TARGET ${qt}::lrelease)
+            find_package(${qt} REQUIRED COMPONENTS LinguistTools)
+        endif()
         add_custom_command(OUTPUT ${qm}
             COMMAND ${qt}::lrelease -silent ${ts} -qm ${qm}
             DEPENDS ${ts}

@@ -12,6 +12,9 @@
 #include <QtPlatformHeaders/QGLXNativeContext>
 #endif
 
+#include <dlfcn.h>
+
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -74,8 +77,8 @@ std::string profileName(QSurfaceFormat::OpenGLContextProfile profile)
 }
 
 // Under GLX, Mesa says whether it renders with acceleration (GLX_MESA_query_renderer); other
-// drivers and EGL do not say. The functions are looked up through the context, so nothing here
-// links libGL.
+// drivers do not say (under EGL, describeEglDevice tells it from the device). The functions are looked up
+// through the context, so nothing here links libGL.
 std::optional<bool> softwareByDriver(QOpenGLContext& context)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -109,6 +112,144 @@ std::optional<bool> softwareByDriver(QOpenGLContext& context)
     if (!queryRenderer(rendererAccelerated, &accelerated))
         return std::nullopt;
     return accelerated == 0;
+}
+
+bool hasExtension(const char* extensions, const char* name)
+{
+    if (!extensions)
+        return false;
+    const std::size_t length = std::strlen(name);
+    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name))
+        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
+            return true;
+    return false;
+}
+
+std::string versionText(unsigned major, unsigned minor)
+{
+    return std::to_string(major) + '.' + std::to_string(minor);
+}
+
+// GLX: whether the context renders directly, and Mesa's description of the device
+// (GLX_MESA_query_renderer). Asked of the current context, so nothing is created for it.
+bool describeGlxDevice(QOpenGLContext& context, OglInfo& info)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#if QT_CONFIG(xcb_glx_plugin)
+    if (!context.nativeInterface<QNativeInterface::QGLXContext>())
+        return false;
+#else
+    return false;
+#endif
+#else
+    if (!context.nativeHandle().canConvert<QGLXNativeContext>())
+        return false;
+#endif
+    using CurrentHandle = void* (*)();
+    using IsDirect = int (*)(void*, void*);
+    using QueryExtensions = const char* (*)(void*, int);
+    using QueryRendererInteger = int (*)(int, unsigned int*);
+    const auto currentDisplay =
+        reinterpret_cast<CurrentHandle>(context.getProcAddress("glXGetCurrentDisplay"));
+    const auto currentContext =
+        reinterpret_cast<CurrentHandle>(context.getProcAddress("glXGetCurrentContext"));
+    const auto isDirect = reinterpret_cast<IsDirect>(context.getProcAddress("glXIsDirect"));
+    void* display = currentDisplay ? currentDisplay() : nullptr;
+    void* glxContext = currentContext ? currentContext() : nullptr;
+    if (!display || !glxContext)
+        return true;
+    if (isDirect)
+        info.directRendering = isDirect(display, glxContext) != 0;
+
+    const auto queryExtensions =
+        reinterpret_cast<QueryExtensions>(context.getProcAddress("glXQueryExtensionsString"));
+    const auto queryRenderer =
+        reinterpret_cast<QueryRendererInteger>(context.getProcAddress("glXQueryCurrentRendererIntegerMESA"));
+    if (!queryExtensions || !queryRenderer ||
+        !hasExtension(queryExtensions(display, 0), "GLX_MESA_query_renderer"))
+        return true;
+    info.deviceQuery = "GLX_MESA_query_renderer";
+    // The names of GL/glxext.h; versions are answered as three and two integers.
+    constexpr int rendererVendorId = 0x8183;
+    constexpr int rendererDeviceId = 0x8184;
+    constexpr int rendererVersion = 0x8185;
+    constexpr int rendererVideoMemory = 0x8187;
+    constexpr int rendererCoreProfileVersion = 0x818A;
+    constexpr int rendererCompatibilityProfileVersion = 0x818B;
+    // Mesa answers ~0 for an id that a device does not have (llvmpipe).
+    constexpr unsigned noId = 0xffffffffu;
+    unsigned int values[3] = {};
+    const auto query = [&](int attribute) {
+        values[0] = values[1] = values[2] = 0;
+        return queryRenderer(attribute, values) != 0;
+    };
+    if (query(rendererVendorId) && values[0] != noId && values[0] != 0)
+        info.pciVendorId = values[0];
+    if (query(rendererDeviceId) && values[0] != noId && values[0] != 0)
+        info.pciDeviceId = values[0];
+    if (query(rendererVideoMemory))
+        info.videoMemoryMiB = values[0];
+    if (query(rendererVersion))
+        info.driverVersion = versionText(values[0], values[1]) + '.' + std::to_string(values[2]);
+    if (query(rendererCoreProfileVersion))
+        info.coreProfileVersion = versionText(values[0], values[1]);
+    if (query(rendererCompatibilityProfileVersion))
+        info.compatibilityProfileVersion = versionText(values[0], values[1]);
+    return true;
+}
+
+// EGL renders directly. Its device (EGL_EXT_device_query) names the DRM device file, or says that
+// it is Mesa's software device. libEGL is asked only when the process has loaded it already, and
+// only about the context current on this thread.
+void describeEglDevice(OglInfo& info)
+{
+    void* egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!egl)
+        return;
+    using CurrentHandle = void* (*)();
+    using QueryString = const char* (*)(void*, int);
+    using GetProcAddress = void* (*)(const char*);
+    using QueryDisplayAttrib = unsigned (*)(void*, int, std::intptr_t*);
+    using QueryDeviceString = const char* (*)(void*, int);
+    const auto currentContext = reinterpret_cast<CurrentHandle>(dlsym(egl, "eglGetCurrentContext"));
+    const auto currentDisplay = reinterpret_cast<CurrentHandle>(dlsym(egl, "eglGetCurrentDisplay"));
+    const auto queryString = reinterpret_cast<QueryString>(dlsym(egl, "eglQueryString"));
+    const auto getProcAddress = reinterpret_cast<GetProcAddress>(dlsym(egl, "eglGetProcAddress"));
+    void* display = nullptr;
+    if (currentContext && currentDisplay && currentContext())
+        display = currentDisplay();
+    if (display && queryString && getProcAddress) {
+        info.directRendering = true;
+        constexpr int extensionsName = 0x3055;  // EGL_EXTENSIONS
+        constexpr int deviceAttribute = 0x322C; // EGL_DEVICE_EXT
+        constexpr int drmDeviceFile = 0x3233;   // EGL_DRM_DEVICE_FILE_EXT
+        const auto queryDisplay =
+            reinterpret_cast<QueryDisplayAttrib>(getProcAddress("eglQueryDisplayAttribEXT"));
+        const auto queryDevice =
+            reinterpret_cast<QueryDeviceString>(getProcAddress("eglQueryDeviceStringEXT"));
+        std::intptr_t device = 0;
+        if ((hasExtension(queryString(nullptr, extensionsName), "EGL_EXT_device_query") ||
+             hasExtension(queryString(nullptr, extensionsName), "EGL_EXT_device_base")) &&
+            queryDisplay && queryDevice && queryDisplay(display, deviceAttribute, &device) && device) {
+            info.deviceQuery = "EGL_EXT_device_query";
+            void* handle = reinterpret_cast<void*>(device);
+            const char* deviceExtensions = queryDevice(handle, extensionsName);
+            if (hasExtension(deviceExtensions, "EGL_MESA_device_software")) {
+                info.softwareByDriver = true;
+            } else if (hasExtension(deviceExtensions, "EGL_EXT_device_drm")) {
+                if (const char* file = queryDevice(handle, drmDeviceFile))
+                    info.drmDeviceFile = std::string(file, strnlen(file, 256));
+                info.softwareByDriver = false;
+            }
+        }
+    }
+    dlclose(egl);
+}
+
+void describeDevice(QOpenGLContext& context, OglInfo& info)
+{
+    if (!describeGlxDevice(context, info))
+        describeEglDevice(info);
 }
 
 // A surface must be made on the GUI thread; a context may be made and used on another one where
@@ -150,6 +291,7 @@ OglInfo probeOn(QOffscreenSurface& surface, const QSurfaceFormat& format)
     info.profile = profileName(context.format().profile());
     info.extensionCount = context.extensions().size();
     info.softwareByDriver = softwareByDriver(context);
+    describeDevice(context, info);
 
     // GL_MAJOR_VERSION exists from OpenGL 3.0 (ES 3.0) on; older drivers answer with an error and
     // leave the value alone, and then the version string tells.

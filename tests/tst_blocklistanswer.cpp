@@ -31,28 +31,35 @@ private Q_SLOTS:
         QTest::addColumn<AnswerVerdict>("verdict");
 
         const QByteArray none;
-        QTest::newRow("no status yet") << 0 << noLength << none << qint64(0) << false << AnswerVerdict::Pending;
-        QTest::newRow("ended without a status") << 0 << noLength << none << qint64(0) << true << AnswerVerdict::NotOk;
+        QTest::newRow("no status yet")
+            << 0 << noLength << none << qint64(0) << false << AnswerVerdict::Pending;
+        QTest::newRow("ended without a status")
+            << 0 << noLength << none << qint64(0) << true << AnswerVerdict::NotOk;
         QTest::newRow("whole") << 200 << qint64(10) << none << qint64(10) << true << AnswerVerdict::Taken;
-        QTest::newRow("whole, identity") << 200 << qint64(10) << QByteArray(" Identity ") << qint64(10) << true
-                                         << AnswerVerdict::Taken;
+        QTest::newRow("whole, identity")
+            << 200 << qint64(10) << QByteArray(" Identity ") << qint64(10) << true << AnswerVerdict::Taken;
         QTest::newRow("whole at the bound") << 200 << bound << none << bound << true << AnswerVerdict::Taken;
-        QTest::newRow("arriving") << 200 << qint64(10) << none << qint64(4) << false << AnswerVerdict::Pending;
+        QTest::newRow("arriving") << 200 << qint64(10) << none << qint64(4) << false
+                                  << AnswerVerdict::Pending;
         QTest::newRow("empty") << 200 << qint64(0) << none << qint64(0) << true << AnswerVerdict::Empty;
         QTest::newRow("206") << 206 << qint64(10) << none << qint64(10) << true << AnswerVerdict::NotOk;
         QTest::newRow("204") << 204 << qint64(0) << none << qint64(0) << true << AnswerVerdict::NotOk;
-        QTest::newRow("404 while arriving") << 404 << qint64(10) << none << qint64(1) << false << AnswerVerdict::NotOk;
-        QTest::newRow("gzip") << 200 << qint64(10) << QByteArray("gzip") << qint64(10) << true << AnswerVerdict::Coded;
+        QTest::newRow("404 while arriving")
+            << 404 << qint64(10) << none << qint64(1) << false << AnswerVerdict::NotOk;
+        QTest::newRow("gzip") << 200 << qint64(10) << QByteArray("gzip") << qint64(10) << true
+                              << AnswerVerdict::Coded;
         QTest::newRow("gzip while arriving")
             << 200 << qint64(10) << QByteArray("gzip") << qint64(0) << false << AnswerVerdict::Coded;
-        QTest::newRow("no length") << 200 << noLength << none << qint64(10) << true << AnswerVerdict::NoLength;
+        QTest::newRow("no length") << 200 << noLength << none << qint64(10) << true
+                                   << AnswerVerdict::NoLength;
         QTest::newRow("no length while arriving")
             << 200 << noLength << none << qint64(0) << false << AnswerVerdict::NoLength;
         QTest::newRow("announced over the bound")
             << 200 << bound + 1 << none << qint64(0) << false << AnswerVerdict::TooLarge;
         QTest::newRow("received over the bound")
             << 200 << bound << none << bound + 1 << false << AnswerVerdict::TooLarge;
-        QTest::newRow("cut short") << 200 << qint64(10) << none << qint64(9) << true << AnswerVerdict::Incomplete;
+        QTest::newRow("cut short") << 200 << qint64(10) << none << qint64(9) << true
+                                   << AnswerVerdict::Incomplete;
         QTest::newRow("longer than announced")
             << 200 << qint64(10) << none << qint64(11) << false << AnswerVerdict::Incomplete;
     }
@@ -81,8 +88,8 @@ private Q_SLOTS:
         QSet<QByteArray> names;
         for (const AnswerVerdict verdict :
              {AnswerVerdict::Pending, AnswerVerdict::Taken, AnswerVerdict::Empty, AnswerVerdict::NotOk,
-              AnswerVerdict::Coded, AnswerVerdict::NoLength, AnswerVerdict::TooLarge, AnswerVerdict::Incomplete,
-              AnswerVerdict::NetworkError, AnswerVerdict::TimedOut})
+              AnswerVerdict::Coded, AnswerVerdict::NoLength, AnswerVerdict::TooLarge,
+              AnswerVerdict::Incomplete, AnswerVerdict::NetworkError, AnswerVerdict::TimedOut})
             names.insert(answerVerdictName(verdict));
         QCOMPARE(names.size(), 10);
         QVERIFY(!names.contains("unknown"));

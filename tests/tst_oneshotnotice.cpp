@@ -118,6 +118,7 @@ struct Harness
     std::shared_ptr<ScriptedInfoSource> source = std::make_shared<ScriptedInfoSource>();
     ScopedInfoSource installed{source};
     QWidget* parent = nullptr;
+    OpenglCheckOutcome outcome; // what the last run reported
 
     explicit Harness(int version = 3)
     {
@@ -132,7 +133,7 @@ struct Harness
         NoticeCloser closer(how, parent);
         bool passed = true;
         try {
-            InitializeOpengl(settings, customization, links, parent, strategy);
+            InitializeOpengl(settings, customization, links, parent, strategy, outcome);
         } catch (const std::logic_error&) {
             passed = false;
         }
@@ -180,6 +181,7 @@ private Q_SLOTS:
         QVERIFY(h.run(closeBy, &seen));
 
         QCOMPARE(seen.size(), 1);
+        QVERIFY(h.outcome.noticeShown());
         const SeenNotice& notice = seen.front();
         QCOMPARE(notice.title, QStringLiteral("Incompatible OpenGL version"));
         QCOMPARE(notice.description, QStringLiteral("Obsolete or incompatible OpenGL version detected."));
@@ -206,6 +208,7 @@ private Q_SLOTS:
         QList<SeenNotice> again;
         QVERIFY(h.run(closeBy, &again));
         QVERIFY(again.isEmpty());
+        QVERIFY(!h.outcome.noticeShown());
     }
 
     void parentIsTheCallersWindow()

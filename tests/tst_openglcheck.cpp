@@ -106,6 +106,8 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
+        // A machine without GPUs, wherever the suite runs, so that the conclusions do not vary.
+        qputenv("OPENGL_CHECK_SYSFS_ROOT", QFile::encodeName(m_dir.filePath(QStringLiteral("no-sysfs"))));
     }
 
     void usageErrors_data()
@@ -129,6 +131,11 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("--translations"), QStringLiteral("/nonexistent.qm"),
                            QStringLiteral("--strategy"), QStringLiteral("strict")}
             << QStringLiteral("cannot load the translation catalogue '/nonexistent.qm'");
+        QTest::newRow("language without a catalogue")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("1"),
+                           QStringLiteral("--language"), QStringLiteral("sv")}
+            << QStringLiteral("no catalogue for the language 'sv'; the library ships de, es, fr, it, ja, pl, "
+                              "pt_BR, ru, zh_CN");
         QTest::newRow("dialog without cause")
             << QStringList{QStringLiteral("dialog"), QStringLiteral("--strategy"), QStringLiteral("strict")}
             << QStringLiteral("--cause is required");
@@ -419,24 +426,22 @@ private Q_SLOTS:
         QVERIFY2(value.toString().contains(raw), qPrintable(json.out));
     }
 
-    // The password of the server's URL appears nowhere, in the text or the JSON, also when Qt's
-    // error text quotes the URL and when the value gives no valid URL, which the report says.
+    // The password of the server's URL appears nowhere, in the text or the JSON, also where Qt's
+    // error text quotes the URL and where the value gives no valid URL, which the report says.
     void passwordsAreMasked_data()
     {
         QTest::addColumn<QString>("userInformation"); // before the host
         QTest::addColumn<QString>("port");            // empty: the test server's
         QTest::addColumn<QString>("urlRow");
+        const QString invalid =
+            QStringLiteral("Block list URL    (none: the download server's address is not a valid URL)\n");
         QTest::newRow("server with a password")
             << QStringLiteral("maintainer:s3cr3t") << QString()
-            << QStringLiteral("Block list URL    http://maintainer:***@127.0.0.1:");
+            << QStringLiteral("Block list URL    http://maintainer@127.0.0.1:");
         // Qt takes no unencoded '@' in a password: the value gives no valid URL.
-        QTest::newRow("password with an '@'")
-            << QStringLiteral("maintainer:s3c@r3t") << QString()
-            << QStringLiteral("Block list URL    (none: the server http://maintainer:***@127.0.0.1:");
+        QTest::newRow("password with an '@'") << QStringLiteral("maintainer:s3c@r3t") << QString() << invalid;
         QTest::newRow("invalid port")
-            << QStringLiteral("maintainer:s3cr3t") << QStringLiteral("99999")
-            << QStringLiteral("Block list URL    (none: the server "
-                              "http://maintainer:***@127.0.0.1:99999 gives no valid URL)");
+            << QStringLiteral("maintainer:s3cr3t") << QStringLiteral("99999") << invalid;
     }
 
     void passwordsAreMasked()
@@ -460,8 +465,7 @@ private Q_SLOTS:
         QVERIFY2(text.out.contains(urlRow), qPrintable(text.out));
         run.arguments << QStringLiteral("--json");
         const Result json = runTool(run);
-        QVERIFY2(json.out.contains(QLatin1String("\"server\": \"http://maintainer:***@127.0.0.1:")),
-                 qPrintable(json.out));
+        QVERIFY2(json.exitCode == text.exitCode, qPrintable(json.err));
         for (const Result& result : {text, json})
             QVERIFY2(!(result.out + result.err).contains(QLatin1String("r3t")),
                      qPrintable(result.out + result.err));
@@ -725,16 +729,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("platform");
-        QTest::addColumn<QString>("server"); // "list", "refused", "never answers"
-        QTest::newRow("real probe, tolerant") << QStringList{} << QString() << QString();
-        QTest::newRow("no OpenGL") << QStringList{} << QStringLiteral("minimal") << QString();
+        QTest::addColumn<QString>("server");    // "list", "refused", "never answers"
+        QTest::addColumn<QString>("situation"); // of the conclusion
+        QTest::newRow("real probe, tolerant") << QStringList{} << QString() << QString() << "software-no-gpu";
+        QTest::newRow("no OpenGL") << QStringList{} << QStringLiteral("minimal") << QString() << "no-context";
         QTest::newRow("strict, blocked")
             << QStringList{"--strategy", "strict", "--probe-renderer", "AMD Radeon HD 3000 Series"}
-            << QStringLiteral("offscreen") << QStringLiteral("list");
-        QTest::newRow("strict, refused") << QStringList{"--strategy", "strict", "--probe-version", "3"}
-                                         << QStringLiteral("offscreen") << QStringLiteral("refused");
+            << QStringLiteral("offscreen") << QStringLiteral("list") << "blocked";
+        QTest::newRow("strict, refused")
+            << QStringList{"--strategy", "strict", "--probe-version", "3"} << QStringLiteral("offscreen")
+            << QStringLiteral("refused") << "passed";
+        QTest::newRow("version 2") << QStringList{"--probe-version", "2"} << QStringLiteral("offscreen")
+                                   << QString() << "version";
         QTest::newRow("strict, real probe, no OpenGL")
-            << QStringList{"--strategy", "strict"} << QStringLiteral("minimal") << QStringLiteral("refused");
+            << QStringList{"--strategy", "strict"} << QStringLiteral("minimal") << QStringLiteral("refused")
+            << "no-context";
     }
 
     void reportFollowsTheSchema()
@@ -744,6 +753,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, platform);
         QFETCH(QString, server);
+        QFETCH(QString, situation);
         LocalHttpServer local(QByteArrayLiteral("GeForce 210\nRadeon HD 3000\n"));
         ToolRun run;
         run.arguments = arguments + QStringList{QStringLiteral("--json"), QStringLiteral("--settings"),
@@ -757,7 +767,10 @@ private Q_SLOTS:
                  qPrintable(result.err));
         QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
         const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
-        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 1);
+        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 2);
+        QCOMPARE(
+            json.value(QLatin1String("conclusion")).toObject().value(QLatin1String("situation")).toString(),
+            situation);
         if (server == QLatin1String("list"))
             QCOMPARE(
                 json.value(QLatin1String("blockList")).toObject().value(QLatin1String("matchedLine")).toInt(),
@@ -775,6 +788,12 @@ private Q_SLOTS:
         QVERIFY2(result.out.contains(QLatin1String("Environment       MESA_GL_VERSION_OVERRIDE=2.1")),
                  qPrintable(result.out));
         QVERIFY(result.out.contains(QLatin1String("GL version        2.1")));
+        QVERIFY2(result.out.contains(
+                     QLatin1String("Conclusion        The environment forces the OpenGL version or "
+                                   "driver (MESA_GL_VERSION_OVERRIDE=2.1), and it gets ")),
+                 qPrintable(result.out));
+        QVERIFY(result.out.contains(QLatin1String("Next step         Start the application without "
+                                                  "MESA_GL_VERSION_OVERRIDE.\n")));
         QVERIFY(result.out.contains(QLatin1String("Context           ")));
         QVERIFY(result.out.contains(QLatin1String("Qt                ")));
     }
@@ -928,6 +947,34 @@ private Q_SLOTS:
         const QImage image(png);
         QVERIFY(!image.isNull());
         QVERIFY(image.width() > 100 && image.height() > 30);
+    }
+
+    // --language puts the library's catalogue (and Qt's, for the buttons) on the dialog: the
+    // Japanese picture is not the English one, and a locale name finds its language.
+    void dialogScreenshotInLanguage()
+    {
+        QImage images[3];
+        const QStringList languages{QString(), QStringLiteral("ja"), QStringLiteral("ja_JP")};
+        for (int i = 0; i < 3; ++i) {
+            const QString png = m_dir.filePath(QStringLiteral("dialog-%1.png").arg(i));
+            QStringList arguments{QStringLiteral("dialog"),
+                                  QStringLiteral("--cause"),
+                                  QStringLiteral("problematic-driver"),
+                                  QStringLiteral("--strategy"),
+                                  QStringLiteral("strict"),
+                                  QStringLiteral("--mode"),
+                                  QStringLiteral("question"),
+                                  QStringLiteral("--screenshot"),
+                                  png};
+            if (!languages[i].isEmpty())
+                arguments << QStringLiteral("--language") << languages[i];
+            const Result result = runTool(arguments, QStringLiteral("offscreen"));
+            QCOMPARE(result.exitCode, 0);
+            images[i] = QImage(png);
+            QVERIFY(!images[i].isNull());
+        }
+        QVERIFY(images[1] != images[0]);
+        QCOMPARE(images[2], images[1]);
     }
 
 private:

@@ -320,6 +320,69 @@ private Q_SLOTS:
     }
 
     // The list tools need no display, not even a working one.
+    // Each action explains itself: its own usage, description and options, and nothing of the
+    // others; the overview points at them.
+    void eachActionHasItsOwnHelp_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("lint") << QStringList{"list", "lint", "--help"}
+                              << QStringList{"Usage: opengl-check list [options] lint file",
+                                             "reports each finding with its line",
+                                             "only if case were ignored",
+                                             "--json",
+                                             "--renderers <file>",
+                                             "1 a warning or an error found"}
+                              << QStringList{"diff", "match", "[renderer...]"};
+        QTest::newRow("match") << QStringList{"list", "match", "-h"}
+                               << QStringList{"Usage: opengl-check list [options] match file [renderer...]",
+                                              "contains it, with the same letter case",
+                                              "with the first entry that blocks it and its line",
+                                              "--renderers <file>", "1 a renderer blocked"}
+                               << QStringList{"--json", "lint", "diff"};
+        QTest::newRow("match, options first")
+            << QStringList{"list", "--renderers", "renderers.txt", "match", "--help"}
+            << QStringList{"Usage: opengl-check list [options] match file [renderer...]"}
+            << QStringList{"--json"};
+        QTest::newRow("diff") << QStringList{"list", "diff", "--help"}
+                              << QStringList{"Usage: opengl-check list [options] diff old new",
+                                             "each entry removed from OLD (-) and added in NEW (+)",
+                                             "whose verdict the change turns",
+                                             "OLD and NEW are each a regular file", "1 the lists differ"}
+                              << QStringList{"--json", "lint", "[renderer...]"};
+        QTest::newRow("overview") << QStringList{"list", "--help"}
+                                  << QStringList{"Usage: opengl-check list [options] lint|match|diff",
+                                                 "  lint FILE", "  match FILE RENDERER...", "  diff OLD NEW",
+                                                 "opengl-check list ACTION --help explains each."}
+                                  << QStringList{};
+    }
+
+    void eachActionHasItsOwnHelp()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        const Result result = runTool(arguments);
+        QCOMPARE(result.exitCode, 0);
+        for (const QString& text : present)
+            QVERIFY2(result.out.contains(text), qPrintable(text + QStringLiteral(" not in:\n") + result.out));
+        for (const QString& text : absent)
+            QVERIFY2(!result.out.contains(text), qPrintable(text + QStringLiteral(" in:\n") + result.out));
+    }
+
+    // An option of another action is a usage error, not silently ignored.
+    void optionsOfAnotherActionAreRefused()
+    {
+        const QString list = writeFile(QStringLiteral("options.txt"), "GeForce 210\n");
+        const Result result =
+            runTool({QStringLiteral("list"), QStringLiteral("diff"), list, list, QStringLiteral("--json")});
+        QCOMPARE(result.exitCode, 2);
+        QVERIFY2(result.err.contains(QLatin1String("Unknown option 'json'")), qPrintable(result.err));
+        QVERIFY2(result.err.contains(QLatin1String("Usage: opengl-check list [options] diff old new")),
+                 qPrintable(result.err));
+    }
+
     void noDisplayNeeded()
     {
         ToolRun run;

@@ -15,7 +15,6 @@
 #include <QMetaProperty>
 #include <QPushButton>
 #include <QTranslator>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace Norvane::App;
@@ -498,33 +497,6 @@ private Q_SLOTS:
         Fixture later;
         QCOMPARE(later.dialog->windowTitle(), QStringLiteral("Inkompatible OpenGL-Version"));
         QApplication::removeTranslator(&translator);
-    }
-
-    // The example catalogue that the README builds translates every source text the library has,
-    // in both contexts.
-    void exampleCatalogueCoversEveryText()
-    {
-        QTranslator translator;
-        QVERIFY(translator.load(QStringLiteral(TRANSLATIONS_DIR "/OpenglSwitcherAPI_de.qm")));
-        QFile sources(QStringLiteral(SOURCE_TRANSLATIONS));
-        QVERIFY(sources.open(QIODevice::ReadOnly));
-        QXmlStreamReader xml(&sources);
-        QString context;
-        int texts = 0;
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement)
-                continue;
-            if (xml.name() == QLatin1String("name")) {
-                context = xml.readElementText();
-            } else if (xml.name() == QLatin1String("source")) {
-                const QString source = xml.readElementText();
-                ++texts;
-                QVERIFY2(!translator.translate(qPrintable(context), source.toUtf8().constData()).isEmpty(),
-                         qPrintable(context + QStringLiteral(": ") + source));
-            }
-        }
-        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-        QCOMPARE(texts, 19);
     }
 
     void dialogSharesItsGenerator()

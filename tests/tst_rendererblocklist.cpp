@@ -9,10 +9,12 @@
 
 #include "BlockListDownload_p.h"
 #include "BlockListEntries_p.h"
-#include "BlockListObserver_p.h"
 #include "BlockListStep_p.h"
 
+#include <OpenglSwitcherAPI/BlockList.h>
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
+
+#include <boost/exception/get_error_info.hpp>
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -527,24 +529,124 @@ private Q_SLOTS:
             QVERIFY2(call.rfind("GetInt", 0) != 0 && call.rfind("SetInt", 0) != 0, call.c_str());
     }
 
-    // What the check hands on is the list it read and matched itself.
-    void checkHandsItsOutcomeOn()
+    // What the check reports is the list it read and matched itself, the same through the
+    // exception of a failed check and through the overload that fills an outcome in.
+    void checkReportsItsBlockListOutcome_data()
     {
-        m_server->setResponse(answer(200, "GeForce 210\nUHD Graphics\n"));
-        QList<detail::BlockListOutcome> seen;
-        const auto previous = diagnostics::setBlockListObserver(
-            [&seen](const detail::BlockListOutcome& outcome) { seen.append(outcome); });
+        QTest::addColumn<LocalHttpServer::Response>("response");
+        QTest::addColumn<QByteArray>("oldCache");     // "<none>": no cache file before the check
+        QTest::addColumn<QByteArray>("fallbackList"); // "<none>": no fallback file
+        QTest::addColumn<int>("verdict");             // OpenglCheckOutcome::DownloadVerdict
+        QTest::addColumn<int>("httpStatus");          // 0: none
+        QTest::addColumn<bool>("cacheUpdated");
+        QTest::addColumn<int>("source"); // OpenglCheckOutcome::ListSource
+        QTest::addColumn<int>("entryCount");
+        QTest::addColumn<QString>("matchedEntry"); // empty: the renderer is not blocked
+        QTest::addColumn<int>("matchedLine");
+
+        using Verdict = OpenglCheckOutcome::DownloadVerdict;
+        using List = OpenglCheckOutcome::ListSource;
+        const QByteArray none("<none>");
+        QTest::newRow("taken, blocked by line 2")
+            << answer(200, "GeForce 210\nUHD Graphics\n") << none << none << int(Verdict::Taken) << 200
+            << true << int(List::Cache) << 2 << QStringLiteral("UHD Graphics") << 2;
+        QTest::newRow("taken, not blocked")
+            << answer(200, "GeForce 210\n") << none << none << int(Verdict::Taken) << 200 << true
+            << int(List::Cache) << 1 << QString() << 0;
+        QTest::newRow("404, the old cache blocks")
+            << answer(404, "not here") << QByteArray("\nIntel(R) UHD\n") << none << int(Verdict::NotOk) << 404
+            << false << int(List::Cache) << 1 << QStringLiteral("Intel(R) UHD") << 2;
+        LocalHttpServer::Response coded = answer(200, deflate("GeForce 210\nUHD Graphics\n"));
+        coded.headers.append(qMakePair(QByteArray("Content-Encoding"), QByteArray("deflate")));
+        QTest::newRow("coded body, the fallback blocks")
+            << coded << none << QByteArray("GeForce\nRadeon\nMesa\n") << int(Verdict::Coded) << 200 << false
+            << int(List::Fallback) << 3 << QStringLiteral("Mesa") << 3;
+        QTest::newRow("no length, no list at all")
+            << answer(200, "UHD Graphics\n", Delivery::Chunked) << none << none << int(Verdict::NoLength)
+            << 200 << false << int(List::None) << 0 << QString() << 0;
+    }
+
+    void checkReportsItsBlockListOutcome()
+    {
+        QFETCH(LocalHttpServer::Response, response);
+        QFETCH(QByteArray, oldCache);
+        QFETCH(QByteArray, fallbackList);
+        QFETCH(int, verdict);
+        QFETCH(int, httpStatus);
+        QFETCH(bool, cacheUpdated);
+        QFETCH(int, source);
+        QFETCH(int, entryCount);
+        QFETCH(QString, matchedEntry);
+        QFETCH(int, matchedLine);
+
+        m_server->setResponse(response);
+        if (oldCache != "<none>") {
+            QDir().mkpath(QFileInfo(cachePath()).path());
+            writeFixture(cachePath(), oldCache);
+        }
+        if (fallbackList != "<none>")
+            writeFixture(QStringLiteral("DevicesList"), fallbackList);
+
         LogCapture log;
-        const bool blocked = isBlockedByCheck();
-        diagnostics::setBlockListObserver(previous);
-        QVERIFY(blocked);
-        QCOMPARE(seen.size(), 1);
-        QCOMPARE(seen.front().match.matchedEntry, 1);
-        QCOMPARE(seen.front().match.matchedText, QStringLiteral("UHD Graphics"));
-        QCOMPARE(seen.front().match.matchedLine, 2);
-        QCOMPARE(seen.front().source, Source::Cache);
-        QCOMPARE(seen.front().download.verdict, detail::AnswerVerdict::Taken);
-        QVERIFY(seen.front().cacheUpdated);
+        OpenglCheckOutcome filled;
+        std::optional<OpenglCheckOutcome> carried;
+        try {
+            QCOMPARE(InitializeOpengl(std::make_shared<FakeSettingsManager>(), nullptr, nullptr, nullptr,
+                                      Strict, filled),
+                     Success);
+        } catch (const std::logic_error& e) {
+            const OpenglCheckOutcome* info = boost::get_error_info<OpenglCheckOutcomeInfo>(e);
+            QVERIFY(info);
+            carried = *info;
+        }
+        const bool blocked = !matchedEntry.isEmpty();
+        QCOMPARE(carried.has_value(), blocked);
+        QCOMPARE(log.entries.size(), size_t(blocked ? 1 : 0));
+
+        QList<OpenglCheckOutcome> outcomes{filled};
+        if (carried)
+            outcomes.append(*carried);
+        for (const OpenglCheckOutcome& outcome : outcomes) {
+            QVERIFY(outcome.blockListConsulted());
+            QCOMPARE(outcome.passed(), !blocked);
+            QCOMPARE(outcome.causeOfFailure(),
+                     blocked ? std::optional<CauseOfFailure>(ProblematicDriver) : std::nullopt);
+            QCOMPARE(outcome.renderer(),
+                     std::optional<std::string>("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+            QCOMPARE(int(outcome.downloadVerdict()), verdict);
+            QCOMPARE(outcome.httpStatus(), httpStatus ? std::optional<int>(httpStatus) : std::nullopt);
+            QCOMPARE(outcome.cacheUpdated(), cacheUpdated);
+            if (cacheUpdated) // the whole body arrived and is the cache's
+                QCOMPARE(outcome.downloadBytesReceived(), std::int64_t(readAll(cachePath()).size()));
+            QCOMPARE(int(outcome.listSource()), source);
+            const QString path = source == int(OpenglCheckOutcome::ListSource::Cache) ? cachePath()
+                                 : source == int(OpenglCheckOutcome::ListSource::Fallback)
+                                     ? QStringLiteral("DevicesList")
+                                     : QString();
+            QCOMPARE(outcome.listPath(), path);
+            QCOMPARE(outcome.listEntryCount(), entryCount);
+            QCOMPARE(outcome.rendererBlocked(), blocked);
+            QCOMPARE(outcome.matchedEntry(), blocked ? std::optional<QString>(matchedEntry) : std::nullopt);
+            QCOMPARE(outcome.matchedLine(), blocked ? std::optional<int>(matchedLine) : std::nullopt);
+        }
+    }
+
+    // A connection that fails names the network's error and keeps what was there before.
+    void refusedDownloadIsNamed()
+    {
+        useServer(LocalHttpServer::refusedUrl());
+        OpenglCheckOutcome outcome;
+        QCOMPARE(InitializeOpengl(std::make_shared<FakeSettingsManager>(), nullptr, nullptr, nullptr, Strict,
+                                  outcome),
+                 Success);
+        QCOMPARE(outcome.downloadVerdict(), OpenglCheckOutcome::DownloadVerdict::NetworkError);
+        QCOMPARE(outcome.downloadVerdictText(), std::string("network error"));
+        QVERIFY2(outcome.downloadError().contains(QStringLiteral("refused")),
+                 qPrintable(outcome.downloadError()));
+        QCOMPARE(outcome.httpStatus(), std::nullopt);
+        QCOMPARE(outcome.downloadBytesReceived(), std::int64_t(0));
+        QCOMPARE(outcome.listSource(), OpenglCheckOutcome::ListSource::None);
+        QVERIFY(!outcome.cacheUpdated());
     }
 
     void failedProbeStillRefreshesTheCache()
@@ -597,6 +699,19 @@ private Q_SLOTS:
         qunsetenv("NORVANE_DOWNLOAD_SERVER");
         QCOMPARE(detail::devicesListUrl(),
                  QUrl(QStringLiteral("http://download.norvane.com/dl/support/DevicesList")));
+    }
+
+    // What the public face names for reports: the same server, URL and cache as the check's, with
+    // a password of the server's URL left out.
+    void publicLocationsHideThePassword()
+    {
+        useServer(QUrl(QStringLiteral("http://staging:s3cret@127.0.0.1:8123/")));
+        QCOMPARE(Norvane::BlockList::downloadServer(), QStringLiteral("http://staging@127.0.0.1:8123"));
+        QCOMPARE(Norvane::BlockList::downloadUrl(),
+                 QStringLiteral("http://staging@127.0.0.1:8123/dl/support/DevicesList"));
+        QCOMPARE(detail::devicesListUrl().password(), QStringLiteral("s3cret")); // the request keeps it
+        QCOMPARE(Norvane::BlockList::cacheFilePath(), cachePath());
+        QVERIFY(!QFileInfo::exists(QFileInfo(cachePath()).path())); // named, nothing created
     }
 
 private:

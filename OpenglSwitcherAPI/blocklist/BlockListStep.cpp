@@ -1,8 +1,8 @@
 #include "BlockListStep_p.h"
 
-#include "BlockListEntries_p.h"
 #include "BlockListCache_p.h"
 #include "BlockListDownload_p.h"
+#include "BlockListEntries_p.h"
 #include "BlockListFile_p.h"
 
 #include <host/OglManager.h>
@@ -38,6 +38,7 @@ BlockListOutcome runBlockListStep()
     const std::string renderer = Ogl::OglManager::GetInstance().GetRenderer();
     outcome.match =
         scanDevicesList(contents, QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size())));
+    outcome.renderer = renderer;
     outcome.download = std::move(download);
     outcome.cacheUpdated = cacheUpdated;
     return outcome;

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace Norvane::App::detail {
 
 // What one run of the block-list step did, for the check and for opengl-check's report.
@@ -27,6 +29,7 @@ struct BlockListOutcome
     Source source = Source::None; // the file the entries were read from
     QString path;                 // that file's path (the fallback's is relative)
     DevicesListMatch match;       // how many entries it gave, and the first that blocks the renderer
+    std::string renderer;         // the probe's renderer string, as matched
 
     bool blocked() const { return match.blocked(); }
 };

@@ -1,6 +1,6 @@
-// The start-up of an application that uses OpenglSwitcherAPI: set glog up, load the dialog's
-// catalogue for the user's language, run the check with the host layer's default services, and
-// explain a failure with the library's error dialog.
+// The start-up of an application that uses OpenglSwitcherAPI: set glog up, install the dialog's
+// catalogue for the user's language (the library carries them), run the check with the host
+// layer's default services, and explain a failure with the library's error dialog.
 //
 //   host-app [--autoclose] [--lang LANG]
 //     --autoclose   closes the dialog as soon as it shows and prints what it said (smoke tests)
@@ -9,6 +9,7 @@
 #include <OpenglSwitcherAPI/OpenglErrorDialog.h>
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 #include <OpenglSwitcherAPI/OpenglSwitcherAPIVersion.h>
+#include <OpenglSwitcherAPI/OpenglTranslations.h>
 
 #include <host/FileCustomizationManager.h>
 #include <host/IniSettingsManager.h>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 
 #include <iostream>
 #include <stdexcept>
@@ -38,14 +38,13 @@ int main(int argc, char** argv)
     FLAGS_logtostderr = true;
     std::cout << "built with OpenglSwitcherAPI " << OPENGLSWITCHERAPI_VERSION_STRING << '\n';
 
-    // The catalogue goes in before any dialog is built.
+    // The dialog's texts, and Qt's own for its OK and Cancel buttons, in the user's language:
+    // before any dialog is built, since the check may show its notice.
     const QStringList arguments = app.arguments();
     const int lang = arguments.indexOf(QStringLiteral("--lang"));
     const QLocale locale = lang >= 0 ? QLocale(arguments.value(lang + 1)) : QLocale::system();
-    QTranslator dialogTexts;
-    if (dialogTexts.load(locale, QStringLiteral("OpenglSwitcherAPI"), QStringLiteral("_"),
-                         QApplication::applicationDirPath()))
-        QApplication::installTranslator(&dialogTexts);
+    if (!Norvane::App::InstallOpenglTranslations(locale, Norvane::App::WithQtBaseTexts))
+        std::cout << "no catalogue for " << locale.name().toStdString() << ": the dialog speaks English\n";
 
     using namespace Norvane::App;
     auto settings = std::make_shared<IniSettingsManager>(IniSettingsManager::defaultFilePath());

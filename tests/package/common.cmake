@@ -16,12 +16,14 @@ macro(package_names qt_major)
         set(suffix "")
         set(include_root include)
     endif()
+    string(TOLOWER "share/openglswitcherapi${suffix}/translations" translations_root)
 endmacro()
 
 function(check_installed prefix libdir qt_major)
     package_names(${qt_major})
     foreach(installed
             ${include_root}/OpenglSwitcherAPI/OpenglInitializer.h
+            ${include_root}/OpenglSwitcherAPI/OpenglCheckOutcome.h
             ${include_root}/OpenglSwitcherAPI/openglswitcherapi_export.h
             ${include_root}/OpenglSwitcherAPI/OpenglSwitcherAPIVersion.h
             ${include_root}/OpenglSwitcherAPI/BlockList.h
@@ -31,14 +33,23 @@ function(check_installed prefix libdir qt_major)
             ${libdir}/cmake/OpenglSwitcherAPI${suffix}/OpenglSwitcherAPITranslations.cmake
             ${libdir}/pkgconfig/OpenglSwitcherAPI${suffix}.pc
             ${libdir}/pkgconfig/NorvaneHost${suffix}.pc
-            share/OpenglSwitcherAPI${suffix}/translations/OpenglSwitcherAPI.ts)
+            ${include_root}/OpenglSwitcherAPI/OpenglTranslations.h
+            ${translations_root}/OpenglSwitcherAPI.ts)
         if(NOT EXISTS ${prefix}/${installed})
             message(FATAL_ERROR "not installed: ${installed}")
         endif()
     endforeach()
+    # Every shipped language, compiled and as its source.
+    foreach(language de es fr it ja pl pt_BR ru zh_CN)
+        foreach(kind qm ts)
+            if(NOT EXISTS ${prefix}/${translations_root}/OpenglSwitcherAPI_${language}.${kind})
+                message(FATAL_ERROR "not installed: ${translations_root}/OpenglSwitcherAPI_${language}.${kind}")
+            endif()
+        endforeach()
+    endforeach()
     # Internal headers stay out of the package.
     file(GLOB_RECURSE internal ${prefix}/include/*DevicesList* ${prefix}/include/*OneShotNotice*
-         ${prefix}/include/*BlockListObserver* ${prefix}/include/*_p.h)
+         ${prefix}/include/*_p.h)
     if(internal)
         message(FATAL_ERROR "internal headers installed: ${internal}")
     endif()
@@ -49,7 +60,7 @@ function(check_installed prefix libdir qt_major)
 endfunction()
 
 # Builds examples/host-app against the package in the prefix and runs it on a platform without
-# OpenGL, in English and in German.
+# OpenGL, in English, German and Japanese (the catalogues the library carries).
 function(build_and_run_host_app prefix build_dir qt_major library_path)
     file(REMOVE_RECURSE ${build_dir})
     run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/host-app -B ${build_dir} -G Ninja
@@ -59,12 +70,14 @@ function(build_and_run_host_app prefix build_dir qt_major library_path)
         set(ENV{LD_LIBRARY_PATH} ${library_path})
     endif()
     set(ENV{QT_QPA_PLATFORM} minimal)
-    foreach(language en de)
+    foreach(language en de ja)
         execute_process(COMMAND ${build_dir}/host-app --autoclose --lang ${language}
             RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
         message(STATUS "host-app (Qt ${qt_major}, ${language}) said:\n${out}${err}")
         if(language STREQUAL de)
             set(said "dialog said: Veraltete oder inkompatible OpenGL-Version erkannt.")
+        elseif(language STREQUAL ja)
+            set(said "dialog said: 古いまたは互換性のない OpenGL バージョンが検出されました。")
         else()
             set(said "dialog said: Obsolete or incompatible OpenGL version detected.")
         endif()

@@ -16,10 +16,13 @@ if(NOT runtime OR NOT development)
 endif()
 execute_process(COMMAND dpkg-deb --contents ${runtime} OUTPUT_VARIABLE runtime_files)
 execute_process(COMMAND dpkg-deb --contents ${development} OUTPUT_VARIABLE development_files)
-if(runtime_files MATCHES "\\.h\n" OR runtime_files MATCHES "\\.so\n" OR NOT runtime_files MATCHES "\\.so\\.1\\.0\\.0")
+# The compiled catalogues belong to the runtime package, their sources to the -dev package.
+if(runtime_files MATCHES "\\.h\n" OR runtime_files MATCHES "\\.so\n" OR NOT runtime_files MATCHES "\\.so\\.1\\.0\\.0"
+        OR NOT runtime_files MATCHES "/translations/OpenglSwitcherAPI_ja\\.qm\n" OR runtime_files MATCHES "\\.ts\n")
     message(FATAL_ERROR "the runtime package holds:\n${runtime_files}")
 endif()
-if(development_files MATCHES "\\.so\\.1\\.0\\.0\n" OR NOT development_files MATCHES "OpenglInitializer\\.h")
+if(development_files MATCHES "\\.so\\.1\\.0\\.0\n" OR NOT development_files MATCHES "OpenglInitializer\\.h"
+        OR development_files MATCHES "\\.qm\n" OR NOT development_files MATCHES "/translations/OpenglSwitcherAPI_ja\\.ts\n")
     message(FATAL_ERROR "the -dev package holds:\n${development_files}")
 endif()
 execute_process(COMMAND dpkg-deb --field ${development} Depends OUTPUT_VARIABLE depends)

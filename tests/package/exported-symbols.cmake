@@ -5,6 +5,13 @@ if(NOT result EQUAL 0)
 endif()
 foreach(wanted
         "Norvane::App::InitializeOpengl("
+        "Norvane::App::InstallOpenglTranslations("
+        "Norvane::App::OpenglSupportedLanguages()"
+        "Norvane::App::InitializationStrategy, Norvane::App::OpenglCheckOutcome&)"
+        "Norvane::App::OpenglCheckOutcome::OpenglCheckOutcome()"
+        "Norvane::App::OpenglCheckOutcome::causeOfFailure() const"
+        "Norvane::App::OpenglCheckOutcome::matchedLine() const"
+        "Norvane::App::to_string[abi:cxx11](Norvane::App::OpenglCheckOutcome const&)"
         "OpenglErrorDialog::OpenglErrorDialog("
         "OpenglErrorDialog::setMode("
         "OpenglErrorDialog::staticMetaObject"
@@ -18,6 +25,9 @@ foreach(wanted
         "Norvane::BlockList::entryBlocks("
         "Norvane::BlockList::describeFileError("
         "Norvane::BlockList::checkedListMaxBytes()"
+        "Norvane::BlockList::downloadServer()"
+        "Norvane::BlockList::downloadUrl()"
+        "Norvane::BlockList::cacheFilePath()"
         "Norvane::BlockList::EntryAutomaton::EntryAutomaton("
         "Norvane::BlockList::EntryAutomaton::firstIn("
         "Norvane::BlockList::EntryAutomaton::firstContainedIn("
@@ -27,19 +37,13 @@ foreach(wanted
         message(FATAL_ERROR "not exported: ${wanted}")
     endif()
 endforeach()
-# Names only, without their parameter lists: the diagnostic seam that opengl-check uses takes
-# internal types as its arguments.
+# Names only, without their parameter lists. opengl-check learns what the check found through the
+# public outcome only: no diagnostic seam is exported beside it.
 string(REGEX REPLACE "\\([^\n]*" "" names "${symbols}")
-foreach(seam setBlockListObserver blockListUrl blockListServerBase blockListCacheFile answerVerdictText)
-    string(FIND "${names}" "Norvane::App::diagnostics::${seam}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "not exported: ${seam}, of the diagnostic seam of opengl-check")
-    endif()
-endforeach()
 foreach(unwanted FillDevicesList readDevicesList downloadDevicesList runBlockListStep scanDevicesList
         judgeDevicesListAnswer storeDevicesList "EntryAutomaton::Nodes"
-        notifyBlockListObserver "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI"
-        "App::detail::")
+        "App::diagnostics::" "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI" "shippedCatalogue"
+        "App::detail::" "OpenglCheckOutcomeAccess" "OpenglCheckOutcomeData")
     string(FIND "${names}" "${unwanted}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "internal symbol exported: ${unwanted}")

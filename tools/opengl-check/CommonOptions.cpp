@@ -2,9 +2,12 @@
 
 #include "CommandLine.h"
 
+#include <OpenglSwitcherAPI/OpenglTranslations.h>
+
 #include <host/IniSettingsManager.h>
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTranslator>
 
 CommonOptions::CommonOptions()
@@ -27,6 +30,13 @@ Norvane::App::InitializationStrategy CommonOptions::parseStrategy(const QCommand
 
 void CommonOptions::installTranslations(const QCommandLineParser& parser) const
 {
+    if (parser.isSet(language)) {
+        const QString name = parser.value(language);
+        if (!Norvane::App::InstallOpenglTranslations(QLocale(name), Norvane::App::WithQtBaseTexts))
+            failUsage(parser,
+                      QStringLiteral("no catalogue for the language '%1'; the library ships %2")
+                          .arg(name, Norvane::App::OpenglSupportedLanguages().join(QStringLiteral(", "))));
+    }
     if (!parser.isSet(translations))
         return;
     auto* translator = new QTranslator(QCoreApplication::instance());

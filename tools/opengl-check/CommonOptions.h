@@ -19,6 +19,12 @@ struct CommonOptions
         QStringLiteral("A Qt translation catalogue (.qm) to install before any text is "
                        "built, to see the dialog in a translator's language."),
         QStringLiteral("file.qm")};
+    QCommandLineOption language{
+        QStringLiteral("language"),
+        QStringLiteral("Show the dialog in a language the library ships a catalogue of (de, es, fr, it, ja, "
+                       "pl, pt_BR, ru, zh_CN, or a locale such as de_AT), with Qt's own texts for its "
+                       "buttons. --translations goes on top of it."),
+        QStringLiteral("language")};
     QCommandLineOption screenshot{
         QStringLiteral("screenshot"),
         QStringLiteral("Render the first dialog that appears into this PNG file and close "
@@ -29,6 +35,7 @@ struct CommonOptions
     CommonOptions();
 
     Norvane::App::InitializationStrategy parseStrategy(const QCommandLineParser& parser) const;
-    // Installs the catalogue named by --translations, if any; a file that does not load is a usage error.
+    // Installs the library's catalogue for --language and the one named by --translations, if
+    // given; a language without a catalogue, or a file that does not load, is a usage error.
     void installTranslations(const QCommandLineParser& parser) const;
 };

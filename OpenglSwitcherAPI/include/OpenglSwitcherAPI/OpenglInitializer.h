@@ -1,5 +1,6 @@
 #pragma once
 
+#include <OpenglSwitcherAPI/OpenglCheckOutcome.h>
 #include <OpenglSwitcherAPI/OpenglTypes.h>
 #include <OpenglSwitcherAPI/openglswitcherapi_export.h>
 
@@ -23,16 +24,33 @@ namespace Norvane::App {
 //
 // On success it stores "openglFailureCount" = 0 (1 when the software implementation is in use)
 // and returns Success. On failure it logs one ERROR line through glog,
-//   Failed to initialize OpenGL. Reason='<reason>'. Failure count=<stored counter>
-// leaves the counter as it was and throws boost::wrapexcept<std::logic_error> whose what() is
-// "OpenGL initialization failed", a newline and the call stack. Exceptions of the host services
-// (other than the probe's version query) pass through unchanged.
+//   Failed to initialize OpenGL. Reason='<reason>'. Failure count=<counter>
+// where the counter is the value the check prepared (the stored one after a failed probe, 0 or 1
+// after a passed one), leaves the stored counter as it was and throws
+// boost::wrapexcept<std::logic_error> whose what() is "OpenGL initialization failed", a newline
+// and the call stack. It carries what the check found as OpenglCheckOutcomeInfo, from which the
+// host picks the dialog's cause. Exceptions of the host services (other than the probe's version
+// query) pass through unchanged.
 //
-// The settings store must not be null; customization and links are used only by the notice.
-// parent may be null.
+// Misuse is thrown before the check writes or logs anything:
+// - a null settings store throws std::invalid_argument naming the argument, before any host call;
+// - a null customization service or links manager while the settings store holds the notice
+//   request ("showSwitchDescription") throws std::invalid_argument naming the argument, and the
+//   request stays stored for the next start; otherwise both may be null;
+// - a call off the GUI thread (or without a QApplication) throws std::logic_error saying that the
+//   check must run on the GUI thread.
+// These exceptions carry no OpenglCheckOutcomeInfo. parent may be null.
 OPENGLSWITCHERAPI_EXPORT OpenglStatus InitializeOpengl(
     const std::shared_ptr<ISettingsManager>& settings,
     const std::shared_ptr<ICustomizationManager>& customization, const std::shared_ptr<ILinksManager>& links,
     QWidget* parent, InitializationStrategy strategy);
+
+/// The same check, which also fills in what it found: on a pass before it returns, on a failure
+/// before it throws (the exception carries the same outcome). When the check itself does not
+/// finish (misuse, a host service's exception), @p outcome is left as it was.
+OPENGLSWITCHERAPI_EXPORT OpenglStatus InitializeOpengl(
+    const std::shared_ptr<ISettingsManager>& settings,
+    const std::shared_ptr<ICustomizationManager>& customization, const std::shared_ptr<ILinksManager>& links,
+    QWidget* parent, InitializationStrategy strategy, OpenglCheckOutcome& outcome);
 
 } // namespace Norvane::App

@@ -8,8 +8,9 @@
 #include "Printable.h"
 #include "ReadOnlyCopies.h"
 
-#include "BlockListObserver_p.h"
 #include "SettingsKeys_p.h"
+
+#include <OpenglSwitcherAPI/BlockList.h>
 
 #include <host/FixedOglInfoSource.h>
 #include <host/IniSettingsManager.h>
@@ -40,8 +41,13 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         QStringLiteral(
             "Runs the OpenGL start-up check of Norvane applications on this machine, with the default "
             "host services and the real OpenGL probe, and reports what explains its outcome: Qt and the "
-            "system, the OpenGL environment variables, the context the probe got, the block list and its "
-            "download, the failure counter before and after, and the outcome. Without a display, a dialog "
+            "system, the OpenGL environment variables, the machine's GPUs, a remote display or a sandbox, "
+            "the "
+            "context the probe got and its device, the block list and its download, the failure counter "
+            "before "
+            "and after, the outcome, and a conclusion with the next step to try. The GPUs are read from "
+            "/sys, or "
+            "from the directory OPENGL_CHECK_SYSFS_ROOT names. Without a display, a dialog "
             "that the check shows is closed at once (or rendered with --screenshot).\n\n") +
         exitStatusHelp(QStringLiteral("the check failed")));
     parser.addPositionalArgument(QStringLiteral("command"),
@@ -76,7 +82,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                                            QStringLiteral("The renderer string of the fixed probe answer."),
                                            QStringLiteral("text"));
     parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json,
-                       common.screenshot, common.translations, probeVersion, probeRenderer});
+                       common.screenshot, common.language, common.translations, probeVersion, probeRenderer});
     parseCommand(parser, arguments);
     if (!parser.positionalArguments().isEmpty())
         failUsage(parser,
@@ -100,11 +106,11 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                                : Norvane::App::IniSettingsManager::defaultFilePath();
     std::unique_ptr<ReadOnlyCopies> copies;
     if (parser.isSet(readOnly)) {
-        const QString originalCache = Norvane::App::diagnostics::blockListCacheFile();
+        const QString originalCache = Norvane::BlockList::cacheFilePath();
         copies = std::make_unique<ReadOnlyCopies>(options.settingsFile);
         qputenv("XDG_DATA_HOME", QFile::encodeName(copies->dataDirectory()));
         options.readOnlyCacheNotCopied =
-            copies->copyCache(originalCache, Norvane::App::diagnostics::blockListCacheFile());
+            copies->copyCache(originalCache, Norvane::BlockList::cacheFilePath());
         options.settingsFile = copies->settingsCopy();
         options.readOnlyCopiesIn = copies->directory();
     }

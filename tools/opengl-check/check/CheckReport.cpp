@@ -4,6 +4,9 @@
 #include "CheckRun.h"
 #include "Printable.h"
 
+#include "GpuReport.h"
+#include "RunConclusion.h"
+
 #include <QJsonArray>
 #include <QTextStream>
 
@@ -100,6 +103,9 @@ QString formatReport(const CheckRun& run)
     row("Qt platform", system.qtPlatform);
     for (const auto& variable : system.openglEnvironment)
         row("Environment", variable.first + QLatin1Char('=') + variable.second);
+    rowOfLines("GPUs", gpusText(run.gpus, run.sysfsRoot)); // one line for each GPU
+    row("Remote session", remoteSessionText(run.session));
+    row("Sandbox", sandboxText(run.session));
     if (run.probe) {
         const Norvane::Ogl::OglInfo& probe = *run.probe;
         row("GL version", QStringLiteral("%1 (major %2, minor %3)")
@@ -118,6 +124,8 @@ QString formatReport(const CheckRun& run)
             row("Context", QStringLiteral("%1 profile, %2 attempt, GLSL %3, %4 extensions")
                                .arg(utf8(probe.profile), utf8(probe.attempt), utf8(probe.glslVersion))
                                .arg(probe.extensionCount));
+        row("Context device", contextDeviceText(*contextDeviceOf(run), run.gpus));
+        row("Direct rendering", directRenderingText(probe.directRendering));
     } else {
         rowOfLines("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
     }
@@ -130,10 +138,9 @@ QString formatReport(const CheckRun& run)
         row("Read-only cache", run.options.readOnlyCacheNotCopied);
     if (run.blockList) {
         const BlockListReport& list = *run.blockList;
-        row("Block list URL",
-            list.url.isEmpty()
-                ? QStringLiteral("(none: the server %1 gives no valid URL)").arg(run.serverBase)
-                : list.url);
+        row("Block list URL", list.url.isEmpty()
+                                  ? QStringLiteral("(none: the download server's address is not a valid URL)")
+                                  : list.url);
         row("Download", downloadText(list));
         row("Cache", list.cacheAgeSeconds
                          ? QStringLiteral("%1, %2").arg(list.cachePath, ageText(*list.cacheAgeSeconds))
@@ -167,6 +174,9 @@ QString formatReport(const CheckRun& run)
         rowOfLines("Log line", utf8(run.logLine));
         row("Exception", firstLine(run.exception));
     }
+    const Conclusion conclusion = conclude(conclusionFacts(run));
+    row("Conclusion", conclusion.sentence);
+    row("Next step", conclusion.nextStep);
     return text;
 }
 
@@ -251,6 +261,15 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("readOnlyCopies"), orNull(run.options.readOnlyCopiesIn)},
         {QStringLiteral("readOnlyCacheNotCopied"), orNull(run.options.readOnlyCacheNotCopied)},
         {QStringLiteral("probe"), probe},
+        {QStringLiteral("gpus"), gpusJson(run.gpus)},
+        {QStringLiteral("contextDevice"), contextDeviceJson(contextDeviceOf(run), run.gpus)},
+        {QStringLiteral("directRendering"),
+         info && info->directRendering ? QJsonValue(*info->directRendering) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("remoteSession"), !run.session.remoteSession.isEmpty()},
+        {QStringLiteral("remoteSessionKind"), orNull(run.session.remoteSession)},
+        {QStringLiteral("sandbox"), orNull(run.session.sandbox)},
+        {QStringLiteral("sandboxApp"), orNull(run.session.sandboxApp)},
+        {QStringLiteral("conclusion"), conclusionJson(conclude(conclusionFacts(run)))},
         {QStringLiteral("blockList"), blockList},
         {QStringLiteral("failureCount"),
          QJsonObject{{QStringLiteral("before"), orNull(run.failureCountBefore)},

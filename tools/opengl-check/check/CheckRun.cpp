@@ -3,9 +3,9 @@
 #include "GlogCapture.h"
 #include "PasswordMasking.h"
 
-#include "BlockListObserver_p.h"
 #include "SettingsKeys_p.h"
 
+#include <OpenglSwitcherAPI/BlockList.h>
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <host/FileCustomizationManager.h>
@@ -31,56 +31,39 @@ std::optional<int> storedFailureCount(const App::ISettingsManager& settings)
     return settings.GetInt(failureCountKey, 0);
 }
 
-QString sourceName(App::detail::BlockListOutcome::Source source)
+QString sourceName(App::OpenglCheckOutcome::ListSource source)
 {
     switch (source) {
-    case App::detail::BlockListOutcome::Source::Cache:
+    case App::OpenglCheckOutcome::ListSource::Cache:
         return QStringLiteral("cache");
-    case App::detail::BlockListOutcome::Source::Fallback:
+    case App::OpenglCheckOutcome::ListSource::Fallback:
         return QStringLiteral("fallback");
-    case App::detail::BlockListOutcome::Source::None:
+    case App::OpenglCheckOutcome::ListSource::None:
         break;
     }
     return QStringLiteral("none");
 }
 
-// The block list as the check itself read and matched it.
-BlockListReport reportOf(const App::detail::BlockListOutcome& outcome)
+// The block list as the check itself read and matched it, from the outcome the check reports.
+BlockListReport reportOf(const App::OpenglCheckOutcome& outcome)
 {
     BlockListReport report;
-    report.url = maskPasswords(App::diagnostics::blockListUrl());
-    report.source = sourceName(outcome.source);
-    report.path = outcome.path;
-    report.entryCount = outcome.match.entryCount;
-    if (outcome.blocked()) {
-        report.matchedEntry = outcome.match.matchedText;
-        report.matchedLine = outcome.match.matchedLine;
-    }
-    report.cacheUpdated = outcome.cacheUpdated;
-    const App::detail::DevicesListDownload& download = outcome.download;
-    report.download = App::diagnostics::answerVerdictText(download.verdict);
-    if (download.status != 0)
-        report.httpStatus = download.status;
-    report.httpReason = download.reasonPhrase;
-    report.bytesReceived = download.bytesReceived;
-    report.networkError = maskPasswords(download.errorString);
+    // The library leaves the server's password out of its locations; Qt's error text may
+    // still quote the URL whole.
+    report.url = maskPasswords(BlockList::downloadUrl());
+    report.source = sourceName(outcome.listSource());
+    report.path = outcome.listPath();
+    report.entryCount = outcome.listEntryCount();
+    report.matchedEntry = outcome.matchedEntry();
+    report.matchedLine = outcome.matchedLine();
+    report.cacheUpdated = outcome.cacheUpdated();
+    report.download = QString::fromStdString(outcome.downloadVerdictText());
+    report.httpStatus = outcome.httpStatus();
+    report.httpReason = outcome.httpReasonPhrase();
+    report.bytesReceived = outcome.downloadBytesReceived();
+    report.networkError = maskPasswords(outcome.downloadError());
     return report;
 }
-
-// Hands the check's block-list outcome to the report while it lives.
-class ScopedBlockListObserver
-{
-public:
-    explicit ScopedBlockListObserver(App::diagnostics::BlockListObserver observer)
-        : m_previous(App::diagnostics::setBlockListObserver(std::move(observer)))
-    {}
-    ~ScopedBlockListObserver() { App::diagnostics::setBlockListObserver(std::move(m_previous)); }
-    ScopedBlockListObserver(const ScopedBlockListObserver&) = delete;
-    ScopedBlockListObserver& operator=(const ScopedBlockListObserver&) = delete;
-
-private:
-    App::diagnostics::BlockListObserver m_previous;
-};
 
 bool nameSuggestsSoftware(const std::string& renderer)
 {
@@ -112,7 +95,10 @@ CheckRun runCheck(const CheckOptions& options)
     run.options = options;
     run.time = QDateTime::currentDateTimeUtc();
     run.system = collectSystemFacts();
-    run.serverBase = maskPasswords(App::diagnostics::blockListServerBase());
+    run.sysfsRoot = sysfsRoot();
+    run.gpus = readGpus(run.sysfsRoot);
+    run.session = collectSessionFacts();
+    run.serverBase = maskPasswords(BlockList::downloadServer());
 
     auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
     run.settingsFile = settings->filePath();
@@ -132,23 +118,28 @@ CheckRun runCheck(const CheckOptions& options)
 
     run.failureCountBefore = storedFailureCount(*settings);
     {
-        const auto report = [&run](const App::detail::BlockListOutcome& outcome) {
-            run.blockList = reportOf(outcome);
-        };
-        const ScopedBlockListObserver observer(report);
         GlogCapture log;
+        App::OpenglCheckOutcome outcome;
         try {
-            App::InitializeOpengl(settings, customization, links, nullptr, options.strategy);
+            App::InitializeOpengl(settings, customization, links, nullptr, options.strategy, outcome);
         } catch (const std::logic_error& e) {
+            // The check fills the outcome in before it throws its own failure; any other
+            // logic_error (a misuse) leaves it empty.
             run.passed = false;
-            run.exception = e.what();
-            const auto messages = log.messages();
-            if (!messages.empty())
-                run.logLine = messages.back();
+            if (!outcome.isNull()) {
+                run.exception = e.what();
+                const auto messages = log.messages();
+                if (!messages.empty())
+                    run.logLine = messages.back();
+            } else {
+                run.error = e.what();
+            }
         } catch (const std::exception& e) {
             run.passed = false;
             run.error = e.what();
         }
+        if (outcome.blockListConsulted())
+            run.blockList = reportOf(outcome);
     }
     run.failureCountAfter = storedFailureCount(*settings);
     // A notice request that this run stored and no notice took (the probe failed) goes again:
@@ -158,7 +149,7 @@ CheckRun runCheck(const CheckOptions& options)
         run.noticeRequestWithdrawn = true;
     }
     if (run.blockList) {
-        run.blockList->cachePath = App::diagnostics::blockListCacheFile();
+        run.blockList->cachePath = BlockList::cacheFilePath();
         const QFileInfo cache(run.blockList->cachePath);
         if (cache.isFile())
             run.blockList->cacheAgeSeconds =

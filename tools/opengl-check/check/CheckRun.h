@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GpuFacts.h"
+#include "SessionFacts.h"
 #include "SystemFacts.h"
 
 #include <OpenglSwitcherAPI/OpenglTypes.h>
@@ -48,6 +50,9 @@ struct CheckRun
     CheckOptions options;
     QDateTime time; // when the check ran, UTC
     SystemFacts system;
+    QString sysfsRoot;
+    QList<GpuDevice> gpus; // the machine's GPUs, from sysfs
+    SessionFacts session;  // remote display, sandbox
     QString settingsFile;
     QString serverBase;
 
@@ -85,4 +90,4 @@ QString formatReport(const CheckRun& run);
 QJsonObject toJson(const CheckRun& run);
 
 // The version of the JSON report's schema (docs/opengl-check-report.schema.json).
-constexpr int reportSchemaVersion = 1;
+constexpr int reportSchemaVersion = 2;

@@ -83,8 +83,8 @@ int runDialogCommand(const QStringList& arguments)
     const QCommandLineOption linkStyle(QStringLiteral("link-style"),
                                        QStringLiteral("CSS for the style attribute of the dialog's links."),
                                        QStringLiteral("css"));
-    parser.addOptions(
-        {cause, common.strategy, mode, linkStyle, common.translations, common.screenshot, common.settings});
+    parser.addOptions({cause, common.strategy, mode, linkStyle, common.language, common.translations,
+                       common.screenshot, common.settings});
     parseCommand(parser, arguments);
     if (!parser.isSet(cause))
         failUsage(parser, QStringLiteral("--cause is required"));

@@ -1,6 +1,7 @@
 #include "BlockListLint.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "ListCommandLine.h"
 #include "ListEntries.h"
 #include "Printable.h"
 
@@ -194,39 +195,10 @@ int diff(const QString& oldPath, const QString& newPath, const QStringList& rend
 int runListCommand(const QStringList& arguments)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral(
-            "Tools for the maintainers of the renderer block list, reading files the way the check "
-            "does.\n\n"
-            "  lint FILE                 reports, each as an error, a warning or a note: blank lines, stray "
-            "blanks and CRs, NUL bytes, invalid UTF-8, control, invisible and non-breaking characters, "
-            "duplicates, entries made redundant by a shorter one, entries shorter than 3 characters, an "
-            "empty list and a file larger than the check reads; with --renderers, entries that would "
-            "block a renderer only if case were ignored. Exit 1 when it found a warning or an error.\n"
-            "  match FILE RENDERER       which lines block this renderer string; exit 1 when blocked.\n"
-            "  match FILE RENDERER...    (or --renderers) the check's verdict on each renderer, with the "
-            "entry and line that block it; exit 1 when any is blocked.\n"
-            "  diff OLD NEW              the entries added and removed; with --renderers, every renderer "
-            "whose verdict changes; exit 1 when anything differs.\n\n"
-            "FILE is a regular file, or - for standard input (once), of at most the size the check "
-            "reads; lint reports a larger one, match and diff refuse it. Non-printable characters of "
-            "the list are printed escaped (\\xNN, \\u{NNNN}).\n\n") +
-        exitStatusHelp(
-            QStringLiteral("problems found (lint), a renderer blocked (match), a difference (diff)")));
-    parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("lint, match or diff"),
-                                 QStringLiteral("lint|match|diff"));
-    parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("A block-list file (diff: the old and the new one)."));
-    parser.addPositionalArgument(QStringLiteral("renderer"), QStringLiteral("GL_RENDERER strings (match)."),
-                                 QStringLiteral("[renderer...]"));
-    const QCommandLineOption renderersOption(
-        QStringLiteral("renderers"),
-        QStringLiteral("A file of renderer strings, one a line (- for standard input)."),
-        QStringLiteral("file"));
-    const QCommandLineOption json(QStringLiteral("json"),
-                                  QStringLiteral("lint: print the findings as JSON."));
-    parser.addOptions({renderersOption, json});
+    describeListAction(parser, listActionOf(arguments));
     parseCommand(parser, arguments);
+    const QString renderersOption = QStringLiteral("renderers");
+    const QString json = QStringLiteral("json");
 
     const QStringList positional = parser.positionalArguments();
     const QString action = positional.value(0);

@@ -36,6 +36,15 @@ OPENGLSWITCHERAPI_EXPORT QString describeFileError(FileError error);
 // The most bytes of a list that the start-up check reads or downloads; it ignores a larger one.
 OPENGLSWITCHERAPI_EXPORT qint64 checkedListMaxBytes();
 
+// Where the Strict check gets its list and keeps it, as it would for a check started now (the
+// environment and the application's names as they are): the download server's base URL
+// (NORVANE_DOWNLOAD_SERVER when set, else the built-in one), the list's full URL, and the cache
+// file "DevicesList" in the application's writable data directory, named without creating
+// anything. A password in the server's URL is left out.
+OPENGLSWITCHERAPI_EXPORT QString downloadServer();
+OPENGLSWITCHERAPI_EXPORT QString downloadUrl();
+OPENGLSWITCHERAPI_EXPORT QString cacheFilePath();
+
 // For readers that accept a list of any size.
 constexpr qint64 unlimitedBytes = std::numeric_limits<qint64>::max();
 

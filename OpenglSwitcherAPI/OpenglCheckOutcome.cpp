@@ -1,0 +1,324 @@
+#include <OpenglSwitcherAPI/OpenglCheckOutcome.h>
+
+#include "OpenglCheckOutcome_p.h"
+
+#include <string>
+
+namespace Norvane::App {
+namespace detail {
+
+std::optional<CauseOfFailure> causeOfFailure(const OpenglCheckOutcomeData& data)
+{
+    if (data.passed)
+        return std::nullopt;
+    switch (data.probe) {
+    case OpenglCheckOutcome::Probe::UnsupportedVersion:
+        return UnsupportedOpenglVersion;
+    case OpenglCheckOutcome::Probe::ThrewStdException:
+    case OpenglCheckOutcome::Probe::ThrewOther:
+        return UnknownOpenglError;
+    case OpenglCheckOutcome::Probe::Supported:
+        break;
+    }
+    // A passed probe fails the check only through the block list.
+    return ProblematicDriver;
+}
+
+OpenglCheckOutcome OpenglCheckOutcomeAccess::make(OpenglCheckOutcomeData data)
+{
+    return OpenglCheckOutcome(std::make_shared<const OpenglCheckOutcomeData>(std::move(data)));
+}
+
+} // namespace detail
+
+namespace {
+
+using detail::BlockListOutcome;
+
+// A default or moved-from outcome has no record; its queries read an empty one.
+const detail::OpenglCheckOutcomeData& recordOf(const std::shared_ptr<const detail::OpenglCheckOutcomeData>& d)
+{
+    static const detail::OpenglCheckOutcomeData noCheck{};
+    return d ? *d : noCheck;
+}
+
+// The list's bytes come from the network: a summary that ends up in a log or on a terminal
+// carries none of their control characters.
+std::string printable(const QString& text)
+{
+    std::string out;
+    for (const char byte : text.toStdString()) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value < 0x20 || value == 0x7f) {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[value >> 4];
+            out += digits[value & 0xf];
+        } else {
+            out += byte;
+        }
+    }
+    return out;
+}
+
+OpenglCheckOutcome::DownloadVerdict publicVerdict(detail::AnswerVerdict verdict)
+{
+    using Verdict = OpenglCheckOutcome::DownloadVerdict;
+    switch (verdict) {
+    case detail::AnswerVerdict::Taken:
+        return Verdict::Taken;
+    case detail::AnswerVerdict::Empty:
+        return Verdict::Empty;
+    case detail::AnswerVerdict::NotOk:
+        return Verdict::NotOk;
+    case detail::AnswerVerdict::Coded:
+        return Verdict::Coded;
+    case detail::AnswerVerdict::NoLength:
+        return Verdict::NoLength;
+    case detail::AnswerVerdict::TooLarge:
+        return Verdict::TooLarge;
+    case detail::AnswerVerdict::Incomplete:
+        return Verdict::Incomplete;
+    case detail::AnswerVerdict::TimedOut:
+        return Verdict::TimedOut;
+    case detail::AnswerVerdict::NetworkError:
+    case detail::AnswerVerdict::Pending: // a finished download is never pending
+        break;
+    }
+    return Verdict::NetworkError;
+}
+
+OpenglCheckOutcome::ListSource publicSource(BlockListOutcome::Source source)
+{
+    switch (source) {
+    case BlockListOutcome::Source::Cache:
+        return OpenglCheckOutcome::ListSource::Cache;
+    case BlockListOutcome::Source::Fallback:
+        return OpenglCheckOutcome::ListSource::Fallback;
+    case BlockListOutcome::Source::None:
+        break;
+    }
+    return OpenglCheckOutcome::ListSource::None;
+}
+
+const char* sourceName(OpenglCheckOutcome::ListSource source)
+{
+    switch (source) {
+    case OpenglCheckOutcome::ListSource::Cache:
+        return "cache";
+    case OpenglCheckOutcome::ListSource::Fallback:
+        return "fallback";
+    case OpenglCheckOutcome::ListSource::None:
+        break;
+    }
+    return "none";
+}
+
+const char* causeName(CauseOfFailure cause)
+{
+    switch (cause) {
+    case ObsoleteDriver:
+        return "ObsoleteDriver";
+    case UnsupportedOpenglVersion:
+        return "UnsupportedOpenglVersion";
+    case DamagedRenderer:
+        return "DamagedRenderer";
+    case ProblematicDriver:
+        return "ProblematicDriver";
+    case UnknownOpenglError:
+        return "UnknownOpenglError";
+    }
+    return "?";
+}
+
+const char* probeName(OpenglCheckOutcome::Probe probe)
+{
+    switch (probe) {
+    case OpenglCheckOutcome::Probe::Supported:
+        return "supported version";
+    case OpenglCheckOutcome::Probe::UnsupportedVersion:
+        return "unsupported version";
+    case OpenglCheckOutcome::Probe::ThrewStdException:
+        return "threw a std::exception";
+    case OpenglCheckOutcome::Probe::ThrewOther:
+        return "threw an exception that is not a std::exception";
+    }
+    return "?";
+}
+
+} // namespace
+
+OpenglCheckOutcome::OpenglCheckOutcome() = default;
+OpenglCheckOutcome::OpenglCheckOutcome(const OpenglCheckOutcome& other) = default;
+OpenglCheckOutcome::OpenglCheckOutcome(OpenglCheckOutcome&& other) noexcept = default;
+OpenglCheckOutcome& OpenglCheckOutcome::operator=(const OpenglCheckOutcome& other) = default;
+OpenglCheckOutcome& OpenglCheckOutcome::operator=(OpenglCheckOutcome&& other) noexcept = default;
+OpenglCheckOutcome::~OpenglCheckOutcome() = default;
+
+OpenglCheckOutcome::OpenglCheckOutcome(std::shared_ptr<const detail::OpenglCheckOutcomeData> data)
+    : d(std::move(data))
+{}
+
+bool OpenglCheckOutcome::isNull() const
+{
+    return !d;
+}
+
+bool OpenglCheckOutcome::passed() const
+{
+    return recordOf(d).passed;
+}
+
+std::optional<CauseOfFailure> OpenglCheckOutcome::causeOfFailure() const
+{
+    return d ? detail::causeOfFailure(*d) : std::nullopt;
+}
+
+InitializationStrategy OpenglCheckOutcome::strategy() const
+{
+    return recordOf(d).strategy;
+}
+
+std::string OpenglCheckOutcome::failureReason() const
+{
+    return recordOf(d).failureReason;
+}
+
+int OpenglCheckOutcome::failureCount() const
+{
+    return recordOf(d).failureCount;
+}
+
+OpenglCheckOutcome::Probe OpenglCheckOutcome::probe() const
+{
+    return recordOf(d).probe;
+}
+
+std::optional<int> OpenglCheckOutcome::openglVersion() const
+{
+    return recordOf(d).openglVersion;
+}
+
+std::optional<std::string> OpenglCheckOutcome::renderer() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList ? std::optional<std::string>(blockList->renderer) : std::nullopt;
+}
+
+bool OpenglCheckOutcome::noticeShown() const
+{
+    return recordOf(d).noticeShown;
+}
+
+bool OpenglCheckOutcome::blockListConsulted() const
+{
+    return recordOf(d).blockList.has_value();
+}
+
+OpenglCheckOutcome::DownloadVerdict OpenglCheckOutcome::downloadVerdict() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList ? publicVerdict(blockList->download.verdict) : DownloadVerdict::NetworkError;
+}
+
+std::string OpenglCheckOutcome::downloadVerdictText() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList ? detail::answerVerdictName(blockList->download.verdict) : std::string();
+}
+
+std::optional<int> OpenglCheckOutcome::httpStatus() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    if (!blockList || blockList->download.status == 0)
+        return std::nullopt;
+    return blockList->download.status;
+}
+
+QString OpenglCheckOutcome::httpReasonPhrase() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList ? blockList->download.reasonPhrase : QString();
+}
+
+std::int64_t OpenglCheckOutcome::downloadBytesReceived() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList ? blockList->download.bytesReceived : 0;
+}
+
+QString OpenglCheckOutcome::downloadError() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList ? blockList->download.errorString : QString();
+}
+
+bool OpenglCheckOutcome::cacheUpdated() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList && blockList->cacheUpdated;
+}
+
+OpenglCheckOutcome::ListSource OpenglCheckOutcome::listSource() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList ? publicSource(blockList->source) : ListSource::None;
+}
+
+QString OpenglCheckOutcome::listPath() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList ? blockList->path : QString();
+}
+
+int OpenglCheckOutcome::listEntryCount() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList ? blockList->match.entryCount : 0;
+}
+
+bool OpenglCheckOutcome::rendererBlocked() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList && blockList->blocked();
+}
+
+std::optional<QString> OpenglCheckOutcome::matchedEntry() const
+{
+    if (!rendererBlocked())
+        return std::nullopt;
+    return d->blockList->match.matchedText;
+}
+
+std::optional<int> OpenglCheckOutcome::matchedLine() const
+{
+    if (!rendererBlocked())
+        return std::nullopt;
+    return d->blockList->match.matchedLine;
+}
+
+std::string to_string(const OpenglCheckOutcome& outcome)
+{
+    if (outcome.isNull())
+        return "no OpenGL check";
+    std::string text = outcome.passed() ? "passed" : "failed";
+    if (const std::optional<CauseOfFailure> cause = outcome.causeOfFailure())
+        text += std::string(", cause ") + causeName(*cause);
+    text += std::string(", probe ") + probeName(outcome.probe());
+    if (const std::optional<int> version = outcome.openglVersion())
+        text += " (" + std::to_string(*version) + ")";
+    text += ", failure count " + std::to_string(outcome.failureCount());
+    if (outcome.blockListConsulted()) {
+        text += ", renderer '" + printable(QString::fromStdString(*outcome.renderer())) + "'";
+        text += ", download " + outcome.downloadVerdictText() + ", list " + sourceName(outcome.listSource());
+        if (outcome.listSource() != OpenglCheckOutcome::ListSource::None)
+            text += " " + printable(outcome.listPath());
+        text += ", " + std::to_string(outcome.listEntryCount()) + " entries";
+        if (const std::optional<QString> entry = outcome.matchedEntry())
+            text +=
+                ", matched '" + printable(*entry) + "' (line " + std::to_string(*outcome.matchedLine()) + ")";
+    }
+    return text;
+}
+
+} // namespace Norvane::App

@@ -1,0 +1,168 @@
+#include <OpenglSwitcherAPI/OpenglTranslations.h>
+
+#include "BlockListFile_p.h"
+#include "ShippedCatalogues_p.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QThread>
+#include <QTranslator>
+
+#include <boost/throw_exception.hpp>
+
+#include <stdexcept>
+#include <utility>
+
+namespace Norvane::App {
+
+namespace {
+
+// The translators this library installed carry these names, so that the next call finds and
+// replaces them without any state of the library's own: they are children of the application.
+const QString dialogTextsName = QStringLiteral("OpenglSwitcherAPI dialog texts");
+const QString qtBaseTextsName = QStringLiteral("OpenglSwitcherAPI qtbase texts");
+
+// Qt's qtbase catalogues are a few hundred KiB; anything far larger at that path is not one.
+constexpr qint64 maxQtBaseCatalogueBytes = 16 * 1024 * 1024;
+
+// A translator that owns the bytes it translates from: QTranslator reads a catalogue loaded from
+// memory in place for as long as it lives.
+class OwningTranslator : public QTranslator
+{
+public:
+    OwningTranslator(const QString& name, QObject* parent) : QTranslator(parent) { setObjectName(name); }
+
+    bool loadBytes(QByteArray bytes, const QString& directory)
+    {
+        m_bytes = std::move(bytes);
+        return load(reinterpret_cast<const uchar*>(m_bytes.constData()), int(m_bytes.size()), directory);
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
+const detail::ShippedCatalogue* shippedCatalogue(const QString& language)
+{
+    for (std::size_t i = 0; i < detail::shippedCatalogueCount; ++i)
+        if (language.compare(QLatin1String(detail::shippedCatalogues[i].language), Qt::CaseInsensitive) == 0)
+            return &detail::shippedCatalogues[i];
+    return nullptr;
+}
+
+// Qt's order: each of the locale's UI languages from its full name down to its language alone.
+// The names come from the environment and only ever meet the fixed table of shipped languages.
+const detail::ShippedCatalogue* catalogueFor(const QLocale& locale)
+{
+    const QStringList uiLanguages = locale.uiLanguages();
+    for (QString name : uiLanguages) {
+        name.replace(QLatin1Char('-'), QLatin1Char('_'));
+        for (;;) {
+            if (const detail::ShippedCatalogue* catalogue = shippedCatalogue(name))
+                return catalogue;
+            const int cut = name.lastIndexOf(QLatin1Char('_'));
+            if (cut <= 0)
+                break;
+            name.truncate(cut);
+        }
+    }
+    return nullptr;
+}
+
+QString qtTranslationsPath()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+}
+
+// Qt's own catalogue for the language the library matched (a name of its table, never one from
+// the environment): qtbase_pt_BR.qm, else qtbase_pt.qm. Only a regular file of bounded size is
+// read, without blocking on anything else that may sit at the path.
+QTranslator* loadQtBaseTexts(const QString& language, QObject* owner)
+{
+    const QString directory = qtTranslationsPath();
+    if (directory.isEmpty())
+        return nullptr;
+    QString name = language;
+    for (;;) {
+        const QString path = QDir(directory).filePath(QStringLiteral("qtbase_%1.qm").arg(name));
+        QByteArray bytes;
+        if (detail::readDevicesListFile(path, maxQtBaseCatalogueBytes, bytes) ==
+            detail::ListFileError::None) {
+            auto* translator = new OwningTranslator(qtBaseTextsName, owner);
+            if (translator->loadBytes(std::move(bytes), directory))
+                return translator;
+            delete translator;
+        }
+        const int cut = name.lastIndexOf(QLatin1Char('_'));
+        if (cut <= 0)
+            return nullptr;
+        name.truncate(cut);
+    }
+}
+
+// Puts replacement (may be null) where the translator of that name was: the new one goes in
+// before the old one leaves, so the application never passes through a state without either.
+void replaceTranslator(QCoreApplication* application, const QString& name, QTranslator* replacement)
+{
+    const QList<QTranslator*> previous =
+        application->findChildren<QTranslator*>(name, Qt::FindDirectChildrenOnly);
+    if (replacement)
+        QCoreApplication::installTranslator(replacement);
+    for (QTranslator* translator : previous)
+        if (translator != replacement) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+}
+
+} // namespace
+
+bool InstallOpenglTranslations(const QLocale& locale, OpenglTranslationsOption option)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application)
+        boost::throw_exception(
+            std::logic_error("InstallOpenglTranslations: called before the QCoreApplication exists"),
+            BOOST_CURRENT_LOCATION);
+    if (QThread::currentThread() != application->thread())
+        boost::throw_exception(
+            std::logic_error("InstallOpenglTranslations: must be called on the GUI thread"),
+            BOOST_CURRENT_LOCATION);
+
+    const detail::ShippedCatalogue* catalogue = catalogueFor(locale);
+    QTranslator* dialogTexts = nullptr;
+    QTranslator* qtBaseTexts = nullptr;
+    if (catalogue) {
+        auto* translator = new OwningTranslator(dialogTextsName, application);
+        // The bytes are the library's own and live as long as it does: no copy is needed, but
+        // the translator's owning form keeps one code path for both kinds.
+        if (translator->loadBytes(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(catalogue->data), int(catalogue->size)),
+                QString())) {
+            dialogTexts = translator;
+            if (option == WithQtBaseTexts)
+                qtBaseTexts = loadQtBaseTexts(QString::fromLatin1(catalogue->language), application);
+        } else {
+            delete translator;
+        }
+    }
+    replaceTranslator(application, qtBaseTextsName, qtBaseTexts);
+    replaceTranslator(application, dialogTextsName, dialogTexts);
+    return dialogTexts != nullptr;
+}
+
+QStringList OpenglSupportedLanguages()
+{
+    QStringList languages;
+    for (std::size_t i = 0; i < detail::shippedCatalogueCount; ++i)
+        languages << QString::fromLatin1(detail::shippedCatalogues[i].language);
+    return languages;
+}
+
+} // namespace Norvane::App

@@ -1,0 +1,502 @@
+// What opengl-check concludes from a machine: its GPUs read from sysfs trees (also hostile ones),
+// the device behind the context, the session, and the sentence and next step for each situation.
+
+#include "support/SysfsFixture.h"
+
+#include "Conclusion.h"
+#include "ContextDevice.h"
+#include "GpuFacts.h"
+#include "SessionFacts.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(ConclusionFacts)
+Q_DECLARE_METATYPE(FixtureGpu)
+
+namespace {
+
+GpuDevice gpu(const FixtureGpu& fixture)
+{
+    GpuDevice device;
+    device.card = QStringLiteral("card%1").arg(fixture.card);
+    device.bus = QStringLiteral("pci");
+    device.slot = QString::fromLatin1(fixture.slot);
+    device.vendorId = fixture.vendorId;
+    device.deviceId = fixture.deviceId;
+    device.driver = QString::fromLatin1(fixture.driver);
+    if (device.driver == QLatin1String("nvidia"))
+        device.driverVersion = QStringLiteral("535.104.05");
+    device.bootGpu = fixture.bootVga;
+    return device;
+}
+
+QList<GpuDevice> gpus(const QList<FixtureGpu>& fixtures)
+{
+    QList<GpuDevice> devices;
+    for (const FixtureGpu& fixture : fixtures)
+        devices.append(gpu(fixture));
+    return devices;
+}
+
+// One line per GPU, so a failed comparison shows what differs.
+QStringList summary(const QList<GpuDevice>& devices)
+{
+    QStringList lines;
+    for (const GpuDevice& device : devices)
+        lines.append(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                         .arg(device.card, device.bus, device.slot,
+                              pciIdText(device.vendorId, device.deviceId),
+                              device.driver.isEmpty()
+                                  ? QStringLiteral("-")
+                                  : (device.driver + QLatin1Char(' ') + device.driverVersion).trimmed(),
+                              device.bootGpu ? QStringLiteral("boot") : QStringLiteral("-")));
+    return lines;
+}
+
+const char llvmpipe[] = "llvmpipe (LLVM 15.0.6, 256 bits)";
+
+// A run whose probe answered with this renderer and version.
+ConclusionFacts answered(const char* renderer, int major, int minor, bool passed, bool software)
+{
+    ConclusionFacts facts;
+    facts.passed = passed;
+    facts.probeAnswered = true;
+    facts.renderer = QString::fromLatin1(renderer);
+    facts.majorVersion = major;
+    facts.minorVersion = minor;
+    facts.softwareRendering = software;
+    facts.directRendering = true;
+    return facts;
+}
+
+ConclusionFacts onLlvmpipe(const QList<FixtureGpu>& machine)
+{
+    ConclusionFacts facts = answered(llvmpipe, 4, 5, true, true);
+    facts.gpus = gpus(machine);
+    return facts;
+}
+
+} // namespace
+
+class tst_OpenglCheckDiagnosis : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsTheGpusOfSysfs_data()
+    {
+        QTest::addColumn<QList<FixtureGpu>>("machine");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("one GPU") << oneGpuMachine()
+                                 << QStringList{"card0 pci 0000:00:02.0 8086:9bc4 i915 boot"};
+        QTest::newRow("Intel and NVIDIA, Intel boots")
+            << intelNvidiaMachine()
+            << QStringList{"card0 pci 0000:00:02.0 8086:9bc4 i915 boot",
+                           "card1 pci 0000:01:00.0 10de:1f99 nvidia 535.104.05 -"};
+        QTest::newRow("AMD and AMD") << amdAmdMachine()
+                                     << QStringList{"card0 pci 0000:06:00.0 1002:1638 amdgpu boot",
+                                                    "card1 pci 0000:03:00.0 1002:73df amdgpu -"};
+        QTest::newRow("none, as in a container") << QList<FixtureGpu>{} << QStringList{};
+        QTest::newRow("no driver bound, cards numbered past 9")
+            << QList<FixtureGpu>{{10, "0000:02:00.0", 0x10de, 0x1c82, "", false},
+                                 {2, "0000:00:02.0", 0x8086, 0x3e92, "i915", true}}
+            << QStringList{"card2 pci 0000:00:02.0 8086:3e92 i915 boot",
+                           "card10 pci 0000:02:00.0 10de:1c82 - -"};
+    }
+
+    void readsTheGpusOfSysfs()
+    {
+        QFETCH(QList<FixtureGpu>, machine);
+        QFETCH(QStringList, expected);
+        QTemporaryDir root;
+        writeSysfsFixture(root.path(), machine);
+        QCOMPARE(summary(readGpus(root.path())), expected);
+    }
+
+    // Whatever lies in the tree: nothing blocks, nothing large is read, a value that does not parse
+    // stays unknown, and a file that is too large counts as absent, never cut to its first part.
+    void hostileSysfsTree()
+    {
+        QTemporaryDir root;
+        const QString drm = root.filePath(QStringLiteral("class/drm/"));
+        // card0: its vendor file a FIFO that nobody writes, its device id not hex.
+        QVERIFY(QDir().mkpath(drm + QLatin1String("card0/device")));
+        QCOMPARE(::mkfifo(QFile::encodeName(drm + QLatin1String("card0/device/vendor")).constData(), 0600),
+                 0);
+        writeSysfsFile(drm + QLatin1String("card0/device/device"), "0xzz12\n");
+        writeSysfsFile(drm + QLatin1String("card0/device/uevent"), "DRIVER=i915\n");
+        // card1: a uevent far beyond the bound, whose first lines look right.
+        writeSysfsFile(drm + QLatin1String("card1/device/uevent"),
+                       "DRIVER=amdgpu\nPCI_ID=1002:73DF\n" + QByteArray(1 << 20, 'x'));
+        writeSysfsFile(drm + QLatin1String("card1/device/vendor"), "0x1002");
+        // card2: boot_vga a directory; a driver name with an escape sequence, kept as text.
+        QVERIFY(QDir().mkpath(drm + QLatin1String("card2/device/boot_vga")));
+        writeSysfsFile(drm + QLatin1String("card2/device/uevent"), "DRIVER=\x1b[31mevil\nPCI_ID=10DE:1F99\n");
+        // card3: a driver name that would lead the module's version path elsewhere.
+        writeSysfsFile(drm + QLatin1String("card3/device/uevent"), "DRIVER=../class\n");
+        writeSysfsFile(root.filePath(QStringLiteral("class/version")), "6.6.6\n");
+        writeSysfsFile(root.filePath(QStringLiteral("module/i915/version")), "\x1b[2J\n");
+        // Names that are no cards.
+        for (const char* name : {"card99999", "card1a", "cardX", "renderD128", "card0-HDMI-A-1"})
+            QVERIFY(QDir().mkpath(drm + QLatin1String(name)));
+
+        // A FIFO that blocked the reading would hang the test until ctest ends it.
+        const QList<GpuDevice> found = readGpus(root.path());
+        // card0: the driver, no ids, and a module version that is no version dropped; card1: the uevent
+        // refused whole, the vendor file read; card2: the driver's text as it is (the report escapes it), not
+        // the boot GPU.
+        QCOMPARE(summary(found),
+                 (QStringList{"card0   unknown i915 -", "card1   1002:? - -",
+                              "card2   10de:1f99 \x1b[31mevil -", "card3   unknown ../class -"}));
+
+        // Far more entries than any machine has: a bounded part of them is looked at.
+        for (int i = 0; i < 3000; ++i)
+            QVERIFY(QDir().mkpath(drm + QStringLiteral("card%1-DP-1").arg(i)));
+        for (int i = 3; i < 200; ++i)
+            writeSysfsFile(drm + QStringLiteral("card%1/device/uevent").arg(i), "DRIVER=i915\n");
+        QVERIFY(readGpus(root.path()).size() <= 64);
+        // A root that is a file, or missing: no GPUs, no error.
+        QVERIFY(readGpus(drm + QLatin1String("card0/device/device")).isEmpty());
+        QVERIFY(readGpus(root.filePath(QStringLiteral("missing"))).isEmpty());
+    }
+
+    void sessionFacts_data()
+    {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<bool>("flatpakInfo");
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<QString>("sandbox");
+        QTest::addColumn<QString>("app");
+        QTest::newRow("local X") << QStringList{"DISPLAY=:0"} << false << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("SSH X forwarding")
+            << QStringList{"SSH_CONNECTION=192.0.2.1 50000 192.0.2.2 22", "DISPLAY=localhost:10.0"} << false
+            << "ssh"
+            << ""
+            << "";
+        QTest::newRow("SSH login, local display")
+            << QStringList{"SSH_CLIENT=192.0.2.1 50000 22", "DISPLAY=:0"} << false << ""
+            << ""
+            << "";
+        QTest::newRow("SSH, unix display") << QStringList{"SSH_CONNECTION=x", "DISPLAY=unix:0"} << false << ""
+                                           << ""
+                                           << "";
+        QTest::newRow("TCP display without SSH") << QStringList{"DISPLAY=localhost:10.0"} << false << ""
+                                                 << ""
+                                                 << "";
+        QTest::newRow("xrdp") << QStringList{"XRDP_SESSION=1", "DISPLAY=:10"} << false << "rdp"
+                              << ""
+                              << "";
+        QTest::newRow("VNC") << QStringList{"VNCDESKTOP=host:1 (user)", "DISPLAY=:1"} << false << "vnc"
+                             << ""
+                             << "";
+        QTest::newRow("Flatpak by its variable")
+            << QStringList{"FLATPAK_ID=com.norvane.Player"} << false << ""
+            << "flatpak"
+            << "com.norvane.Player";
+        QTest::newRow("Flatpak by its info file") << QStringList{} << true << ""
+                                                  << "flatpak"
+                                                  << "";
+        QTest::newRow("Snap") << QStringList{"SNAP_NAME=norvane-player", "SNAP=/snap/norvane-player/12"}
+                              << false << ""
+                              << "snap"
+                              << "norvane-player";
+    }
+
+    void sessionFacts()
+    {
+        QFETCH(QStringList, environment);
+        QFETCH(bool, flatpakInfo);
+        QFETCH(QString, remote);
+        QFETCH(QString, sandbox);
+        QFETCH(QString, app);
+        QProcessEnvironment variables;
+        for (const QString& assignment : environment)
+            variables.insert(assignment.section(QLatin1Char('='), 0, 0),
+                             assignment.section(QLatin1Char('='), 1));
+        const SessionFacts facts = ::sessionFacts(variables, flatpakInfo);
+        QCOMPARE(facts.remoteSession, remote);
+        QCOMPARE(facts.sandbox, sandbox);
+        QCOMPARE(facts.sandboxApp, app);
+    }
+
+    // The context's device is matched to a GPU only where nothing else could be meant.
+    void contextDevice_data()
+    {
+        QTest::addColumn<QList<FixtureGpu>>("machine");
+        QTest::addColumn<QString>("versionString");
+        QTest::addColumn<unsigned>("vendorId"); // 0: the driver did not say
+        QTest::addColumn<unsigned>("deviceId");
+        QTest::addColumn<QString>("drmDeviceFile");
+        QTest::addColumn<int>("gpu"); // -1: none
+        QTest::addColumn<QString>("ids");
+        QTest::addColumn<QString>("driverVersion");
+        QTest::newRow("GLX ids of the NVIDIA GPU") << intelNvidiaMachine() << "4.6.0 NVIDIA 535.104.05"
+                                                   << 0x10deu << 0x1f99u << "" << 1 << "10de:1f99"
+                                                   << "535.104.05";
+        QTest::newRow("ids of no GPU here") << intelNvidiaMachine() << "4.6 (Core Profile) Mesa 22.3.6"
+                                            << 0x1002u << 0x73dfu << "" << -1 << "1002:73df"
+                                            << "22.3.6";
+        QTest::newRow("two of one model")
+            << QList<FixtureGpu>{{0, "0000:03:00.0", 0x1002, 0x73df, "amdgpu", true},
+                                 {1, "0000:04:00.0", 0x1002, 0x73df, "amdgpu", false}}
+            << "4.6 (Compatibility Profile) Mesa 22.3.6" << 0x1002u << 0x73dfu << "" << -1 << "1002:73df"
+            << "22.3.6";
+        QTest::newRow("EGL device file") << amdAmdMachine() << "OpenGL ES 3.2 Mesa 22.3.6" << 0u << 0u
+                                         << "/dev/dri/card1" << 1 << "1002:73df"
+                                         << "22.3.6";
+        QTest::newRow("llvmpipe, nothing known")
+            << QList<FixtureGpu>{} << "4.5 (Compatibility Profile) Mesa 22.3.6" << 0u << 0u << "" << -1
+            << "unknown"
+            << "22.3.6";
+    }
+
+    void contextDevice()
+    {
+        QFETCH(QList<FixtureGpu>, machine);
+        QFETCH(QString, versionString);
+        QFETCH(unsigned, vendorId);
+        QFETCH(unsigned, deviceId);
+        QFETCH(QString, drmDeviceFile);
+        QFETCH(int, gpu);
+        QFETCH(QString, ids);
+        QFETCH(QString, driverVersion);
+        Norvane::Ogl::OglInfo info;
+        info.versionString = versionString.toStdString();
+        if (vendorId)
+            info.pciVendorId = vendorId;
+        if (deviceId)
+            info.pciDeviceId = deviceId;
+        info.drmDeviceFile = drmDeviceFile.toStdString();
+        const ContextDevice device = ::contextDevice(info, gpus(machine));
+        QCOMPARE(device.gpu.value_or(-1), gpu);
+        QCOMPARE(pciIdText(device.vendorId, device.deviceId), ids);
+        QCOMPARE(device.driverVersion, driverVersion);
+    }
+
+    // In a Flatpak on NVIDIA's driver, the next step names the one extension that matches it.
+    void flatpakNextStepNamesTheNvidiaExtension()
+    {
+        ConclusionFacts facts = onLlvmpipe(intelNvidiaMachine());
+        facts.sandbox = QStringLiteral("flatpak");
+        QCOMPARE(
+            conclude(facts).nextStep,
+            QStringLiteral("Install the GL extension of the host's NVIDIA driver: flatpak install flathub "
+                           "org.freedesktop.Platform.GL.nvidia-535-104-05 (flatpak update finds it too)."));
+        facts.gpus = gpus(amdAmdMachine());
+        QVERIFY(conclude(facts).nextStep.contains(QLatin1String("org.freedesktop.Platform.GL.default")));
+    }
+
+    void conclusions_data()
+    {
+        QTest::addColumn<ConclusionFacts>("facts");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<QStringList>("tryVariables");
+        QTest::addColumn<QStringList>("unsetVariables");
+        const QStringList none;
+        const QStringList nvidiaOffload{"__NV_PRIME_RENDER_OFFLOAD=1", "__GLX_VENDOR_LIBRARY_NAME=nvidia"};
+        const QString software =
+            QStringLiteral("Software rendering ('llvmpipe (LLVM 15.0.6, 256 bits)') is in use");
+
+        ConclusionFacts facts = answered("NVIDIA GeForce RTX 2060/PCIe/SSE2", 4, 6, true, false);
+        facts.gpus = gpus(intelNvidiaMachine());
+        facts.contextGpu = 1;
+        QTest::newRow("passed on a GPU") << facts << "passed"
+                                         << "The check passed: OpenGL 4.6 from 'NVIDIA GeForce RTX "
+                                            "2060/PCIe/SSE2' on the GPU NVIDIA 10de:1f99 at "
+                                            "0000:01:00.0 (driver nvidia)."
+                                         << none << none;
+
+        QTest::newRow("passed, renderer unnamed")
+            << answered("", 3, 0, true, false) << "passed"
+            << "The check passed: OpenGL 3.0 from an unnamed renderer." << none << none;
+
+        facts = answered("AMD Radeon HD 3000 Series", 4, 0, false, false);
+        facts.blockedBy = QStringLiteral("Radeon HD 3000");
+        facts.blockedLine = 2;
+        facts.blockListPath = QStringLiteral("/home/u/.local/share/Norvane/Player/DevicesList");
+        QTest::newRow("blocked") << facts << "blocked"
+                                 << "The renderer 'AMD Radeon HD 3000 Series' is on the block list: entry "
+                                    "'Radeon HD 3000' (line 2 of "
+                                    "/home/u/.local/share/Norvane/Player/DevicesList) blocks it."
+                                 << none << none;
+        facts.gpus = gpus(intelNvidiaMachine());
+        facts.contextGpu = 0;
+        QTest::newRow("blocked, another GPU idle")
+            << facts << "blocked"
+            << "The renderer 'AMD Radeon HD 3000 Series' is on the block list: entry 'Radeon HD 3000' (line "
+               "2 of "
+               "/home/u/.local/share/Norvane/Player/DevicesList) blocks it."
+            << nvidiaOffload << none;
+
+        facts = answered("Mesa DRI Intel(R) 965GM", 2, 1, false, false);
+        facts.gpus = gpus({{0, "0000:00:02.0", 0x8086, 0x2a02, "i915", true}});
+        facts.contextGpu = 0;
+        QTest::newRow("version below 3") << facts << "version"
+                                         << "The driver gives OpenGL 2.1 on 'Mesa DRI Intel(R) 965GM'; the "
+                                            "application needs OpenGL 3.0 or later."
+                                         << none << none;
+        facts.gpus = gpus(intelNvidiaMachine());
+        facts.coreProfileVersion = QStringLiteral("0.0");
+        QTest::newRow("version below 3, discrete GPU idle")
+            << facts << "version"
+            << "The driver gives OpenGL 2.1 on 'Mesa DRI Intel(R) 965GM'; the application needs OpenGL 3.0 "
+               "or later."
+            << nvidiaOffload << none;
+        facts.coreProfileVersion = QStringLiteral("3.3");
+        facts.gpus.clear();
+        facts.contextGpu.reset();
+        QTest::newRow("version below 3, core profile named")
+            << facts << "version"
+            << "The driver gives OpenGL 2.1 on 'Mesa DRI Intel(R) 965GM' (the driver names 3.3 for a core "
+               "profile); the application needs OpenGL 3.0 or later."
+            << none << none;
+
+        QTest::newRow("software, NVIDIA idle beside the boot GPU")
+            << onLlvmpipe(intelNvidiaMachine()) << "software-offload"
+            << software + " while the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver nvidia) sits idle."
+            << nvidiaOffload << none;
+        QTest::newRow("software, two AMD GPUs")
+            << onLlvmpipe(amdAmdMachine()) << "software-offload"
+            << software + " while the GPU AMD 1002:73df at 0000:03:00.0 (driver amdgpu) sits idle."
+            << QStringList{"DRI_PRIME=1"} << none;
+        QTest::newRow("software, NVIDIA on nouveau")
+            << onLlvmpipe({{0, "0000:00:02.0", 0x8086, 0x9bc4, "i915", true},
+                           {1, "0000:01:00.0", 0x10de, 0x1f99, "nouveau", false}})
+            << "software-offload"
+            << software + " while the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver nouveau) sits idle."
+            << QStringList{"DRI_PRIME=1"} << none;
+        QTest::newRow("software, one GPU")
+            << onLlvmpipe(oneGpuMachine()) << "software-driver-missing"
+            << software +
+                   " although the machine has the GPU Intel 8086:9bc4 at 0000:00:02.0 (driver i915): its "
+                   "OpenGL driver is missing or cannot open the device."
+            << none << none;
+        QTest::newRow("software, no kernel driver")
+            << onLlvmpipe({{0, "0000:01:00.0", 0x10de, 0x2684, "", true},
+                           {1, "0000:00:01.0", 0x1234, 0x1111, "simple-framebuffer", false}})
+            << "software-no-kernel-driver"
+            << software + ": no GPU of the machine has a kernel driver that renders (NVIDIA 10de:2684 at "
+                          "0000:01:00.0 (no driver))."
+            << none << none;
+        QTest::newRow("software, no GPU")
+            << onLlvmpipe({}) << "software-no-gpu"
+            << software + ", and the machine shows no GPU (no DRM device in sysfs)." << none << none;
+
+        facts = answered("llvmpipe (LLVM 15.0.6, 256 bits)", 1, 4, false, true);
+        facts.gpus = gpus(intelNvidiaMachine());
+        facts.remoteSession = QStringLiteral("ssh");
+        facts.directRendering = false;
+        QTest::newRow("remote, indirect") << facts << "remote-session"
+                                          << "The display is remote (SSH) and OpenGL renders indirectly "
+                                             "through its X server, which gives OpenGL "
+                                             "1.4 ('llvmpipe (LLVM 15.0.6, 256 bits)')."
+                                          << none << none;
+        facts = onLlvmpipe(intelNvidiaMachine());
+        facts.remoteSession = QStringLiteral("vnc");
+        QTest::newRow("remote, direct software") << facts << "remote-session"
+                                                 << "The display is remote (VNC), where the application "
+                                                    "cannot render on this machine's GPU: it gets "
+                                                    "'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
+                                                 << none << none;
+
+        facts = onLlvmpipe(intelNvidiaMachine());
+        facts.sandbox = QStringLiteral("flatpak");
+        facts.sandboxApp = QStringLiteral("com.norvane.Player");
+        QTest::newRow("Flatpak without the GL extension")
+            << facts << "sandbox"
+            << "The application runs in a Flatpak sandbox (com.norvane.Player) without the GL extension for "
+               "this "
+               "machine's driver, so it gets 'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
+            << none << none;
+        facts = ConclusionFacts();
+        facts.probeError =
+            QStringLiteral("OpenGL probe: cannot create an OpenGL context on Qt platform 'xcb'");
+        facts.sandbox = QStringLiteral("snap");
+        facts.sandboxApp = QStringLiteral("norvane-player");
+        QTest::newRow("Snap, no context") << facts << "sandbox"
+                                          << "The application runs in a Snap sandbox (norvane-player) "
+                                             "without the GL extension for this machine's "
+                                             "driver, so no OpenGL context could be made (OpenGL probe: "
+                                             "cannot create an OpenGL context on Qt "
+                                             "platform 'xcb')."
+                                          << none << none;
+
+        facts = answered("Mesa Intel(R) UHD Graphics 630 (CFL GT2)", 2, 1, false, false);
+        facts.environment = {{QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QStringLiteral("2.1")},
+                             {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}};
+        QTest::newRow("a variable forces the version")
+            << facts << "environment"
+            << "The environment forces the OpenGL version or driver (MESA_GL_VERSION_OVERRIDE=2.1), and it "
+               "gets "
+               "'Mesa Intel(R) UHD Graphics 630 (CFL GT2)' (OpenGL 2.1)."
+            << none << QStringList{"MESA_GL_VERSION_OVERRIDE"};
+        facts = onLlvmpipe(oneGpuMachine());
+        facts.environment = {{QStringLiteral("GALLIUM_DRIVER"), QStringLiteral("llvmpipe")},
+                             {QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("true")}};
+        QTest::newRow("variables force the driver")
+            << facts << "environment"
+            << "The environment forces the OpenGL version or driver (GALLIUM_DRIVER=llvmpipe, "
+               "LIBGL_ALWAYS_SOFTWARE=true), and it gets 'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
+            << none << QStringList{"GALLIUM_DRIVER", "LIBGL_ALWAYS_SOFTWARE"};
+        facts = onLlvmpipe(amdAmdMachine());
+        facts.environment = {{QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("0")}};
+        QTest::newRow("a variable set to false forces nothing")
+            << facts << "software-offload"
+            << software + " while the GPU AMD 1002:73df at 0000:03:00.0 (driver amdgpu) sits idle."
+            << QStringList{"DRI_PRIME=1"} << none;
+
+        facts = ConclusionFacts();
+        facts.probeError =
+            QStringLiteral("OpenGL probe: cannot create an OpenGL context on Qt platform 'minimal'");
+        facts.gpus = gpus(oneGpuMachine());
+        QTest::newRow("no context") << facts << "no-context"
+                                    << "No OpenGL context could be made: OpenGL probe: cannot create an "
+                                       "OpenGL context on Qt platform "
+                                       "'minimal'."
+                                    << none << none;
+
+        facts.finished = false; // Strict needs the renderer's name
+        facts.error =
+            QStringLiteral("OpenGL probe: cannot create an OpenGL context on Qt platform 'minimal'");
+        QTest::newRow("no context, strict") << facts << "no-context"
+                                            << "No OpenGL context could be made: OpenGL probe: cannot create "
+                                               "an OpenGL context on Qt platform "
+                                               "'minimal'."
+                                            << none << none;
+
+        facts = answered("Mesa Intel(R) UHD Graphics 630 (CFL GT2)", 4, 6, false, false);
+        facts.finished = false;
+        facts.error = QStringLiteral("cannot write the settings file /x/settings.ini");
+        QTest::newRow("did not finish") << facts << "error"
+                                        << "The check did not finish: cannot write the settings file "
+                                           "/x/settings.ini."
+                                        << none << none;
+    }
+
+    void conclusions()
+    {
+        QFETCH(ConclusionFacts, facts);
+        QFETCH(QString, situation);
+        QFETCH(QString, sentence);
+        QFETCH(QStringList, tryVariables);
+        QFETCH(QStringList, unsetVariables);
+        const Conclusion conclusion = conclude(facts);
+        QCOMPARE(conclusion.situation, situation);
+        QCOMPARE(conclusion.sentence, sentence);
+        QCOMPARE(conclusion.tryVariables, tryVariables);
+        QCOMPARE(conclusion.unsetVariables, unsetVariables);
+        QVERIFY(!conclusion.nextStep.isEmpty());
+        // The next step names every variable to try and to remove.
+        for (const QString& variable : tryVariables + unsetVariables)
+            QVERIFY2(conclusion.nextStep.contains(variable), qPrintable(conclusion.nextStep));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_OpenglCheckDiagnosis)
+#include "tst_openglcheck_diagnosis.moc"

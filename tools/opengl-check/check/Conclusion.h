@@ -1,0 +1,56 @@
+#pragma once
+
+#include "GpuFacts.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What a run found that explains its outcome, as the conclusion needs it.
+struct ConclusionFacts
+{
+    bool finished = true; // false: an exception other than the check's own ended it
+    QString error;        // what that exception said
+    bool passed = false;
+
+    bool probeAnswered = false;
+    QString probeError;
+    int majorVersion = 0;
+    int minorVersion = 0;
+    QString renderer;
+    bool softwareRendering = false;
+    QString coreProfileVersion; // the highest core profile the driver offers, where it says
+    std::optional<bool> directRendering;
+    std::optional<int> contextGpu; // index into gpus
+
+    std::optional<QString> blockedBy; // the block-list entry that matched
+    int blockedLine = 0;
+    QString blockListPath;
+
+    QList<GpuDevice> gpus;
+    QString remoteSession; // "ssh", "vnc", "rdp" or empty
+    QString sandbox;       // "flatpak", "snap" or empty
+    QString sandboxApp;
+    QList<QPair<QString, QString>> environment; // the set OpenGL variables, by name
+};
+
+// One sentence in plain words on why the run ended as it did, and the next thing to try.
+struct Conclusion
+{
+    // passed, blocked, environment, remote-session, sandbox, software-offload,
+    // software-driver-missing, software-no-kernel-driver, software-no-gpu, version, no-context,
+    // failed, error
+    QString situation;
+    QString sentence;
+    QString nextStep;
+    QStringList tryVariables;   // NAME=VALUE to start the application with
+    QStringList unsetVariables; // names to remove from its environment
+};
+
+Conclusion conclude(const ConclusionFacts& facts);
+
+// Of the variables that are set, those that force an OpenGL version or a driver, as NAME=VALUE.
+QStringList forcingVariables(const QList<QPair<QString, QString>>& environment);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One GPU of the machine, as the kernel's DRM devices show it in sysfs.
+struct GpuDevice
+{
+    QString card;                     // the DRM device: "card0"
+    QString bus;                      // "pci", or the bus of another device ("platform", "virtio", ...)
+    QString slot;                     // the PCI address "0000:01:00.0"; empty off PCI
+    std::optional<unsigned> vendorId; // PCI ids
+    std::optional<unsigned> deviceId;
+    QString driver;        // the kernel driver bound to it; empty when none is
+    QString driverVersion; // the version of its module, where the module has one (NVIDIA's does)
+    bool bootGpu = false;  // the firmware's boot display device (boot_vga)
+
+    // A kernel driver is bound, and it is one that can carry hardware OpenGL (not a plain
+    // framebuffer such as simpledrm, or a server's management display).
+    bool canAccelerate() const;
+
+    friend bool operator==(const GpuDevice& a, const GpuDevice& b)
+    {
+        return a.card == b.card && a.bus == b.bus && a.slot == b.slot && a.vendorId == b.vendorId &&
+               a.deviceId == b.deviceId && a.driver == b.driver && a.driverVersion == b.driverVersion &&
+               a.bootGpu == b.bootGpu;
+    }
+};
+
+// The directory whose class/drm is read: /sys, or OPENGL_CHECK_SYSFS_ROOT (a copy of a customer's
+// tree, or a test's).
+QString sysfsRoot();
+
+// Every GPU under root/class/drm (the cardN devices, in the order of their numbers; at most 64).
+// Reads only small regular files and never blocks; a value that does not parse is left empty.
+QList<GpuDevice> readGpus(const QString& root);
+
+// The vendor of a PCI vendor id ("NVIDIA", "AMD", ...); empty for one the table does not hold.
+QString pciVendorName(unsigned vendorId);
+
+// "10de:1f99"; "unknown" without ids.
+QString pciIdText(const std::optional<unsigned>& vendorId, const std::optional<unsigned>& deviceId);
+
+// How a person names a GPU: "NVIDIA 10de:1f99 at 0000:01:00.0 (driver nvidia)".
+QString gpuDescription(const GpuDevice& gpu);

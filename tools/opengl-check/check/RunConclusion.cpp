@@ -1,0 +1,48 @@
+#include "RunConclusion.h"
+
+namespace {
+
+QString utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+}
+
+} // namespace
+
+std::optional<ContextDevice> contextDeviceOf(const CheckRun& run)
+{
+    if (!run.probe)
+        return std::nullopt;
+    return contextDevice(*run.probe, run.gpus);
+}
+
+ConclusionFacts conclusionFacts(const CheckRun& run)
+{
+    ConclusionFacts facts;
+    facts.finished = run.error.empty();
+    facts.error = utf8(run.error);
+    facts.passed = run.passed;
+    facts.probeAnswered = run.probe.has_value();
+    facts.probeError = utf8(run.probeError);
+    if (run.probe) {
+        const Norvane::Ogl::OglInfo& probe = *run.probe;
+        facts.majorVersion = probe.majorVersion;
+        facts.minorVersion = probe.minorVersion;
+        facts.renderer = utf8(probe.renderer);
+        facts.softwareRendering = softwareRasteriser(probe).software;
+        facts.coreProfileVersion = utf8(probe.coreProfileVersion);
+        facts.directRendering = probe.directRendering;
+        facts.contextGpu = contextDevice(probe, run.gpus).gpu;
+    }
+    if (run.blockList && run.blockList->matchedEntry) {
+        facts.blockedBy = run.blockList->matchedEntry;
+        facts.blockedLine = run.blockList->matchedLine.value_or(0);
+        facts.blockListPath = run.blockList->path;
+    }
+    facts.gpus = run.gpus;
+    facts.remoteSession = run.session.remoteSession;
+    facts.sandbox = run.session.sandbox;
+    facts.sandboxApp = run.session.sandboxApp;
+    facts.environment = run.system.openglEnvironment;
+    return facts;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "CheckRun.h"
+#include "Conclusion.h"
+#include "ContextDevice.h"
+
+// The device behind the run's context; empty when the probe did not answer.
+std::optional<ContextDevice> contextDeviceOf(const CheckRun& run);
+
+// What the conclusion weighs, taken from a run.
+ConclusionFacts conclusionFacts(const CheckRun& run);
