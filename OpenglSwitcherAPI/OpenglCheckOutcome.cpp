@@ -247,6 +247,12 @@ std::optional<int> OpenglCheckOutcome::httpStatus() const
     return blockList->download.status;
 }
 
+QString OpenglCheckOutcome::httpReasonPhrase() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList ? blockList->download.reasonPhrase : QString();
+}
+
 std::int64_t OpenglCheckOutcome::downloadBytesReceived() const
 {
     const auto& blockList = recordOf(d).blockList;

@@ -125,6 +125,38 @@ void BM_ReadOneLongLine(benchmark::State& state)
 }
 BENCHMARK(BM_ReadOneLongLine)->Arg(20)->Arg(40)->Arg(80)->Unit(benchmark::kMillisecond);
 
+// A long renderer string against a list of the largest size the check reads, of short entries
+// that get past any test of their first bytes and occur nowhere in it: the match must cost the
+// list plus the renderer, not their product.
+QByteArray pseudoRandomLetters(int count, quint32& seed)
+{
+    QByteArray letters(count, Qt::Uninitialized);
+    for (char& c : letters) {
+        seed = seed * 1664525u + 1013904223u;
+        c = char('a' + (seed >> 24) % 26);
+    }
+    return letters;
+}
+
+void BM_MatchLongRenderer(benchmark::State& state)
+{
+    quint32 seed = 12345;
+    const QString longRenderer = QString::fromLatin1(pseudoRandomLetters(10000, seed));
+    QByteArray list;
+    while (list.size() + 6 <= App::detail::devicesListMaxBytes) {
+        QByteArray entry = pseudoRandomLetters(5, seed);
+        if (longRenderer.contains(QLatin1String(entry)))
+            continue;
+        list += entry + '\n';
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(App::detail::scanDevicesList(list, longRenderer).matchedEntry);
+    state.SetBytesProcessed(state.iterations() * list.size());
+    state.counters["renderer_chars"] = static_cast<double>(longRenderer.size());
+    state.counters["entries"] = static_cast<double>(list.count('\n'));
+}
+BENCHMARK(BM_MatchLongRenderer)->Unit(benchmark::kMillisecond);
+
 void runCheck(App::InitializationStrategy strategy)
 {
     auto settings = std::make_shared<FakeSettingsManager>();

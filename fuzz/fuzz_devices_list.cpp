@@ -1,12 +1,14 @@
 // Arbitrary bytes as a block-list file: reading must not crash, and what it reads must be what
 // the format says. The input's first line is the renderer string, the rest is the file. The line
 // splitter, fed the file in blocks of sizes taken from the renderer's bytes, must cut it exactly
-// as a plain split at every LF does, and the check's fast scan must find what reading every entry
-// and matching it finds.
+// as a plain split at every LF does, the check's fast scan must find what reading every entry
+// and matching it finds, and the renderer's substring automaton must say of entries, raw lines
+// and pieces of the renderer what a plain substring search says.
 
 #include "BlockListEntries_p.h"
 #include "BlockListFile_p.h"
 #include "BlockListLineSplitter_p.h"
+#include "BlockListRendererSubstrings_p.h"
 #include "BlockListScan_p.h"
 
 #include "support/ReferenceReading.h"
@@ -118,6 +120,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(scanned.matchedLine == entryLines.at(match));
         require(scanned.matchedLine == referenceEntries.at(match).line);
     }
+    // The automaton behind the scan, on its own: entries, raw lines and pieces of the renderer,
+    // bounded in number so that a long renderer keeps the fuzzer fast (the scan's comparison
+    // with the reference above covers every entry).
+    const QByteArray rendererBytes = renderer.toUtf8();
+    const RendererSubstrings substrings(rendererBytes);
+    for (int i = 0; i < std::min(int(entries.size()), 16); ++i) {
+        const QByteArray text = entries.at(i).toUtf8();
+        require(substrings.contains(text.constData(), text.size()) == renderer.contains(entries.at(i)));
+    }
+    for (int i = 0; i < std::min(int(lines.size()), 16); ++i)
+        require(substrings.contains(lines.at(i).constData(), lines.at(i).size()) ==
+                rendererBytes.contains(lines.at(i)));
+    for (int from = 0; from < rendererBytes.size(); from = 2 * from + 1)
+        for (const int length : {1, 7, int(rendererBytes.size()) - from})
+            require(substrings.contains(rendererBytes.constData() + from,
+                                        std::min(length, int(rendererBytes.size()) - from)));
+    require(substrings.contains(rendererBytes.constData(), rendererBytes.size()));
+    const QByteArray longer = rendererBytes + '\x01';
+    require(!substrings.contains(longer.constData(), longer.size()));
+
     QByteArray read;
     require(readDevicesListFile(listPath(), devicesListMaxBytes, read) == ListFileError::None &&
             read == bytes);

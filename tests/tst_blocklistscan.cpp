@@ -1,5 +1,7 @@
-// The check's fast scan against the reference reading, on the inputs where its prefilter decides:
-// the first two bytes of an entry, which it compares with the renderer's before it decodes a line.
+// The check's fast scan against the reference reading, on the inputs where its prefilter decides
+// (the first two bytes of an entry, compared with the renderer's before anything else) and where
+// its walk through the renderer's substrings does: blanks inside and at the end of a line, a NUL,
+// bytes beyond ASCII part-way, a renderer made of repeats and one of thousands of characters.
 
 #include "support/ReferenceReading.h"
 
@@ -59,6 +61,32 @@ private Q_SLOTS:
         QTest::newRow("entries after the match")
             << QByteArray("R\nX\n\nY\n") << QByteArray("AMD Radeon") << 1;
         QTest::newRow("empty renderer") << QByteArray("x\n") << QByteArray() << 0;
+        // The walk: each inner run of blanks is one space, blanks at the end are nothing.
+        QTest::newRow("inner run of blanks") << QByteArray("HD \t  3000\n") << QByteArray("AMD HD 3000") << 1;
+        QTest::newRow("inner run, renderer with two")
+            << QByteArray("HD  3000\n") << QByteArray("HD  3000") << 0;
+        QTest::newRow("trailing blanks") << QByteArray("HD 3000 \t\r\n") << QByteArray("Radeon HD 3000") << 1;
+        QTest::newRow("NUL after a run, blocking") << QByteArray("HD \t\0x\n", 7) << QByteArray("HD 3") << 1;
+        QTest::newRow("NUL after a run, at the end")
+            << QByteArray("HD \t\0x\n", 7) << QByteArray("AMD HD") << 0;
+        QTest::newRow("lost before a non-ASCII byte")
+            << QByteArray("HX\xc3\x84\n") << QByteArray("HD\xc3\x84") << 0;
+        QTest::newRow("non-ASCII part-way")
+            << QByteArray("HD \xc3\x84 1\n") << QByteArray("X HD \xc3\x84 1") << 1;
+        QTest::newRow("invalid UTF-8 part-way")
+            << QByteArray("HD\xff\n") << QByteArray("HD\xef\xbf\xbd") << 1;
+        QTest::newRow("repeats, found at the end")
+            << QByteArray("aab\naaaaaaab\nabab\n") << QByteArray("aaaaaaaaab") << 1;
+        QTest::newRow("repeats, absent") << QByteArray("aaaaaaaaaaa\nba\n") << QByteArray("aaaaaaaaaab") << 0;
+        QByteArray longRenderer;
+        for (int i = 0; longRenderer.size() < 20000; ++i)
+            longRenderer += "GPU " + QByteArray::number(i * 7919 % 10007) + ' ';
+        QTest::newRow("long renderer, last entry")
+            << QByteArray("GPU 10007\nGPU 1 GPU\nGPU 9999 GPU\n" + longRenderer.mid(12000, 40) + '\n')
+            << longRenderer << 4;
+        QTest::newRow("long renderer, whole") << QByteArray(longRenderer + "\n") << longRenderer << 1;
+        QTest::newRow("long renderer, one byte more")
+            << QByteArray(longRenderer + "x\n") << longRenderer << 0;
     }
 
     void agreesWithTheReference()

@@ -8,13 +8,94 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using Result = ToolResult;
+using Environment = QMap<QString, QString>;
+
+namespace {
+
+// A display stand-in that accepts every connection and never answers: a listening Unix socket
+// whose connections wait in its backlog. X11's client library tries the abstract socket
+// "@/tmp/.X11-unix/XN" for DISPLAY=:N first, so no file is made for it; Wayland takes an
+// absolute path in WAYLAND_DISPLAY.
+class SilentDisplay
+{
+public:
+    // An X11 display number no server uses, on the abstract socket.
+    static SilentDisplay x11()
+    {
+        SilentDisplay display;
+        for (int number = 6000 + int(::getpid() % 2000); number < 9000; ++number) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                continue;
+            if (display.listen(QByteArray(1, '\0') + "/tmp/.X11-unix/X" + QByteArray::number(number))) {
+                display.m_name = QStringLiteral(":%1").arg(number);
+                break;
+            }
+        }
+        return display;
+    }
+
+    static SilentDisplay wayland(const QString& path)
+    {
+        SilentDisplay display;
+        if (display.listen(QFile::encodeName(path)))
+            display.m_name = path;
+        return display;
+    }
+
+    SilentDisplay(SilentDisplay&& other) noexcept : m_fd(other.m_fd), m_name(other.m_name)
+    {
+        other.m_fd = -1;
+    }
+    SilentDisplay& operator=(SilentDisplay&&) = delete;
+    ~SilentDisplay()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // What DISPLAY or WAYLAND_DISPLAY is to name; empty when no socket could be made.
+    QString name() const { return m_name; }
+
+private:
+    SilentDisplay() = default;
+
+    bool listen(const QByteArray& address)
+    {
+        sockaddr_un socketAddress = {};
+        socketAddress.sun_family = AF_UNIX;
+        if (address.size() >= int(sizeof socketAddress.sun_path))
+            return false;
+        std::memcpy(socketAddress.sun_path, address.constData(), size_t(address.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(address.size()));
+        if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&socketAddress), length) != 0 ||
+            ::listen(fd, 16) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+        m_fd = fd;
+        return true;
+    }
+
+    int m_fd = -1;
+    QString m_name;
+};
+
+} // namespace
 
 class tst_OpenglCheck : public QObject
 {
@@ -43,8 +124,6 @@ private Q_SLOTS:
                                        << QStringLiteral("Missing value after '--settings'");
         QTest::newRow("unknown command")
             << QStringList{QStringLiteral("explode")} << QStringLiteral("unknown command 'explode'");
-        QTest::newRow("app without a slash") << QStringList{QStringLiteral("--app"), QStringLiteral("Player")}
-                                             << QStringLiteral("--app wants ORGANIZATION/NAME, not 'Player'");
         QTest::newRow("probe version not a number")
             << QStringList{QStringLiteral("--probe-version"), QStringLiteral("four"),
                            QStringLiteral("--strategy"), QStringLiteral("strict")}
@@ -151,6 +230,248 @@ private Q_SLOTS:
                  qPrintable(result.err));
     }
 
+    // --app takes two plain names, and the check's own files need a usable HOME: anything else
+    // stops the tool before a path is formed, with the reason in one line (and the usage for a
+    // bad --app). Locations that do not come from HOME let it run without one.
+    void paths_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Environment>("env");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("expected"); // the first line of stderr, or a line of the report
+
+        const QString wants =
+            QStringLiteral("opengl-check: --app wants ORGANIZATION/NAME, two plain names, not ");
+        const auto app = [&wants](const char* name, const QString& shown, const QString& reason) {
+            QTest::addRow("--app %s", name)
+                << QStringList{QStringLiteral("--app"), QString::fromUtf8(name)} << Environment() << 2
+                << wants + shown + QStringLiteral(": ") + reason;
+        };
+        app("../..", "'../..'", "'..' names a directory, not an application");
+        app("Acme/..", "'Acme/..'", "'..' names a directory, not an application");
+        app("./Player", "'./Player'", "'.' names a directory, not an application");
+        app("Acme/a/b", "'Acme/a/b'", "'a/b' holds a separator");
+        app("Acme\\x/Player", "'Acme\\\\x/Player'", "'Acme\\\\x' holds a separator");
+        app("Acme/-rf", "'Acme/-rf'", "'-rf' starts with '-'");
+        app("Acme/", "'Acme/'", "an empty name");
+        app("/Player", "'/Player'", "an empty name");
+        app("Ac\x1bme/Player", "'Ac\\x1bme/Player'", "'Ac\\x1bme' holds a control or invisible character");
+        app("Acme/Pla\xe2\x80\x8byer", "'Acme/Pla\\u{200b}yer'",
+            "'Pla\\u{200b}yer' holds a control or invisible character");
+        QTest::newRow("--app too long")
+            << QStringList{QStringLiteral("--app"), QStringLiteral("Acme/") + QString(65, QLatin1Char('p'))}
+            << Environment() << 2
+            << wants + QStringLiteral("'Acme/") + QString(65, QLatin1Char('p')) +
+                   QStringLiteral("': a name of more than 64 characters");
+        app("Player", "'Player'", "no '/' between the two names");
+
+        const QString file = writeList(QStringLiteral("not-a-home"), "x");
+        const QString noHome =
+            QStringLiteral("opengl-check: no usable home directory (%1), so the settings file and "
+                           "the cached block list would lie under /; set HOME to the user's "
+                           "home directory (or XDG_CONFIG_HOME and XDG_DATA_HOME, or give "
+                           "--settings)");
+        const Environment fromHome{{QStringLiteral("XDG_CONFIG_HOME"), QString()},
+                                   {QStringLiteral("XDG_DATA_HOME"), QString()}};
+        const auto home = [&](const char* row, const QString& value, const QString& problem) {
+            Environment env = fromHome;
+            env.insert(QStringLiteral("HOME"), value);
+            QTest::newRow(row) << QStringList() << env << 3 << noHome.arg(problem);
+        };
+        home("HOME unset", QString(), QStringLiteral("HOME is unset"));
+        home("HOME empty", QLatin1String(""), QStringLiteral("HOME is empty"));
+        home("HOME relative", QStringLiteral("home/user"),
+             QStringLiteral("HOME='home/user' is not an absolute path"));
+        home("HOME a file", file, QStringLiteral("HOME='%1' is not a directory").arg(file));
+        Environment relativeData{{QStringLiteral("HOME"), QString()},
+                                 {QStringLiteral("XDG_DATA_HOME"), QStringLiteral("data")}};
+        QTest::newRow("HOME unset, relative XDG_DATA_HOME, strict")
+            << QStringList{QStringLiteral("--strategy"), QStringLiteral("strict")} << relativeData << 3
+            << noHome.arg(QStringLiteral("HOME is unset"));
+
+        Environment dialogWithoutHome = fromHome;
+        dialogWithoutHome.insert(QStringLiteral("HOME"), QString());
+        QTest::newRow("dialog, HOME unset")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("1")}
+            << dialogWithoutHome << 3 << noHome.arg(QStringLiteral("HOME is unset"));
+
+        // Locations of their own, or no location needed: no HOME is asked for.
+        QTest::newRow("HOME unset, XDG locations set")
+            << QStringList() << Environment{{QStringLiteral("HOME"), QString()}} << 0
+            << QStringLiteral("Settings file     ") +
+                   m_dir.filePath(QStringLiteral("config/Norvane/opengl-check/settings.ini"));
+        const QString settings = m_dir.filePath(QStringLiteral("homeless.ini"));
+        QTest::newRow("HOME unset, --settings, tolerant")
+            << QStringList{QStringLiteral("--settings"), settings}
+            << Environment{{QStringLiteral("HOME"), QString()},
+                           {QStringLiteral("XDG_CONFIG_HOME"), QString()},
+                           {QStringLiteral("XDG_DATA_HOME"), QString()}}
+            << 0 << QStringLiteral("Settings file     ") + settings;
+        // A relative XDG_CONFIG_HOME is ignored, as the XDG specification says, not resolved here.
+        const QString userHome = m_dir.filePath(QStringLiteral("home"));
+        QDir().mkpath(userHome);
+        QTest::newRow("relative XDG_CONFIG_HOME")
+            << QStringList()
+            << Environment{{QStringLiteral("HOME"), userHome},
+                           {QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("config")}}
+            << 0
+            << QStringLiteral("Settings file     ") + userHome +
+                   QStringLiteral("/.config/Norvane/opengl-check/settings.ini");
+    }
+
+    void paths()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Environment, env);
+        QFETCH(int, exitCode);
+        QFETCH(QString, expected);
+        ToolRun run;
+        run.arguments = arguments;
+        if (arguments.value(0) != QLatin1String("dialog"))
+            run.arguments << QStringLiteral("--probe-version") << QStringLiteral("4");
+        run.platform = QStringLiteral("offscreen");
+        run.env = env;
+        run.env.insert(downloadServerEnvironment(LocalHttpServer::refusedUrl()));
+        run.workDir = m_dir.path();
+        const Result result = runTool(run);
+        QCOMPARE(result.exitCode, exitCode);
+        if (exitCode == 0) {
+            QVERIFY2(result.out.contains(expected + QLatin1Char('\n')), qPrintable(result.out + result.err));
+            return;
+        }
+        QCOMPARE(result.err.section(QLatin1Char('\n'), 0, 0), expected);
+        if (exitCode == 2)
+            QVERIFY2(result.err.contains(QLatin1String("\n\nUsage: ")), "the usage follows the message");
+        else
+            QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(result.out.isEmpty());
+    }
+
+    // What the report prints from outside (the renderer, a list entry, the environment and the
+    // session, the server's reason phrase) is escaped in the text as the list commands escape it,
+    // so that no ESC or CR reaches the terminal; the JSON keeps the texts as they are.
+    void toolOutputsAreEscaped_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Environment>("env");
+        QTest::addColumn<int>("status");        // the server's answer under strict
+        QTest::addColumn<QByteArray>("reason"); // its reason phrase, unless empty
+        QTest::addColumn<QString>("row");       // the report's row as printed
+        QTest::addColumn<QStringList>("jsonPath");
+        QTest::addColumn<QString>("raw"); // what the JSON holds there (contains)
+        const QString renderer = QStringLiteral("AMD \x1b[2JRadeon\r HD");
+        const QStringList strict{QStringLiteral("--strategy"), QStringLiteral("strict"),
+                                 QStringLiteral("--probe-renderer"), renderer};
+        QTest::newRow("renderer") << QStringList{QStringLiteral("--probe-renderer"), renderer}
+                                  << Environment() << 200 << QByteArray()
+                                  << QStringLiteral("Renderer          AMD \\x1b[2JRadeon\\x0d HD")
+                                  << QStringList{"probe", "renderer"} << renderer;
+        QTest::newRow("matched entry")
+            << strict << Environment() << 200 << QByteArray()
+            << QStringLiteral("Matched entry     '\\x1b[2JRadeon' (line 2)")
+            << QStringList{"blockList", "matchedEntry"} << QStringLiteral("\x1b[2JRadeon");
+        QTest::newRow("environment")
+            << QStringList()
+            << Environment{{QStringLiteral("MESA_ESCAPE_TEST"), QStringLiteral("\x1b]0;owned\x07\r")}} << 200
+            << QByteArray() << QStringLiteral("Environment       MESA_ESCAPE_TEST=\\x1b]0;owned\\x07\\x0d")
+            << QStringList{"system", "openglEnvironment", "MESA_ESCAPE_TEST"}
+            << QStringLiteral("\x1b]0;owned\x07\r");
+        QTest::newRow("session") << QStringList()
+                                 << Environment{{QStringLiteral("XDG_SESSION_TYPE"),
+                                                 QStringLiteral("x11\r\x1b[1A")}}
+                                 << 200 << QByteArray()
+                                 << QStringLiteral("Session           x11\\x0d\\x1b[1A, DISPLAY")
+                                 << QStringList{"system", "sessionType"} << QStringLiteral("x11\r\x1b[1A");
+        QTest::newRow("reason phrase")
+            << strict << Environment() << 404 << QByteArray("Not \x1b[31mFound")
+            << QStringLiteral("Download          not a 200 answer, HTTP 404 Not \\x1b[31mFound, ")
+            << QStringList{"blockList", "download", "reasonPhrase"} << QStringLiteral("Not \x1b[31mFound");
+    }
+
+    void toolOutputsAreEscaped()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Environment, env);
+        QFETCH(int, status);
+        QFETCH(QByteArray, reason);
+        QFETCH(QString, row);
+        QFETCH(QStringList, jsonPath);
+        QFETCH(QString, raw);
+        LocalHttpServer server;
+        LocalHttpServer::Response response;
+        response.status = status;
+        response.body = QByteArrayLiteral("GeForce 210\n\x1b[2JRadeon\n");
+        if (!reason.isEmpty())
+            response.reasonPhrase = reason;
+        server.setResponse(response);
+        ToolRun run;
+        run.arguments = arguments + QStringList{QStringLiteral("--probe-version"), QStringLiteral("4"),
+                                                QStringLiteral("--settings"),
+                                                m_dir.filePath(QStringLiteral("escaped.ini"))};
+        run.platform = QStringLiteral("offscreen");
+        run.env = env;
+        run.env.insert(downloadServerEnvironment(server.baseUrl()));
+        run.workDir = m_dir.path();
+
+        const Result text = runTool(run);
+        QVERIFY2(text.exitCode == 0 || text.exitCode == 1, qPrintable(text.err));
+        QVERIFY2(text.out.contains(row), qPrintable(text.out));
+        QVERIFY(!text.out.contains(QChar(0x1b)) && !text.out.contains(QLatin1Char('\r')));
+        QVERIFY(!text.err.contains(QChar(0x1b)) && !text.err.contains(QLatin1Char('\r')));
+
+        run.arguments << QStringLiteral("--json");
+        const Result json = runTool(run);
+        QJsonValue value = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        for (const QString& key : jsonPath)
+            value = value.toObject().value(key);
+        QVERIFY2(value.toString().contains(raw), qPrintable(json.out));
+    }
+
+    // The password of the server's URL appears nowhere, in the text or the JSON, also where Qt's
+    // error text quotes the URL and where the value gives no valid URL, which the report says.
+    void passwordsAreMasked_data()
+    {
+        QTest::addColumn<QString>("userInformation"); // before the host
+        QTest::addColumn<QString>("port");            // empty: the test server's
+        QTest::addColumn<QString>("urlRow");
+        const QString invalid =
+            QStringLiteral("Block list URL    (none: the download server's address is not a valid URL)\n");
+        QTest::newRow("server with a password")
+            << QStringLiteral("maintainer:s3cr3t") << QString()
+            << QStringLiteral("Block list URL    http://maintainer@127.0.0.1:");
+        // Qt takes no unencoded '@' in a password: the value gives no valid URL.
+        QTest::newRow("password with an '@'") << QStringLiteral("maintainer:s3c@r3t") << QString() << invalid;
+        QTest::newRow("invalid port")
+            << QStringLiteral("maintainer:s3cr3t") << QStringLiteral("99999") << invalid;
+    }
+
+    void passwordsAreMasked()
+    {
+        QFETCH(QString, userInformation);
+        QFETCH(QString, port);
+        QFETCH(QString, urlRow);
+        LocalHttpServer server(QByteArrayLiteral("GeForce 210\n"));
+        const QString base =
+            QStringLiteral("http://%1@127.0.0.1:%2")
+                .arg(userInformation, port.isEmpty() ? QString::number(server.baseUrl().port()) : port);
+        ToolRun run;
+        run.arguments =
+            QStringList{QStringLiteral("--strategy"),      QStringLiteral("strict"),
+                        QStringLiteral("--probe-version"), QStringLiteral("4"),
+                        QStringLiteral("--settings"),      m_dir.filePath(QStringLiteral("masked.ini"))};
+        run.platform = QStringLiteral("offscreen");
+        run.env = {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"), base}};
+        run.workDir = m_dir.path();
+        const Result text = runTool(run);
+        QVERIFY2(text.out.contains(urlRow), qPrintable(text.out));
+        run.arguments << QStringLiteral("--json");
+        const Result json = runTool(run);
+        QVERIFY2(json.exitCode == text.exitCode, qPrintable(json.err));
+        for (const Result& result : {text, json})
+            QVERIFY2(!(result.out + result.err).contains(QLatin1String("r3t")),
+                     qPrintable(result.out + result.err));
+    }
+
     // Without a display nobody can answer a dialog: it is closed at once, and the output says so.
     void headlessDialogs()
     {
@@ -212,7 +533,8 @@ private Q_SLOTS:
     }
 
     // --read-only on a customer's machine: the settings file (counter, notice request) and the
-    // cache stay byte for byte, and so do their times, whatever the check does.
+    // cache stay byte for byte, and so do their times, whatever the check does; nothing of the
+    // copies stays in $TMPDIR.
     void readOnlyChangesNothing_data()
     {
         QTest::addColumn<QString>("probeVersion");
@@ -241,6 +563,8 @@ private Q_SLOTS:
         const auto cacheBefore = snapshot(cache);
 
         LocalHttpServer server(QByteArrayLiteral("A New List\n"));
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
         ToolRun run;
         run.arguments = QStringList{QStringLiteral("--app"),           QStringLiteral("Customer/App"),
                                     QStringLiteral("--read-only"),     QStringLiteral("--strategy"),
@@ -249,9 +573,13 @@ private Q_SLOTS:
                                     QStringLiteral("--json")};
         run.platform = QStringLiteral("offscreen");
         run.env = downloadServerEnvironment(server.baseUrl());
+        run.env.insert(QStringLiteral("TMPDIR"), temporary.path());
         const Result result = runTool(run);
         QCOMPARE(result.exitCode, exitCode);
         QCOMPARE(server.requests().size(), 1);
+        // The copies went with the run.
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
         QCOMPARE(snapshot(settings), settingsBefore);
         QCOMPARE(snapshot(cache), cacheBefore);
 
@@ -266,6 +594,135 @@ private Q_SLOTS:
         QCOMPARE(json.value(QLatin1String("dialog")).isString(), probeVersion == QLatin1String("4"));
         if (schemaValidatorAvailable())
             QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+    }
+
+    // A display that accepts the connection and never answers: the tool gives up after a few
+    // seconds with one line and exit status 3, for the check and the dialog, on X11 and Wayland.
+    void silentDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("platform"); // empty: X11
+        QTest::newRow("check on X11") << QStringList() << QString();
+        QTest::newRow("dialog on X11") << QStringList{"dialog", "--cause", "1"} << QString();
+        QTest::newRow("check on Wayland") << QStringList{"check"} << QStringLiteral("wayland");
+    }
+
+    void silentDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, platform);
+        const bool wayland = !platform.isEmpty();
+        const SilentDisplay display =
+            wayland ? SilentDisplay::wayland(m_dir.filePath(QStringLiteral("silent-wayland")))
+                    : SilentDisplay::x11();
+        if (display.name().isEmpty())
+            QSKIP("no Unix socket could be made for the display stand-in");
+        ToolRun run;
+        run.arguments = arguments;
+        run.env = {{QStringLiteral("DISPLAY"), wayland ? QString() : display.name()},
+                   {QStringLiteral("WAYLAND_DISPLAY"), wayland ? display.name() : QString()},
+                   {QStringLiteral("QT_QPA_PLATFORM"), wayland ? platform : QString()}};
+        const Result result = runTool(run);
+        QCOMPARE(result.exitCode, 3);
+        QCOMPARE(
+            result.err,
+            QStringLiteral("opengl-check: the display does not answer (DISPLAY='%1', WAYLAND_DISPLAY='%2', "
+                           "QT_QPA_PLATFORM='%3'): no reply within 5 s\n")
+                .arg(wayland ? QString() : display.name(), wayland ? display.name() : QString(), platform));
+        QVERIFY(result.out.isEmpty());
+    }
+
+    // --read-only cleans up after itself when a signal ends it in the middle of the check (here
+    // in the download's nested event loop, against a server that never answers): the temporary
+    // directory is gone, the customer's files are as they were, and the signal is what ended it.
+    void readOnlySignals_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void readOnlySignals()
+    {
+        QFETCH(int, signal);
+        const QString settings = writeCustomerFile(QStringLiteral("config/Customer/Signal/settings.ini"),
+                                                   "[General]\nopenglFailureCount=3\n");
+        const QString cache =
+            writeCustomerFile(QStringLiteral("data/Customer/Signal/DevicesList"), "Old Entry\n");
+        const auto settingsBefore = snapshot(settings);
+        const auto cacheBefore = snapshot(cache);
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+
+        LocalHttpServer server;
+        LocalHttpServer::Response silent;
+        silent.delivery = LocalHttpServer::Delivery::NeverAnswer;
+        server.setResponse(silent);
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TMPDIR"), temporary.path());
+        env.insert(QStringLiteral("NORVANE_DOWNLOAD_SERVER"), server.baseUrl().toString());
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(OPENGL_CHECK_PATH),
+                   {QStringLiteral("--app"), QStringLiteral("Customer/Signal"), QStringLiteral("--read-only"),
+                    QStringLiteral("--strategy"), QStringLiteral("strict"), QStringLiteral("--probe-version"),
+                    QStringLiteral("4")});
+        QVERIFY(tool.waitForStarted());
+        // The request has come: the copies exist and the check waits for the answer.
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), 1, 30000);
+        QCOMPARE(
+            QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+            1);
+        QCOMPARE(::kill(pid_t(tool.processId()), signal), 0);
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+        QCOMPARE(snapshot(settings), settingsBefore);
+        QCOMPARE(snapshot(cache), cacheBefore);
+    }
+
+    // A cache larger than the check reads is not copied (the check ignores it anyway): the run
+    // says so, behaves as with an unreadable cache, and leaves the original and $TMPDIR as they were.
+    void readOnlySkipsAnOversizedCache()
+    {
+        const QString cache =
+            writeCustomerFile(QStringLiteral("data/Customer/Huge/DevicesList"), "Old Entry\n");
+        {
+            QFile file(cache);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.resize(qint64(3) << 30)); // sparse: no disk
+        }
+        const auto cacheBefore = qMakePair(QFileInfo(cache).size(), QFileInfo(cache).lastModified());
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        ToolRun run;
+        run.arguments = QStringList{QStringLiteral("--app"),       QStringLiteral("Customer/Huge"),
+                                    QStringLiteral("--read-only"), QStringLiteral("--strategy"),
+                                    QStringLiteral("strict"),      QStringLiteral("--probe-version"),
+                                    QStringLiteral("4"),           QStringLiteral("--json")};
+        run.platform = QStringLiteral("offscreen");
+        run.env = downloadServerEnvironment(LocalHttpServer::refusedUrl());
+        run.env.insert(QStringLiteral("TMPDIR"), temporary.path());
+        run.workDir = temporary.path(); // no fallback list there
+        const Result result = runTool(run);
+        QCOMPARE(result.exitCode, 0);
+        const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(
+            json.value(QLatin1String("readOnlyCacheNotCopied")).toString(),
+            QStringLiteral("the cache (%1 bytes) is larger than the %2 bytes the check reads; it was not "
+                           "copied, and the check ran as it does with an unreadable cache")
+                .arg(qint64(3) << 30)
+                .arg(OPENGLSWITCHER_BLOCK_LIST_MAX_BYTES));
+        QCOMPARE(json.value(QLatin1String("blockList")).toObject().value(QLatin1String("source")).toString(),
+                 QStringLiteral("none"));
+        if (schemaValidatorAvailable())
+            QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+        QCOMPARE(qMakePair(QFileInfo(cache).size(), QFileInfo(cache).lastModified()), cacheBefore);
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+        QFile::remove(cache);
     }
 
     // Every outcome reports the same fields, and real reports follow the schema in docs/.
@@ -615,6 +1072,20 @@ private:
     QString writeList(const QString& name, const QByteArray& bytes)
     {
         return writeFixture(m_dir.path(), name, bytes);
+    }
+
+    // A file of the customer's application under the test's XDG locations, with its directories.
+    QString writeCustomerFile(const QString& name, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(m_dir.filePath(name)).path());
+        return writeList(name, bytes);
+    }
+
+    static QPair<QByteArray, QDateTime> snapshot(const QString& path)
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return qMakePair(file.readAll(), QFileInfo(path).lastModified());
     }
 
     QTemporaryDir m_dir;

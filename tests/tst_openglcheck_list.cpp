@@ -212,6 +212,68 @@ private Q_SLOTS:
         QCOMPARE(result.err, QStringLiteral("opengl-check: cannot read %1: %2\n").arg(path, reason));
     }
 
+    // The tools answer about the lists the check can take: a larger one is refused before it is
+    // read into memory (standard input once it has sent more), and standard input is read once.
+    void boundedInputs_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("oversizedInput"); // standard input: one byte more than the check reads
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output"); // the start of stdout (exit 0 or 1) or stderr
+        const QString big = oversizedFile();
+        const QString size = QString::number(QFileInfo(big).size());
+        const QString cap = QString::number(checkedMaxBytes);
+        const QString small = writeFile(QStringLiteral("small.txt"), "GeForce 210\n");
+        QTest::newRow("lint, file") << QStringList{"lint", big} << false << 1
+                                    << big + QStringLiteral(": error: size: ") + size +
+                                           QStringLiteral(" bytes: the check reads no list larger than ") +
+                                           cap +
+                                           QStringLiteral(
+                                               " bytes and ignores this one; nothing else in it was "
+                                               "checked\n") +
+                                           big + QStringLiteral(": 1 error, 0 warnings, 0 notes\n");
+        QTest::newRow("lint, standard input")
+            << QStringList{"lint", "-"} << true << 1
+            << QStringLiteral("-: error: size: more than ") + cap + QStringLiteral(" bytes: the check");
+        const QString tooLarge =
+            QStringLiteral(": it is larger than the ") + cap + QStringLiteral(" bytes the check reads\n");
+        QTest::newRow("match, file") << QStringList{"match", big, "llvmpipe"} << false << 3
+                                     << QStringLiteral("opengl-check: cannot read ") + big + tooLarge;
+        QTest::newRow("match, standard input")
+            << QStringList{"match", "-", "llvmpipe"} << true << 3
+            << QStringLiteral("opengl-check: cannot read standard input") + tooLarge;
+        QTest::newRow("diff, new file") << QStringList{"diff", small, big} << false << 3
+                                        << QStringLiteral("opengl-check: cannot read ") + big + tooLarge;
+        QTest::newRow("renderers file") << QStringList{"match", small, "--renderers", big} << false << 3
+                                        << QStringLiteral("opengl-check: cannot read ") + big + tooLarge;
+        const QString once = QStringLiteral("opengl-check: standard input (-) can be given only once\n");
+        QTest::newRow("diff - -") << QStringList{"diff", "-", "-"} << false << 2 << once;
+        QTest::newRow("match - --renderers -")
+            << QStringList{"match", "-", "--renderers", "-"} << false << 2 << once;
+        QTest::newRow("lint - --renderers -")
+            << QStringList{"lint", "-", "--renderers", "-"} << false << 2 << once;
+        QTest::newRow("diff with renderers -")
+            << QStringList{"diff", small, "-", "--renderers", "-"} << false << 2 << once;
+        // A renderer string "-" is text, not standard input.
+        QTest::newRow("match - with the renderer '-'")
+            << QStringList{"match", "-", "-"} << false << 0 << QStringLiteral("'-' is not blocked by -\n");
+    }
+
+    void boundedInputs()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, oversizedInput);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        ToolRun run;
+        run.arguments = QStringList{QStringLiteral("list")} + arguments;
+        run.input = oversizedInput ? QByteArray(int(checkedMaxBytes) + 1, 'x') : QByteArray("GeForce 210\n");
+        const Result result = runTool(run);
+        QCOMPARE(result.exitCode, exitCode);
+        const QString& text = exitCode == 0 || exitCode == 1 ? result.out : result.err;
+        QVERIFY2(text.startsWith(output), qPrintable(text));
+    }
+
     void standardInput()
     {
         const QByteArray list("GeForce 210\nGeForce 210 Ti\n");
@@ -368,6 +430,20 @@ private Q_SLOTS:
     }
 
 private:
+    static constexpr qint64 checkedMaxBytes = OPENGLSWITCHER_BLOCK_LIST_MAX_BYTES;
+
+    // A list far larger than the check reads, sparse, so it costs no disk: read whole it would
+    // take gigabytes of memory.
+    QString oversizedFile()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("oversized.txt"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write("GeForce 210\n") != 12 ||
+            !file.resize(qint64(3) << 30))
+            qFatal("cannot make the oversized list %s", qPrintable(path));
+        return path;
+    }
+
     QString writeFile(const QString& name, const QByteArray& bytes)
     {
         return writeFixture(m_dir.path(), name, bytes);

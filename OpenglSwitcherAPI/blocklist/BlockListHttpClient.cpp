@@ -270,6 +270,7 @@ private:
         if (head.fault != HttpResponseHead::Fault::None)
             return fail(AnswerVerdict::Malformed);
         m_result.status = head.status;
+        m_result.reasonPhrase = QString::fromLatin1(head.reason);
         m_answer.status = head.status;
         m_answer.contentLength = head.contentLength;
         m_answer.contentEncoding = head.contentEncoding;

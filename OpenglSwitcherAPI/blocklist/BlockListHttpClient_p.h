@@ -36,6 +36,7 @@ struct DevicesListDownload
     QByteArray payload;
     AnswerVerdict verdict = AnswerVerdict::NetworkError;
     int status = 0;           // HTTP status, 0 when none arrived
+    QString reasonPhrase;     // the server's words after the status, as it sent them
     qint64 bytesReceived = 0; // body bytes that arrived before the download ended
     QString errorString;      // what went wrong on the way, as a person reads it
 };

@@ -10,6 +10,8 @@
 //
 // We mean it.
 
+#include "BlockListRendererSubstrings_p.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -30,9 +32,13 @@ struct DevicesListMatch
 };
 
 // Matches the renderer against the lines of a block list held in memory, with the same result as
-// reading every entry (BlockList::entryOf) and testing each in turn (BlockList::entryBlocks), near the speed
-// of the memory: lines are found with memchr, and a line is decoded only when its first two bytes occur next
-// to each other in the renderer, which an entry that occurs in it needs.
+// reading every entry (BlockList::entryOf) and testing each in turn (BlockList::entryBlocks), in
+// time linear in the list plus the renderer whatever their lengths: the renderer's substrings are
+// an automaton built once, and each line is walked through it as the reader would simplify it,
+// byte by byte, until it leaves the automaton. Only a line with bytes beyond ASCII is decoded
+// first, so that it is compared exactly as the reader decodes it. Before any walk, a line whose
+// first two bytes are ASCII and not neighbours in the renderer is passed over at the speed of the
+// memory.
 class DevicesListScanner
 {
 public:
@@ -44,8 +50,10 @@ public:
     const DevicesListMatch& result() const { return m_match; }
 
 private:
-    QString m_renderer;
-    QByteArray m_rendererBytes;
+    // Whether the line's entry occurs in the renderer; the line is not blank.
+    bool occurs(const char* data, qsizetype size) const;
+
+    RendererSubstrings m_substrings;
     std::bitset<256> m_bytes;   // the bytes of the renderer's UTF-8
     std::bitset<65536> m_pairs; // and the pairs of neighbours among them
     int m_lineNumber = 0;

@@ -130,7 +130,8 @@ void LocalHttpServer::respond(QTcpSocket* socket, const Response& response)
     }
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
-                      reasonPhrase(response.status) + "\r\nConnection: close\r\n";
+                      response.reasonPhrase.value_or(reasonPhrase(response.status)) +
+                      "\r\nConnection: close\r\n";
     for (const auto& header : response.headers)
         head += header.first + ": " + header.second + "\r\n";
     if (response.delivery == Delivery::Chunked) {

@@ -57,6 +57,8 @@ public:
         // sends one only when it is set.
         std::optional<qint64> contentLength;
         qint64 endlessLimit = qint64(1) << 30;
+        // The status line's reason phrase: the usual one for the status unless set.
+        std::optional<QByteArray> reasonPhrase;
     };
 
     LocalHttpServer();

@@ -10,6 +10,9 @@
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "DisplayWatchdog.h"
+#include "Printable.h"
+#include "check/SignalCleanup.h"
 
 #include <glog/logging.h>
 
@@ -46,8 +49,10 @@ void exitOnFatalMessage(QtMsgType type, const QMessageLogContext&, const QString
     std::fprintf(stderr,
                  "opengl-check: cannot open the display (DISPLAY='%s', WAYLAND_DISPLAY='%s', "
                  "QT_QPA_PLATFORM='%s'): %s\n",
-                 qgetenv("DISPLAY").constData(), qgetenv("WAYLAND_DISPLAY").constData(),
-                 qgetenv("QT_QPA_PLATFORM").constData(), qUtf8Printable(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+                 qUtf8Printable(printable(qEnvironmentVariable("DISPLAY"))),
+                 qUtf8Printable(printable(qEnvironmentVariable("WAYLAND_DISPLAY"))),
+                 qUtf8Printable(printable(qEnvironmentVariable("QT_QPA_PLATFORM"))),
+                 qUtf8Printable(printable(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')))));
     std::fflush(stderr);
     ::_exit(ExitError);
 }
@@ -68,8 +73,14 @@ int main(int argc, char** argv)
     // The command word, if any, goes into the program name, so that every usage line and
     // --help reads "opengl-check list ..." and not the binary's full path.
     const QString command = argc > 1 && argv[1][0] != '-' ? QString::fromLocal8Bit(argv[1]) : QString();
-    static QByteArray programName = command.isEmpty() ? QByteArray("opengl-check") : "opengl-check " + command.toLocal8Bit();
+    static QByteArray programName =
+        command.isEmpty() ? QByteArray("opengl-check") : "opengl-check " + command.toLocal8Bit();
     argv[0] = programName.data();
+
+    // Before any other thread exists, so that all of them leave the signals to the watcher: the
+    // check's --read-only copies go when a signal ends it.
+    if (command.isEmpty() || command == QLatin1String("check"))
+        SignalCleanup::install();
 
     // Help, versions and the list tools need no display; only the check and the dialog do.
     std::unique_ptr<QCoreApplication> app;
@@ -78,7 +89,10 @@ int main(int argc, char** argv)
     } else {
         chooseHeadlessPlatformIfNeeded();
         qInstallMessageHandler(exitOnFatalMessage);
-        app = std::make_unique<QApplication>(argc, argv);
+        {
+            const DisplayWatchdog watchdog;
+            app = std::make_unique<QApplication>(argc, argv);
+        }
         qInstallMessageHandler(nullptr);
     }
     QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
@@ -102,13 +116,14 @@ int main(int argc, char** argv)
             return runDialogCommand(arguments);
         if (command == QLatin1String("list"))
             return runListCommand(arguments);
-        throw UsageError("unknown command '" + command.toStdString() + "'\n\n" + topLevelUsage().toStdString());
+        throw UsageError("unknown command '" + command.toStdString() + "'\n\n" +
+                         topLevelUsage().toStdString());
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "opengl-check: %s", e.what());
+        std::fprintf(stderr, "opengl-check: %s", qUtf8Printable(printableLines(QString::fromUtf8(e.what()))));
         return ExitUsage;
     } catch (const std::exception& e) {
-        QByteArray message(e.what());
-        std::fprintf(stderr, "opengl-check: %s\n", message.replace('\n', ' ').constData());
+        const QString message = QString::fromUtf8(e.what()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::fprintf(stderr, "opengl-check: %s\n", qUtf8Printable(printable(message)));
     } catch (...) {
         std::fprintf(stderr, "opengl-check: an unknown exception escaped\n");
     }

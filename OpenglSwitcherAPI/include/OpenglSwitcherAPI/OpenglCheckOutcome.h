@@ -132,6 +132,10 @@ public:
     /// The server's HTTP status; empty when no status line arrived.
     OPENGLSWITCHERAPI_EXPORT std::optional<int> httpStatus() const;
 
+    /// The words after the HTTP status on the server's status line ("Not Found"), as it sent them;
+    /// empty when no status line arrived. They come from the server: escape them before printing.
+    OPENGLSWITCHERAPI_EXPORT QString httpReasonPhrase() const;
+
     /// The body bytes that arrived before the download ended.
     OPENGLSWITCHERAPI_EXPORT std::int64_t downloadBytesReceived() const;
 

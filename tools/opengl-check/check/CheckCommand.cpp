@@ -1,8 +1,11 @@
+#include "ApplicationName.h"
 #include "CheckRun.h"
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CommonOptions.h"
 #include "DialogCloser.h"
+#include "HomeDirectory.h"
+#include "Printable.h"
 #include "ReadOnlyCopies.h"
 
 #include "SettingsKeys_p.h"
@@ -21,20 +24,6 @@
 
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-// --app ORG/NAME: the check then uses that application's settings file and data location.
-void actAsApplication(const QCommandLineParser& parser, const QString& app)
-{
-    const int slash = app.indexOf(QLatin1Char('/'));
-    if (slash <= 0 || slash == app.size() - 1 || app.indexOf(QLatin1Char('/'), slash + 1) >= 0)
-        failUsage(parser, QStringLiteral("--app wants ORGANIZATION/NAME, not '%1'").arg(app));
-    QCoreApplication::setOrganizationName(app.left(slash));
-    QCoreApplication::setApplicationName(app.mid(slash + 1));
-}
-
-} // namespace
 
 int runCheckCommand(const QStringList& arguments, bool topLevel)
 {
@@ -69,12 +58,16 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     const QCommandLineOption app(
         QStringLiteral("app"),
         QStringLiteral("Run as the application ORGANIZATION/NAME: with its settings file and its data "
-                       "location (so its cached block list), instead of opengl-check's own."),
+                       "location (so its cached block list), instead of opengl-check's own. Two plain names: "
+                       "not '.' or '..', no separator, control character or leading '-', at most 64 "
+                       "characters each."),
         QStringLiteral("organization/name"));
     const QCommandLineOption readOnly(
         QStringLiteral("read-only"),
         QStringLiteral("Run on temporary copies of the settings file and the cached block list, so that the "
-                       "counter, the notice request and the cache stay as they were."));
+                       "counter, the notice request and the cache stay as they were. The copies go when the "
+                       "run ends, also on SIGTERM, SIGINT or SIGHUP; a cache larger than the check reads is "
+                       "not copied."));
     const QCommandLineOption requestNotice(
         QStringLiteral("request-notice"),
         QStringLiteral("Store \"%1\" first, so a passing check shows the driver-update notice.")
@@ -102,13 +95,17 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     // The order of these steps is what makes them right, so they are all here. --app renames the
     // application first, because every path below derives from its name: the default settings
     // file and the data location, and so the cache. A settings path that the store leaves alone
-    // (a device, a FIFO, a link: no regular file of this user) stops the run before anything is
-    // copied or read, with or without --read-only. --read-only then copies both and points the
-    // data location at the copies (XDG_DATA_HOME), before anything, the check above all, asks
-    // for the cache's path; the original cache's path is taken before the switch, its copy's
-    // after it.
+    // file and the data location, and so the cache. Those paths also derive from HOME, so a run
+    // without a usable one stops before any of them is formed (Qt would put them under /). A
+    // settings path that the store leaves alone (a device, a FIFO, a link: no regular file of this
+    // user) stops the run before anything is copied or read, with or without --read-only.
+    // --read-only then copies both and points the data location at the copies (XDG_DATA_HOME),
+    // before anything, the check above all, asks for the cache's path; the original cache's path
+    // is taken before the switch, its copy's after it.
     if (parser.isSet(app))
         actAsApplication(parser, parser.value(app));
+    requireUsableHome(!parser.isSet(common.settings),
+                      options.strategy == Norvane::App::Strict || parser.isSet(readOnly));
     options.settingsFile = parser.isSet(common.settings)
                                ? parser.value(common.settings)
                                : Norvane::App::IniSettingsManager::defaultFilePath();
@@ -120,7 +117,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         const QString originalCache = Norvane::BlockList::cacheFilePath();
         copies = std::make_unique<ReadOnlyCopies>(options.settingsFile);
         qputenv("XDG_DATA_HOME", QFile::encodeName(copies->dataDirectory()));
-        copies->copyCache(originalCache, Norvane::BlockList::cacheFilePath());
+        options.readOnlyCacheNotCopied =
+            copies->copyCache(originalCache, Norvane::BlockList::cacheFilePath());
         options.settingsFile = copies->settingsCopy();
         options.readOnlyCopiesIn = copies->directory();
     }
@@ -175,7 +173,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         QTextStream(stdout) << formatReport(run);
     if (!run.error.empty()) {
         std::fprintf(stderr, "opengl-check: %s\n",
-                     QByteArray::fromStdString(run.error).replace('\n', ' ').constData());
+                     qUtf8Printable(printable(
+                         QString::fromStdString(run.error).replace(QLatin1Char('\n'), QLatin1Char(' ')))));
         return ExitError;
     }
     return run.passed ? ExitSuccess : ExitFound;

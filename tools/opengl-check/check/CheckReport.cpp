@@ -2,10 +2,10 @@
 // (docs/opengl-check-report.schema.json describes the JSON).
 
 #include "CheckRun.h"
+#include "Printable.h"
 
 #include "GpuReport.h"
 #include "RunConclusion.h"
-#include "list/Printable.h"
 
 #include <QJsonArray>
 #include <QTextStream>
@@ -47,6 +47,8 @@ QString downloadText(const BlockListReport& list)
     QString text = list.download;
     if (list.httpStatus)
         text += QStringLiteral(", HTTP %1").arg(*list.httpStatus);
+    if (list.httpStatus && !list.httpReason.isEmpty())
+        text += QLatin1Char(' ') + list.httpReason;
     if (!list.networkError.isEmpty())
         text += QStringLiteral(", %1").arg(list.networkError);
     return text + QStringLiteral(", %1 bytes received").arg(list.bytesReceived);
@@ -74,11 +76,18 @@ QString formatReport(const CheckRun& run)
 {
     QString text;
     QTextStream out(&text);
-    // Values that span lines (Boost's diagnostic text in a log line) stay under their column.
-    const auto row = [&out](const char* label, const QString& value) {
-        const QString indent(18, QLatin1Char(' '));
+    // Every value is escaped as the list commands escape what they print: a renderer, a list
+    // entry, an environment variable or a server's reason phrase may carry ESC, CR or LF, which
+    // would rewrite the terminal or forge a row. Only the values that span lines by nature (the
+    // log line with Boost's diagnostic text, an error) keep their line feeds, and their lines stay
+    // under their column, so that none of them reads as a row.
+    const QString indent(18, QLatin1Char(' '));
+    const auto rowOfLines = [&out, &indent](const char* label, const QString& value) {
         out << QString::fromLatin1(label).leftJustified(indent.size())
-            << QString(value).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) << '\n';
+            << printableLines(value).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) << '\n';
+    };
+    const auto row = [&out, &indent](const char* label, const QString& value) {
+        out << QString::fromLatin1(label).leftJustified(indent.size()) << printable(value) << '\n';
     };
     const SystemFacts& system = run.system;
 
@@ -94,7 +103,7 @@ QString formatReport(const CheckRun& run)
     row("Qt platform", system.qtPlatform);
     for (const auto& variable : system.openglEnvironment)
         row("Environment", variable.first + QLatin1Char('=') + variable.second);
-    row("GPUs", gpusText(run.gpus, run.sysfsRoot));
+    rowOfLines("GPUs", gpusText(run.gpus, run.sysfsRoot)); // one line for each GPU
     row("Remote session", remoteSessionText(run.session));
     row("Sandbox", sandboxText(run.session));
     if (run.probe) {
@@ -118,16 +127,20 @@ QString formatReport(const CheckRun& run)
         row("Context device", contextDeviceText(*contextDeviceOf(run), run.gpus));
         row("Direct rendering", directRenderingText(probe.directRendering));
     } else {
-        row("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
+        rowOfLines("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
     }
     row("Strategy", strategyName(run.options.strategy));
     row("Settings file", run.settingsFile);
     if (!run.options.readOnlyCopiesIn.isEmpty())
         row("Read-only", QStringLiteral("the check ran on copies in %1; the originals are unchanged")
                              .arg(run.options.readOnlyCopiesIn));
+    if (!run.options.readOnlyCacheNotCopied.isEmpty())
+        row("Read-only cache", run.options.readOnlyCacheNotCopied);
     if (run.blockList) {
         const BlockListReport& list = *run.blockList;
-        row("Block list URL", list.url);
+        row("Block list URL", list.url.isEmpty()
+                                  ? QStringLiteral("(none: the download server's address is not a valid URL)")
+                                  : list.url);
         row("Download", downloadText(list));
         row("Cache", list.cacheAgeSeconds
                          ? QStringLiteral("%1, %2").arg(list.cachePath, ageText(*list.cacheAgeSeconds))
@@ -155,15 +168,15 @@ QString formatReport(const CheckRun& run)
         row("Outcome", QStringLiteral("success"));
     } else if (!run.error.empty()) {
         row("Outcome", QStringLiteral("error: the check did not finish"));
-        row("Error", utf8(run.error));
+        rowOfLines("Error", utf8(run.error));
     } else {
         row("Outcome", QStringLiteral("failed"));
-        row("Log line", utf8(run.logLine));
+        rowOfLines("Log line", utf8(run.logLine));
         row("Exception", firstLine(run.exception));
     }
     const Conclusion conclusion = conclude(conclusionFacts(run));
-    row("Conclusion", printable(conclusion.sentence));
-    row("Next step", printable(conclusion.nextStep));
+    row("Conclusion", conclusion.sentence);
+    row("Next step", conclusion.nextStep);
     return text;
 }
 
@@ -228,6 +241,7 @@ QJsonObject toJson(const CheckRun& run)
             {QStringLiteral("download"),
              QJsonObject{{QStringLiteral("verdict"), list.download},
                          {QStringLiteral("httpStatus"), orNull(list.httpStatus)},
+                         {QStringLiteral("reasonPhrase"), orNull(list.httpReason)},
                          {QStringLiteral("bytesReceived"), double(list.bytesReceived)},
                          {QStringLiteral("error"), orNull(list.networkError)}}},
         };
@@ -245,6 +259,7 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("server"), run.serverBase},
         {QStringLiteral("settingsFile"), run.settingsFile},
         {QStringLiteral("readOnlyCopies"), orNull(run.options.readOnlyCopiesIn)},
+        {QStringLiteral("readOnlyCacheNotCopied"), orNull(run.options.readOnlyCacheNotCopied)},
         {QStringLiteral("probe"), probe},
         {QStringLiteral("gpus"), gpusJson(run.gpus)},
         {QStringLiteral("contextDevice"), contextDeviceJson(contextDeviceOf(run), run.gpus)},

@@ -1,6 +1,7 @@
 #include "CheckRun.h"
 
 #include "GlogCapture.h"
+#include "PasswordMasking.h"
 
 #include "SettingsKeys_p.h"
 
@@ -49,7 +50,9 @@ QString sourceName(App::OpenglCheckOutcome::ListSource source)
 BlockListReport reportOf(const App::OpenglCheckOutcome& outcome)
 {
     BlockListReport report;
-    report.url = BlockList::downloadUrl();
+    // The library leaves the server's password out of its locations; Qt's error text may
+    // still quote the URL whole.
+    report.url = maskPasswords(BlockList::downloadUrl());
     report.source = sourceName(outcome.listSource());
     report.path = outcome.listPath();
     report.entryCount = outcome.listEntryCount();
@@ -58,8 +61,9 @@ BlockListReport reportOf(const App::OpenglCheckOutcome& outcome)
     report.cacheUpdated = outcome.cacheUpdated();
     report.download = QString::fromStdString(outcome.downloadVerdictText());
     report.httpStatus = outcome.httpStatus();
+    report.httpReason = outcome.httpReasonPhrase();
     report.bytesReceived = outcome.downloadBytesReceived();
-    report.networkError = outcome.downloadError();
+    report.networkError = maskPasswords(outcome.downloadError());
     return report;
 }
 
@@ -96,7 +100,7 @@ CheckRun runCheck(const CheckOptions& options)
     run.sysfsRoot = sysfsRoot();
     run.gpus = readGpus(run.sysfsRoot);
     run.session = collectSessionFacts();
-    run.serverBase = BlockList::downloadServer();
+    run.serverBase = maskPasswords(BlockList::downloadServer());
 
     auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
     run.settingsFile = settings->filePath();

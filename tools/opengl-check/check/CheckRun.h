@@ -20,8 +20,9 @@ struct CheckOptions
 {
     Norvane::App::InitializationStrategy strategy = Norvane::App::Tolerant;
     QString settingsFile;
-    bool requestNotice = false; // store "showSwitchDescription" first, so the notice shows
-    QString readOnlyCopiesIn;   // where the copies of --read-only are; empty otherwise
+    bool requestNotice = false;     // store "showSwitchDescription" first, so the notice shows
+    QString readOnlyCopiesIn;       // where the copies of --read-only are; empty otherwise
+    QString readOnlyCacheNotCopied; // why --read-only did not copy the cache; empty when it did
 };
 
 // The block list as the Strict check read and matched it.
@@ -36,6 +37,7 @@ struct BlockListReport
     bool cacheUpdated = false;
     QString download; // what became of the server's answer: "taken", "timed out", ...
     std::optional<int> httpStatus;
+    QString httpReason; // the status line's reason phrase, as the server sent it
     qint64 bytesReceived = 0;
     QString networkError;
     QString cachePath;

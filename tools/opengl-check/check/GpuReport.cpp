@@ -1,7 +1,5 @@
 #include "GpuReport.h"
 
-#include "list/Printable.h"
-
 #include <QStringList>
 
 namespace {
@@ -44,7 +42,7 @@ QString gpuLine(const GpuDevice& gpu)
         parts.append(QStringLiteral("display only"));
     if (gpu.bootGpu)
         parts.append(QStringLiteral("boot GPU"));
-    return printable(parts.join(QLatin1String(", ")));
+    return parts.join(QLatin1String(", "));
 }
 
 } // namespace
@@ -52,7 +50,7 @@ QString gpuLine(const GpuDevice& gpu)
 QString gpusText(const QList<GpuDevice>& gpus, const QString& sysfsRoot)
 {
     if (gpus.isEmpty())
-        return QStringLiteral("none found (no DRM device in %1/class/drm)").arg(printable(sysfsRoot));
+        return QStringLiteral("none found (no DRM device in %1/class/drm)").arg(sysfsRoot);
     QStringList lines;
     for (const GpuDevice& gpu : gpus)
         lines.append(gpuLine(gpu));
@@ -66,7 +64,7 @@ QString contextDeviceText(const ContextDevice& device, const QList<GpuDevice>& g
     QStringList parts;
     if (device.gpu) {
         const GpuDevice& gpu = gpus[*device.gpu];
-        parts.append(printable(QStringLiteral("%1, %2").arg(gpuDescription(gpu), gpu.card)));
+        parts.append(QStringLiteral("%1, %2").arg(gpuDescription(gpu), gpu.card));
     } else if (device.vendorId || device.deviceId) {
         const QString vendor = device.vendorId ? pciVendorName(*device.vendorId) : QString();
         parts.append((vendor.isEmpty() ? QString() : vendor + QLatin1Char(' ')) +
@@ -79,7 +77,7 @@ QString contextDeviceText(const ContextDevice& device, const QList<GpuDevice>& g
     if (device.accelerated)
         parts.append(*device.accelerated ? QStringLiteral("accelerated") : QStringLiteral("not accelerated"));
     if (!device.driverVersion.isEmpty())
-        parts.append(QStringLiteral("driver ") + printable(device.driverVersion));
+        parts.append(QStringLiteral("driver ") + device.driverVersion);
     if (!device.coreProfileVersion.isEmpty())
         parts.append(QStringLiteral("core profile up to ") + device.coreProfileVersion);
     if (!device.compatibilityProfileVersion.isEmpty())
@@ -107,9 +105,8 @@ QString sandboxText(const SessionFacts& session)
 {
     if (session.sandbox.isEmpty())
         return QStringLiteral("none");
-    return session.sandboxApp.isEmpty()
-               ? session.sandbox
-               : printable(QStringLiteral("%1 (%2)").arg(session.sandbox, session.sandboxApp));
+    return session.sandboxApp.isEmpty() ? session.sandbox
+                                        : QStringLiteral("%1 (%2)").arg(session.sandbox, session.sandboxApp);
 }
 
 QJsonArray gpusJson(const QList<GpuDevice>& gpus)

@@ -13,8 +13,9 @@
 #include <optional>
 
 // The rows and JSON fields on the machine's GPUs, the context's device, the session and the
-// conclusion. The text escapes what came from sysfs or the driver, so neither can send escape
-// sequences to a support engineer's terminal.
+// conclusion. The texts are as sysfs and the driver gave them (the GPUs one line each): the
+// report's rows escape them, as every row, so neither can send escape sequences to a support
+// engineer's terminal.
 
 QString gpusText(const QList<GpuDevice>& gpus, const QString& sysfsRoot);
 QString contextDeviceText(const ContextDevice& device, const QList<GpuDevice>& gpus);

@@ -1,25 +1,91 @@
 #include "ReadOnlyCopies.h"
 
 #include "CommandLine.h"
+#include "SignalCleanup.h"
 
-#include <QDateTime>
+#include <OpenglSwitcherAPI/BlockList.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-// Copies a regular file with its modification time (the report tells the cache's age).
-void copyRegularFile(const QString& from, const QString& to)
+class FileDescriptor
 {
-    const QFileInfo original(from);
-    if (!original.isFile())
-        return;
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+[[noreturn]] void failCopy(const QString& from)
+{
+    throw CommandError("--read-only: cannot copy " + QFile::encodeName(from).toStdString());
+}
+
+// Copies a regular file of at most maxBytes with its modification time (the report tells the
+// cache's age), every write checked. Anything else at the path is left alone unopened, or opened
+// without blocking and left once it shows what it is. Returns false when the file is larger.
+bool copyRegularFile(const QString& from, const QString& to, qint64 maxBytes)
+{
+    const QByteArray source = QFile::encodeName(from);
+    struct stat status;
+    if (source.isEmpty() || ::stat(source.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return true;
+    if (status.st_size > maxBytes)
+        return false;
+    const FileDescriptor in(::open(source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (in.get() < 0 || ::fstat(in.get(), &status) != 0)
+        failCopy(from);
+    if (!S_ISREG(status.st_mode))
+        return true;
+    if (status.st_size > maxBytes)
+        return false;
     QDir().mkpath(QFileInfo(to).path());
-    if (!QFile::copy(from, to))
-        throw CommandError("--read-only: cannot copy " + QFile::encodeName(from).toStdString());
-    QFile copy(to);
-    if (copy.open(QIODevice::ReadWrite))
-        copy.setFileTime(original.lastModified(), QFileDevice::FileModificationTime);
+    const FileDescriptor out(::open(QFile::encodeName(to).constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (out.get() < 0)
+        failCopy(from);
+    char buffer[1 << 16];
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            failCopy(from);
+        if (got == 0)
+            break;
+        total += got;
+        if (total > maxBytes) // it grew while it was copied
+            return false;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(out.get(), buffer + written, size_t(got - written));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                failCopy(from);
+            written += put;
+        }
+    }
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    ::futimens(out.get(), times);
+    return true;
 }
 
 } // namespace
@@ -28,9 +94,15 @@ ReadOnlyCopies::ReadOnlyCopies(const QString& settingsFile)
 {
     if (!m_dir.isValid())
         throw CommandError("--read-only: cannot create a temporary directory");
+    SignalCleanup::removeOnSignal(m_dir.path());
     m_settingsCopy = m_dir.filePath(QStringLiteral("config/") + QFileInfo(settingsFile).fileName());
     QDir().mkpath(QFileInfo(m_settingsCopy).path());
-    copyRegularFile(settingsFile, m_settingsCopy);
+    copyRegularFile(settingsFile, m_settingsCopy, Norvane::BlockList::unlimitedBytes);
+}
+
+ReadOnlyCopies::~ReadOnlyCopies()
+{
+    SignalCleanup::removeOnSignal(QString());
 }
 
 QString ReadOnlyCopies::dataDirectory() const
@@ -38,7 +110,18 @@ QString ReadOnlyCopies::dataDirectory() const
     return m_dir.filePath(QStringLiteral("data"));
 }
 
-void ReadOnlyCopies::copyCache(const QString& originalCache, const QString& cacheCopy) const
+QString ReadOnlyCopies::copyCache(const QString& originalCache, const QString& cacheCopy) const
 {
-    copyRegularFile(originalCache, cacheCopy);
+    // The copy's path comes from the application's name: it must stay in the copies' directory.
+    if (!QDir::cleanPath(cacheCopy).startsWith(m_dir.path() + QLatin1Char('/')))
+        throw CommandError("--read-only: the cache's copy would lie outside the temporary directory");
+    const qint64 maxBytes = Norvane::BlockList::checkedListMaxBytes();
+    if (copyRegularFile(originalCache, cacheCopy, maxBytes))
+        return QString();
+    QFile::remove(cacheCopy);
+    return QStringLiteral(
+               "the cache (%1 bytes) is larger than the %2 bytes the check reads; it was not copied, "
+               "and the check ran as it does with an unreadable cache")
+        .arg(QFileInfo(originalCache).size())
+        .arg(maxBytes);
 }

@@ -1,12 +1,14 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CommonOptions.h"
+#include "HomeDirectory.h"
 #include "check/DialogCloser.h"
 #include "check/SystemFacts.h"
 
 #include <OpenglSwitcherAPI/OpenglErrorDialog.h>
 
 #include <host/FileCustomizationManager.h>
+#include <host/IniSettingsManager.h>
 #include <host/KeyTableLinksManager.h>
 
 #include <QGuiApplication>
@@ -96,7 +98,11 @@ int runDialogCommand(const QStringList& arguments)
     const InitializationStrategy strategy = common.parseStrategy(parser);
     common.installTranslations(parser);
 
-    auto links = std::make_shared<KeyTableLinksManager>(parser.value(common.settings));
+    // The [Links] overrides come from the settings file, whose default lies under HOME.
+    requireUsableHome(!parser.isSet(common.settings), false);
+    const QString settingsFile =
+        parser.isSet(common.settings) ? parser.value(common.settings) : IniSettingsManager::defaultFilePath();
+    auto links = std::make_shared<KeyTableLinksManager>(settingsFile);
     OpenglErrorDialog dialog(nullptr, links, CauseOfFailure(causeValue), strategy);
     dialog.setWindowIcon(QIcon(QString::fromUtf8(FileCustomizationManager::defaultWindowIconPath)));
     if (parser.isSet(linkStyle))

@@ -5,6 +5,7 @@
 
 #include <OpenglSwitcherAPI/BlockList.h>
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -51,7 +52,7 @@ QString describeWhitespace(const QByteArray& raw)
 }
 
 // The findings of one line on its own; the entry goes to entries unless the line is blank.
-void lintLine(const Line& line, QList<LintFinding>& findings, QList<ListEntry>& entries)
+void lintLine(const Line& line, QList<LintFinding>& findings, QVector<ListEntry>& entries)
 {
     const int number = line.number;
     const QByteArray& raw = line.bytes;
@@ -96,10 +97,10 @@ void lintLine(const Line& line, QList<LintFinding>& findings, QList<ListEntry>& 
 
 // An entry that contains another is redundant: the shorter one already blocks every renderer the
 // longer one would. Reports the first such line, as duplicates report the first copy.
-void findRedundantEntries(const QList<ListEntry>& entries, QList<LintFinding>& findings)
+void findRedundantEntries(const QVector<ListEntry>& entries, QList<LintFinding>& findings)
 {
     QHash<QString, int> distinctIndex; // text -> its index in distinct
-    QList<const ListEntry*> distinct;
+    QVector<const ListEntry*> distinct;
     QList<QByteArray> patterns;
     for (const ListEntry& entry : entries) {
         const auto seen = distinctIndex.constFind(entry.text);
@@ -137,7 +138,7 @@ void findRedundantEntries(const QList<ListEntry>& entries, QList<LintFinding>& f
 
 // Entries that would block a known renderer if case were ignored, but block none as it is: the
 // check compares case-sensitively, so they are likely mistyped.
-void findCaseMismatches(const QList<ListEntry>& entries, const QStringList& renderers,
+void findCaseMismatches(const QVector<ListEntry>& entries, const QStringList& renderers,
                         QList<LintFinding>& findings)
 {
     QList<QByteArray> folded;
@@ -175,19 +176,28 @@ const char* severityName(LintFinding::Severity severity)
 
 FileError lintDevicesList(const QString& path, QList<LintFinding>& findings, const QStringList& renderers)
 {
-    QList<ListEntry> entries;
+    QVector<ListEntry> entries;
+    QList<LintFinding> found;
     qint64 bytes = 0;
     const FileError error = forEachListLine(
-        path, [&](const Line& line) { lintLine(line, findings, entries); }, &bytes);
+        path, [&](const Line& line) { lintLine(line, found, entries); }, &bytes);
+    if (error == FileError::TooLarge) {
+        // Refused before it was read (standard input as soon as it sent more): the check ignores
+        // the whole list, so nothing in it matters, and nothing of it is held in memory.
+        const qint64 checkedMaxBytes = checkedListMaxBytes();
+        const QString size = isStandardInput(path) ? QStringLiteral("more than %1 bytes").arg(checkedMaxBytes)
+                                                   : QStringLiteral("%1 bytes").arg(QFileInfo(path).size());
+        findings.append({0, LintFinding::Error, QStringLiteral("size"),
+                         QStringLiteral("%1: the check reads no list larger than %2 bytes and ignores "
+                                        "this one; nothing else in it was checked")
+                             .arg(size)
+                             .arg(checkedMaxBytes)});
+        return FileError::None;
+    }
     if (error != FileError::None)
         return error;
-    const qint64 checkedMaxBytes = checkedListMaxBytes();
-    if (bytes > checkedMaxBytes)
-        findings.append(
-            {0, LintFinding::Error, QStringLiteral("size"),
-             QStringLiteral("%1 bytes: the check reads no list larger than %2 bytes and ignores this one")
-                 .arg(bytes)
-                 .arg(checkedMaxBytes)});
+    findings += found;
+    found.clear();
     if (entries.isEmpty())
         findings.append({0, LintFinding::Warning, QStringLiteral("empty"),
                          QStringLiteral("the list has no entries: it blocks nothing")});

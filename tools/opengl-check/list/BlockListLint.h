@@ -21,8 +21,10 @@ struct LintFinding
 const char* severityName(LintFinding::Severity severity);
 
 // The problems of a block-list file (a path, or "-" for standard input), in line order. Reads with
-// the library's own line splitting and entry decoding; its cost is linear in the size of the list,
-// also for a million entries. With renderers, an entry that would block one of them only if case
-// were ignored gets a hint. Texts quoted from the list have their non-printable characters escaped.
+// the library's own line splitting and entry decoding; its cost is linear in the size of the list.
+// A list larger than the check reads gets the "size" error alone: the check ignores all of it, so
+// it is refused before it is read (standard input as soon as it has sent more). With renderers, an entry that
+// would block one of them only if case were ignored gets a hint. Texts quoted from the list have their
+// non-printable characters escaped.
 Norvane::BlockList::FileError lintDevicesList(const QString& path, QList<LintFinding>& findings,
                                               const QStringList& renderers = QStringList());

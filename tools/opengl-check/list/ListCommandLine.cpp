@@ -8,9 +8,11 @@ namespace {
 QString fileHelp(const QString& files)
 {
     return files +
-           QStringLiteral(" a regular file, or - for standard input; anything else (a FIFO, a device, a "
-                          "directory) is refused with exit status 3. Non-printable characters of a list are "
-                          "printed escaped (\\xNN, \\u{NNNN}).\n\n");
+           QStringLiteral(
+               " a regular file, or - for standard input (once); anything else (a FIFO, a device, "
+               "a directory) is refused with exit status 3. A list larger than the check reads is never read "
+               "into memory; it is reported as too large. Non-printable characters of a list are "
+               "printed escaped (\\xNN, \\u{NNNN}).\n\n");
 }
 
 QCommandLineOption renderersOption(const QString& description)

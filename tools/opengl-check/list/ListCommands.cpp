@@ -11,6 +11,9 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <algorithm>
+
+using Norvane::BlockList::checkedListMaxBytes;
 using Norvane::BlockList::describeFileError;
 using ListFileError = Norvane::BlockList::FileError;
 
@@ -26,14 +29,18 @@ void failUnlessRead(const QString& path, ListFileError error)
 {
     if (error == ListFileError::None)
         return;
-    const QString what = path == QLatin1String("-") ? QStringLiteral("standard input") : printable(path);
-    throw CommandError(
-        QStringLiteral("cannot read %1: it %2").arg(what, describeFileError(error)).toStdString());
+    // main() escapes the message as it prints it.
+    const QString what = isStandardInput(path) ? QStringLiteral("standard input") : path;
+    const QString why =
+        error == ListFileError::TooLarge
+            ? QStringLiteral("is larger than the %1 bytes the check reads").arg(checkedListMaxBytes())
+            : describeFileError(error);
+    throw CommandError(QStringLiteral("cannot read %1: it %2").arg(what, why).toStdString());
 }
 
-QList<ListEntry> entriesOf(const QString& path)
+QVector<ListEntry> entriesOf(const QString& path)
 {
-    QList<ListEntry> entries;
+    QVector<ListEntry> entries;
     failUnlessRead(path, readListEntries(path, entries));
     return entries;
 }
@@ -101,7 +108,7 @@ int lint(const QString& path, const QStringList& renderers, bool json)
 // entry that blocks it, as the check finds it.
 int match(const QString& path, const QStringList& renderers, bool verdicts)
 {
-    const QList<ListEntry> entries = entriesOf(path);
+    const QVector<ListEntry> entries = entriesOf(path);
     QTextStream out(stdout);
     bool anyBlocked = false;
     if (!verdicts) {
@@ -141,8 +148,8 @@ QString verdictText(const QString& path, const std::optional<ListEntry>& blockin
 // The entries added and removed, and every renderer whose verdict the change turns.
 int diff(const QString& oldPath, const QString& newPath, const QStringList& renderers)
 {
-    const QList<ListEntry> oldEntries = entriesOf(oldPath);
-    const QList<ListEntry> newEntries = entriesOf(newPath);
+    const QVector<ListEntry> oldEntries = entriesOf(oldPath);
+    const QVector<ListEntry> newEntries = entriesOf(newPath);
     QSet<QString> oldTexts;
     QSet<QString> newTexts;
     for (const ListEntry& entry : oldEntries)
@@ -195,6 +202,13 @@ int runListCommand(const QStringList& arguments)
 
     const QStringList positional = parser.positionalArguments();
     const QString action = positional.value(0);
+    // Standard input can be read once: a second "-" would read nothing, and diff - - would call
+    // every entry removed. (A renderer string given as an argument is text, not a file.)
+    QStringList files = action == QLatin1String("match") ? positional.mid(1, 1) : positional.mid(1);
+    if (parser.isSet(renderersOption))
+        files << parser.value(renderersOption);
+    if (std::count_if(files.begin(), files.end(), isStandardInput) > 1)
+        failUsage(parser, QStringLiteral("standard input (-) can be given only once"));
     QStringList renderers;
     if (parser.isSet(renderersOption))
         renderers = renderersOf(parser.value(renderersOption));

@@ -7,19 +7,24 @@
 
 using namespace Norvane::BlockList;
 
+bool isStandardInput(const QString& path)
+{
+    return path == QLatin1String("-");
+}
+
 FileError forEachListLine(const QString& path, const LineHandler& onLine, qint64* bytesRead)
 {
-    if (path == QLatin1String("-"))
-        return forEachLine(STDIN_FILENO, unlimitedBytes, onLine, bytesRead);
-    return forEachLine(path, unlimitedBytes, onLine, bytesRead);
+    if (isStandardInput(path))
+        return forEachLine(STDIN_FILENO, checkedListMaxBytes(), onLine, bytesRead);
+    return forEachLine(path, checkedListMaxBytes(), onLine, bytesRead);
 }
 
 namespace {
 
 // The distinct texts in the order of their first lines, and for each entry the index of its text.
-QList<ListEntry> distinctEntries(const QList<ListEntry>& entries, QList<int>& distinctOf)
+QVector<ListEntry> distinctEntries(const QVector<ListEntry>& entries, QList<int>& distinctOf)
 {
-    QList<ListEntry> distinct;
+    QVector<ListEntry> distinct;
     QHash<QString, int> index;
     distinctOf.reserve(entries.size());
     for (const ListEntry& entry : entries) {
@@ -35,7 +40,7 @@ QList<ListEntry> distinctEntries(const QList<ListEntry>& entries, QList<int>& di
     return distinct;
 }
 
-QList<QByteArray> utf8Texts(const QList<ListEntry>& entries)
+QList<QByteArray> utf8Texts(const QVector<ListEntry>& entries)
 {
     QList<QByteArray> texts;
     texts.reserve(entries.size());
@@ -46,7 +51,7 @@ QList<QByteArray> utf8Texts(const QList<ListEntry>& entries)
 
 } // namespace
 
-FileError readListEntries(const QString& path, QList<ListEntry>& entries)
+FileError readListEntries(const QString& path, QVector<ListEntry>& entries)
 {
     return forEachListLine(path, [&](const Line& line) {
         if (!line.entry.isEmpty())
@@ -56,15 +61,19 @@ FileError readListEntries(const QString& path, QList<ListEntry>& entries)
 
 FileError readRenderers(const QString& path, QStringList& renderers)
 {
-    return forEachListLine(path, [&renderers](const Line& line) {
+    QStringList read;
+    const FileError error = forEachListLine(path, [&read](const Line& line) {
         const QByteArray& raw = line.bytes;
         const QByteArray text = raw.endsWith('\r') ? raw.left(raw.size() - 1) : raw;
         if (!text.trimmed().isEmpty())
-            renderers.append(QString::fromUtf8(text));
+            read.append(QString::fromUtf8(text));
     });
+    if (error == FileError::None)
+        renderers = std::move(read);
+    return error;
 }
 
-BlockingIndex::BlockingIndex(const QList<ListEntry>& entries)
+BlockingIndex::BlockingIndex(const QVector<ListEntry>& entries)
     : m_entries(entries), m_distinct(distinctEntries(entries, m_distinctOf)),
       m_automaton(utf8Texts(m_distinct))
 {}
@@ -77,11 +86,11 @@ std::optional<ListEntry> BlockingIndex::firstBlocking(const QString& renderer) c
     return m_distinct.at(found);
 }
 
-QList<ListEntry> BlockingIndex::allBlocking(const QString& renderer) const
+QVector<ListEntry> BlockingIndex::allBlocking(const QString& renderer) const
 {
     std::vector<char> blocks(size_t(m_distinct.size()), 0);
     m_automaton.forEachIn(renderer.toUtf8(), [&blocks](int index) { blocks[size_t(index)] = 1; });
-    QList<ListEntry> found;
+    QVector<ListEntry> found;
     for (int i = 0; i < m_entries.size(); ++i)
         if (blocks[size_t(m_distinctOf.at(i))])
             found.append(m_entries.at(i));

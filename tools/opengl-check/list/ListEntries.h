@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <optional>
 
@@ -14,20 +15,26 @@ struct ListEntry
     int line; // 1-based
     QString text;
 };
+Q_DECLARE_TYPEINFO(ListEntry, Q_MOVABLE_TYPE);
 
-// The lines of a list (a path, or "-" for standard input), as the check cuts and reads them;
-// files of any size, but only regular files. bytesRead, when given, receives the number of bytes
-// read.
+// The standard input's name among the files of the list commands.
+bool isStandardInput(const QString& path);
+
+// The lines of a list (a path, or "-" for standard input), as the check cuts and reads them; only
+// regular files, and none larger than the check reads (checkedListMaxBytes()): a larger file is
+// refused before a byte of it is read, standard input as soon as it has sent more. The tools
+// answer about the lists the check can take, and their memory stays bounded by that size.
+// bytesRead, when given, receives the number of bytes read.
 Norvane::BlockList::FileError forEachListLine(const QString& path,
                                               const Norvane::BlockList::LineHandler& onLine,
                                               qint64* bytesRead = nullptr);
 
 // The entries of a list (a path, or "-" for standard input), read as the check reads them,
-// with their line numbers; files of any size, but only regular files.
-Norvane::BlockList::FileError readListEntries(const QString& path, QList<ListEntry>& entries);
+// with their line numbers; nothing of a list that cannot be read whole.
+Norvane::BlockList::FileError readListEntries(const QString& path, QVector<ListEntry>& entries);
 
 // Renderer strings, one a line (a path, or "-" for standard input), taken as they are but for a
-// CR before the LF; blank lines are skipped.
+// CR before the LF; blank lines are skipped. The same bound as for a list.
 Norvane::BlockList::FileError readRenderers(const QString& path, QStringList& renderers);
 
 // The check's verdict on any renderer, in time linear in the renderer's length whatever the size
@@ -36,17 +43,17 @@ Norvane::BlockList::FileError readRenderers(const QString& path, QStringList& re
 class BlockingIndex
 {
 public:
-    explicit BlockingIndex(const QList<ListEntry>& entries);
+    explicit BlockingIndex(const QVector<ListEntry>& entries);
 
     // The first entry (in file order) that occurs in the renderer; empty when it is not blocked.
     std::optional<ListEntry> firstBlocking(const QString& renderer) const;
 
     // Every entry that occurs in the renderer, duplicates included, in file order.
-    QList<ListEntry> allBlocking(const QString& renderer) const;
+    QVector<ListEntry> allBlocking(const QString& renderer) const;
 
 private:
-    QList<ListEntry> m_entries;
+    QVector<ListEntry> m_entries;
     QList<int> m_distinctOf; // for each entry, the index of its text in m_distinct (filled first)
-    QList<ListEntry> m_distinct;
+    QVector<ListEntry> m_distinct;
     Norvane::BlockList::EntryAutomaton m_automaton;
 };

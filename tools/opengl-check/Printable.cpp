@@ -1,5 +1,7 @@
 #include "Printable.h"
 
+#include <QStringList>
+
 bool isControlOrInvisible(QChar c)
 {
     switch (c.category()) {
@@ -54,4 +56,12 @@ QString printable(const QString& text)
         }
     }
     return result;
+}
+
+QString printableLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = printable(line);
+    return lines.join(QLatin1Char('\n'));
 }

@@ -1,0 +1,38 @@
+#include "DisplayWatchdog.h"
+
+#include "CommandLine.h"
+#include "Printable.h"
+
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+DisplayWatchdog::DisplayWatchdog() : m_thread(&DisplayWatchdog::watch, this)
+{}
+
+DisplayWatchdog::~DisplayWatchdog()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_answered = true;
+    }
+    m_disarmed.notify_one();
+    m_thread.join();
+}
+
+void DisplayWatchdog::watch()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_disarmed.wait_for(lock, std::chrono::seconds(deadlineSeconds), [this] { return m_answered; }))
+        return;
+    // The main thread is stuck inside the platform plugin: nothing of it can be unwound, and
+    // nothing has been written yet that would need it.
+    std::fprintf(stderr,
+                 "opengl-check: the display does not answer (DISPLAY='%s', WAYLAND_DISPLAY='%s', "
+                 "QT_QPA_PLATFORM='%s'): no reply within %d s\n",
+                 qUtf8Printable(printable(qEnvironmentVariable("DISPLAY"))),
+                 qUtf8Printable(printable(qEnvironmentVariable("WAYLAND_DISPLAY"))),
+                 qUtf8Printable(printable(qEnvironmentVariable("QT_QPA_PLATFORM"))), deadlineSeconds);
+    std::fflush(stderr);
+    ::_exit(ExitError);
+}

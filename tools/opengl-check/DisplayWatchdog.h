@@ -1,0 +1,31 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// A display that accepts the connection and never answers (a hung X server, a dead SSH
+// forwarding, a stuck compositor) would hold the QApplication's construction, and so the tool,
+// until someone kills it: the platform plugin waits for the server's first replies without a
+// deadline. While a watchdog lives, a thread waits for it to be disarmed; if that does not happen
+// within the deadline, it prints one line naming the display and ends the process with exit
+// status 3. It covers X11 and Wayland alike, since it does not ask how the plugin talks.
+class DisplayWatchdog
+{
+public:
+    static constexpr int deadlineSeconds = 5;
+
+    DisplayWatchdog();
+    // Disarms it: the display answered.
+    ~DisplayWatchdog();
+    DisplayWatchdog(const DisplayWatchdog&) = delete;
+    DisplayWatchdog& operator=(const DisplayWatchdog&) = delete;
+
+private:
+    void watch();
+
+    std::mutex m_mutex;
+    std::condition_variable m_disarmed;
+    bool m_answered = false;
+    std::thread m_thread;
+};

@@ -1,0 +1,81 @@
+#include "SignalCleanup.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::mutex& directoryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& directoryToRemove()
+{
+    static std::string directory;
+    return directory;
+}
+
+sigset_t cleanupSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGHUP);
+    return signals;
+}
+
+[[noreturn]] void watch(sigset_t signals)
+{
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&signals, &signal) != 0)
+            continue;
+        {
+            // Held to the end: a directory named meanwhile is not created in a process that ends.
+            std::lock_guard<std::mutex> lock(directoryMutex());
+            if (!directoryToRemove().empty())
+                QDir(QFile::decodeName(QByteArray::fromStdString(directoryToRemove()))).removeRecursively();
+            // The signal's own ending, so that the parent sees what it sent.
+            struct sigaction defaultAction = {};
+            defaultAction.sa_handler = SIG_DFL;
+            sigaction(signal, &defaultAction, nullptr);
+            sigset_t one;
+            sigemptyset(&one);
+            sigaddset(&one, signal);
+            pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+            raise(signal);
+        }
+        ::_exit(128 + signal);
+    }
+}
+
+} // namespace
+
+namespace SignalCleanup {
+
+void install()
+{
+    const sigset_t signals = cleanupSignals();
+    if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0)
+        return;
+    std::thread(watch, signals).detach();
+}
+
+void removeOnSignal(const QString& directory)
+{
+    std::lock_guard<std::mutex> lock(directoryMutex());
+    directoryToRemove() = QFile::encodeName(directory).toStdString();
+}
+
+} // namespace SignalCleanup

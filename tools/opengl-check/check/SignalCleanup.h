@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Removes a temporary directory when SIGTERM, SIGINT or SIGHUP ends the process, wherever the
+// main thread is then (a nested event loop, a blocking call): the signals are blocked in every
+// thread and taken by a watcher thread with sigwait(), which is no signal handler and so may
+// remove files; it then ends the process with the same signal, as if nothing had caught it.
+//
+// install() must run before any other thread exists (before the QApplication), so that every
+// thread inherits the blocked signals and none of them is left to take one with the default
+// action. Without a directory to remove, a signal ends the process as before.
+namespace SignalCleanup {
+
+void install();
+
+// The directory to remove on such a signal; an empty path removes none.
+void removeOnSignal(const QString& directory);
+
+} // namespace SignalCleanup
