@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -433,13 +433,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("userInformation"); // before the host
         QTest::addColumn<QString>("port");            // empty: the test server's
-        QTest::addColumn<QString>("urlRow");
-        const QString invalid =
-            QStringLiteral("Block list URL    (none: the download server's address is not a valid URL)\n");
+        QTest::addColumn<QString>("downloadRow");
+        const QString invalid = QStringLiteral("Download          invalid server address, not a valid URL: ");
         QTest::newRow("server with a password")
-            << QStringLiteral("maintainer:s3cr3t") << QString()
-            << QStringLiteral("Block list URL    http://maintainer@127.0.0.1:");
-        // Qt takes no unencoded '@' in a password: the value gives no valid URL.
+            << QStringLiteral("maintainer:s3cr3t") << QString() << QStringLiteral("Download          taken");
+        // Qt takes no unencoded '@' in a password: the value gives no valid URL, and no request.
         QTest::newRow("password with an '@'") << QStringLiteral("maintainer:s3c@r3t") << QString() << invalid;
         QTest::newRow("invalid port")
             << QStringLiteral("maintainer:s3cr3t") << QStringLiteral("99999") << invalid;
@@ -449,7 +447,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, userInformation);
         QFETCH(QString, port);
-        QFETCH(QString, urlRow);
+        QFETCH(QString, downloadRow);
         LocalHttpServer server(QByteArrayLiteral("GeForce 210\n"));
         const QString base =
             QStringLiteral("http://%1@127.0.0.1:%2")
@@ -463,13 +461,18 @@ private Q_SLOTS:
         run.env = {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"), base}};
         run.workDir = m_dir.path();
         const Result text = runTool(run);
-        QVERIFY2(text.out.contains(urlRow), qPrintable(text.out));
+        // The URL as given, its password shown as "***"; what became of the download below it.
+        QVERIFY2(text.out.contains(QStringLiteral("Block list URL    http://maintainer:***@127.0.0.1:")),
+                 qPrintable(text.out));
+        QVERIFY2(text.out.contains(downloadRow), qPrintable(text.out));
         run.arguments << QStringLiteral("--json");
         const Result json = runTool(run);
         QVERIFY2(json.exitCode == text.exitCode, qPrintable(json.err));
         for (const Result& result : {text, json})
             QVERIFY2(!(result.out + result.err).contains(QLatin1String("r3t")),
                      qPrintable(result.out + result.err));
+        // An invalid server value makes no request at all.
+        QCOMPARE(server.requests().isEmpty(), downloadRow.contains(QLatin1String("invalid server address")));
     }
 
     // Without a display nobody can answer a dialog: it is closed at once, and the output says so.

@@ -138,9 +138,7 @@ QString formatReport(const CheckRun& run)
         row("Read-only cache", run.options.readOnlyCacheNotCopied);
     if (run.blockList) {
         const BlockListReport& list = *run.blockList;
-        row("Block list URL", list.url.isEmpty()
-                                  ? QStringLiteral("(none: the download server's address is not a valid URL)")
-                                  : list.url);
+        row("Block list URL", list.url);
         row("Download", downloadText(list));
         row("Cache", list.cacheAgeSeconds
                          ? QStringLiteral("%1, %2").arg(list.cachePath, ageText(*list.cacheAgeSeconds))

@@ -1,7 +1,6 @@
 #include "CheckRun.h"
 
 #include "GlogCapture.h"
-#include "PasswordMasking.h"
 
 #include "SettingsKeys_p.h"
 
@@ -52,7 +51,7 @@ BlockListReport reportOf(const App::OpenglCheckOutcome& outcome)
     BlockListReport report;
     // The library leaves the server's password out of its locations; Qt's error text may
     // still quote the URL whole.
-    report.url = maskPasswords(BlockList::downloadUrl());
+    report.url = BlockList::downloadUrl(); // a password shown as "***"
     report.source = sourceName(outcome.listSource());
     report.path = outcome.listPath();
     report.entryCount = outcome.listEntryCount();
@@ -63,7 +62,7 @@ BlockListReport reportOf(const App::OpenglCheckOutcome& outcome)
     report.httpStatus = outcome.httpStatus();
     report.httpReason = outcome.httpReasonPhrase();
     report.bytesReceived = outcome.downloadBytesReceived();
-    report.networkError = maskPasswords(outcome.downloadError());
+    report.networkError = outcome.downloadError();
     return report;
 }
 
@@ -100,7 +99,7 @@ CheckRun runCheck(const CheckOptions& options)
     run.sysfsRoot = sysfsRoot();
     run.gpus = readGpus(run.sysfsRoot);
     run.session = collectSessionFacts();
-    run.serverBase = maskPasswords(BlockList::downloadServer());
+    run.serverBase = BlockList::downloadServer();
 
     auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
     run.settingsFile = settings->filePath();
