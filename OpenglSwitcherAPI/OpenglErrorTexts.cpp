@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The words of the error dialog and its two links.
 
 #include <OpenglSwitcherAPI/OpenglErrorDialog.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // Benchmarks of the renderer block list: reading and matching lists of growing size, a Strict
 // check against a loopback server next to a Tolerant one, and the check's wall time when the
 // server never answers or refuses the connection.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The settings store at a start: the first write, which reads the file, changes one line and
 // puts the new file in place, flushed to disk.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // A host application's start-up: its QApplication exists, then 150 ms of other start-up work
 // (plugins, settings, the main window), then the OpenGL check (Tolerant, the real probe under the
 // display). Without the early probe the check costs a context creation; with StartProbe() called

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // A host's start-up measured the way users start programs: every sample is a fresh process
 // (bench_startup_host), so the OpenGL driver loads in each, as it does at every start of the
 // application. Each host does 400 ms of blocking start-up work between its early call and the

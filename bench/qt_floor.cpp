@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The floor that opengl-check is held to: the least a Qt widgets program does to learn the
 // machine's OpenGL renderer. It makes one context on an offscreen surface, reads GL_RENDERER,
 // prints it and ends. Timed as a whole process beside `opengl-check` (Tolerant, the real probe),

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // What the early probe costs a host's GUI thread, in a fresh process: the driver loads once per
 // process, so only a new process shows what a user's start of the application pays. One run
 // prints one line, the GUI thread's milliseconds in OglManager::StartProbe() and in the first

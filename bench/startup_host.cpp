@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // One start of a host application, for bench_startup_processes: its QApplication, the early call
 // (none, StartProbe() or StartOpenglCheck()), then blocking start-up work on the GUI thread
 // (plugins, the project, the main window), then InitializeOpengl with the real probe. Prints the

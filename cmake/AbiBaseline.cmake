@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # The ABI of both shared libraries against the baselines in abi/ (libabigail): the test
 # abi_compatible, and the target abi_baseline that writes the baselines afresh. The baselines come
 # from the debug information of a RelWithDebInfo or Debug build, so neither is set up otherwise.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # Writes a C++ source with the bytes of each compiled catalogue, so that the library carries its
 # translations wherever it is installed or run from.
 # cmake -DOUTPUT=file.cpp -DQM_DIR=dir -DLANGUAGES=de,fr,... -P EmbedCatalogues.cmake

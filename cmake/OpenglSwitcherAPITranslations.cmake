@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # openglswitcherapi_add_translations(TARGET LANGUAGES lang... [TS_DIR dir] [INSTALL_DESTINATION dir]
 #                                    [QM_FILES_VAR var] [CREATE_MISSING_TS])
 #

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # openglswitcher_install_pkgconfig(NAME DESCRIPTION REQUIRES LIBRARY INCLUDE_SUBDIR)
 # Installs NAME.pc into the library directory's pkgconfig/. The file names its prefix relative to
 # itself, so it stays right wherever the package is unpacked (an install prefix, a Debian

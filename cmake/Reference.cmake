@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # The API reference (target "reference", part of the build where Doxygen is there): HTML and a Qt
 # help file (.qch) from the installed headers, with the CMake package's functions. Doxygen's
 # warnings are errors, so a public name without documentation fails the build.

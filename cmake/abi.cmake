@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # The ABI baseline of one shared library, kept in abi/ (libabigail's abidw), and its check.
 #   cmake -DMODE=baseline|check -DLIBRARY=<lib.so.N.M.P> -DBASELINE=<abi/lib....abi>
 #         -DHEADERS="<dir>;<dir>" -DSUPPRESSIONS=<abi/suppressions.abignore> -DABIDW= -DABIDIFF= -P abi.cmake

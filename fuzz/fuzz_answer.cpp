@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // Arbitrary server answers for the decision whether a download is a whole list: only a complete
 // 200 in the identity coding without a transfer coding, exactly as long as its Content-Length and within the
 // bound, is taken, and a download is never stopped early that would have ended as a whole list.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // Arbitrary bytes as a block-list file: reading must not crash, and what it reads must be what
 // the format says. The input's first line is the renderer string, the rest is the file. The line
 // splitter, fed the file in blocks of sizes taken from the renderer's bytes, must cut it exactly

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // Arbitrary bytes as a server's status line and headers: finding their end and reading them never
 // reads past the bytes given, a head is accepted only with an HTTP/1.x status line, and what it
 // is accepted with agrees with the bytes.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // Arbitrary bytes as a block-list file for the maintainers' lint: it must not crash, and the
 // redundant entries that its automaton finds must be exactly those that comparing every pair of
 // entries finds (on inputs small enough for that). scripts/fuzz gives it inputs of up to 400 bytes: the

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // Arbitrary settings files: the store reads every key as a fresh QSettings does, and a change of
 // one key (set to a number, or removed) that the store accepts leaves a file in which QSettings
 // reads the new value and every other key as before.

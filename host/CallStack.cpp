@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 #include <host/CallStack.h>
 
 // gcc's libbacktrace reads the binary's own debug information: frames come with function names

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # The catalogues in translations/ are what lupdate makes of the library's sources: run on copies,
 # lupdate -no-obsolete changes no byte of any of them, so no text of the code is missing from a
 # catalogue and no catalogue keeps a text the code no longer has.

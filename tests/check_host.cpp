@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // A small host process for the tests of what happens at a host's exit: it sets the check's
 // download going (early, or in the check itself) and then ends, as an application does.
 //

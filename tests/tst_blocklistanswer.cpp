@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The judge of a download: which server answers are a whole list, while the reply runs and once
 // it has ended.
 

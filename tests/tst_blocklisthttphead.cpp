@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The status line and headers of a server's answer, as the block list's download reads them:
 // where the head ends, what it says, and which heads it refuses.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The check's fast scan against the reference reading, on the inputs where its prefilter decides
 // (the first two bytes of an entry, compared with the renderer's before anything else) and where
 // its walk through the renderer's substrings does: blanks inside and at the end of a line, a NUL,

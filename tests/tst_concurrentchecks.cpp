@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // Many Strict checks at once, each in its own opengl-check process, against one server whose
 // answers alternate between two lists, an error and an answer too slow to finish: the shared
 // cache must always hold one whole list, never a mix or a truncation.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The check begun early: StartOpenglCheck() right after the application object, the check later.
 // Whatever the server does, the check decides, logs, stores and calls the host exactly as it does
 // without the early start; every mix of strategies is harmless; a host that ends with the

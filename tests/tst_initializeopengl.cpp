@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The start-up check's frame: version probe, failure reasons, failure counter, strategy,
 // log line, exception, what it reports to the host, its errors on misuse and the order of its
 // host calls.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The process's OpenGL probe: its seam for other sources, and the real driver behind it.
 //
 // realDriver needs a display with OpenGL (Mesa's llvmpipe under Xvfb will do);

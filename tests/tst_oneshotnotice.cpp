@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The one-shot driver-update notice inside the start-up check, shown as a real modal dialog
 // under the offscreen platform and closed from a timer.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // opengl-check as a program: its report and its JSON (validated against the schema), its
 // command line, the dialog command, and running safely on a customer's machine.
 

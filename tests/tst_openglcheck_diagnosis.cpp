@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // What opengl-check concludes from a machine: its GPUs read from sysfs trees (also hostile ones),
 // the device behind the context, the session, and the sentence and next step for each situation.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // opengl-check with the real probe on the test's display (llvmpipe under Xvfb: not accelerated,
 // no device ids) on the sysfs trees of other machines: the GPUs it lists, the context's device,
 // the conclusion and the variables it suggests, as text and as JSON that follows the schema.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // opengl-check's tools for the maintainers of the block list, as a program: lint, match and diff
 // on real files and on standard input, with their exit statuses. No display: the list tools run
 // without one.

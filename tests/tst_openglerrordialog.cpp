@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // OpenglErrorDialog: its widget tree, modes, texts, links, property, meta-object, translations
 // and modal result, on real widgets under the offscreen platform.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The switch helper's fixed answers and the reference-counted switcher it hands out.
 
 #include <OpenglSwitcherAPI/OpenglSwitchHelper.h>

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The catalogues the library ships: each .ts is complete and keeps the markup of its sources, and
 // InstallOpenglTranslations() puts each language on the real dialog (offscreen), follows the
 // locale's fallback order, replaces what it installed before, and refuses misuse.

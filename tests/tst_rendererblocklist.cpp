@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The renderer block list: its line format, the download from a real server on 127.0.0.1, the
 // cache and its fallback, and what a hit does to a Strict check.
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The host widget kit: autoFill(), style hints and the layout controller, on real widgets.
 
 #include <host/LayoutController.h>

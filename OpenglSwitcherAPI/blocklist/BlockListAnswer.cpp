@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 #include "BlockListAnswer_p.h"
 
 namespace Norvane::App::detail {

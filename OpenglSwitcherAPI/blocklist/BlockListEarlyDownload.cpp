@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 #include "BlockListEarlyDownload_p.h"
 
 #include "BlockListEntries_p.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 #include "BlockListHttpClient_p.h"
 
 #include "BlockListHostNameLookup_p.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The start-up of an application that uses OpenglSwitcherAPI: set glog up, install the dialog's
 // catalogue for the user's language (the library carries them), run the check with the host
 // layer's default services, and explain a failure with the library's error dialog.

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # Installs the project into a fresh prefix, builds examples/host-app against the installed
 # package, and runs it on a platform without OpenGL: the check fails and the dialog is shown and
 # closed, in English and in two of the languages the library carries; then builds hosts that use

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # The shared libraries export their public API and none of their internals. -DLIBRARY= -DNM=
 execute_process(COMMAND ${NM} -D -C --defined-only ${LIBRARY} OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -1,4 +1,9 @@
 #!/usr/bin/env bash
+
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # Installs the built Debian packages as a user installs them, with apt-get into a fresh Debian 12
 # root made by mmdebstrap from this machine's apt sources, then builds examples/host-app against
 # them and runs it there:

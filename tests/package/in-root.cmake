@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # Runs inside a fresh Debian root where apt installed the packages: checks what they installed and
 # builds and runs examples/host-app against /usr for each Qt major version.
 # Arguments: -DSOURCE_DIR= -DQT_MAJORS=5;6 -DLIBDIR=lib/<multiarch>

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # Builds the host of the README's "Write a host" section against the installed package, with the
 # README's own main.cpp and CMakeLists.txt, and runs it: on a platform without OpenGL (the probe
 # throws: UnknownOpenglError; under Strict the check cannot finish), and where a display is named

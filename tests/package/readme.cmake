@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # Runs the README's "Build and install" blocks as written: the plain CMake commands into a fresh
 # build directory and prefix, then the pkg-config command line against that prefix, and the
 # program it built. Only the prefix and the build directory are moved under WORK_DIR.

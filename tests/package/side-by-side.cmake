@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 cmake_minimum_required(VERSION 3.25)
 # Installs the Qt 5 and the Qt 6 build into one prefix, checks that neither replaced a file of the
 # other, and builds and runs examples/host-app against each from there.

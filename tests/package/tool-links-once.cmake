@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # opengl-check carries no code of the library: it links the shared library and nothing that the
 # library also contains, so no symbol the library defines is defined in the tool too.
 # -DTOOL= -DLIBRARY= -DNM=

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 # openglswitcherapi_add_translations() from an installed package: a shipped language without a
 # .ts takes the shipped catalogue, a host's own .ts is compiled, an unshipped language without a
 # .ts stops configuring with a message naming the file, and only CREATE_MISSING_TS writes one.

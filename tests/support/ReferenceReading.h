@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The straightforward reading of a block list, written from its definition and nothing else: the

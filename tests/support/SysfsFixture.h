@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Sysfs trees of machines the tests cannot be: the DRM devices of /sys/class/drm as the kernel

@@ -1,3 +1,7 @@
+# SPDX-FileCopyrightText: 2026 Norvane
+#
+# SPDX-License-Identifier: MIT
+
 """Validates the JSON document on standard input against a JSON Schema file: exit 0 when valid,
 1 with the error on standard error otherwise."""
 import json

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // Qt derives the check's own files from HOME: the default settings file (~/.config/…) and the

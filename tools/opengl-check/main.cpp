@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // opengl-check: runs the application's OpenGL start-up check on this machine and reports what it
 // found, shows the library's error dialog, and checks renderer block-list files.
 //

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // Linked into the README's host by the test that builds it, beside the README's own code, which
 // stays exactly as written: closes each modal dialog as soon as it shows, as a user pressing OK
 // would, and prints what it said, so the host runs to its end with nobody at the screen.

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 // The report of a check run, as text for people and as JSON for tools
 // (docs/opengl-check-report.schema.json describes the JSON).
 

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CommonOptions.h"

@@ -1,3 +1,7 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
 #pragma once
 
 // The renderer block list as the start-up check reads and matches it, for programs that inspect
