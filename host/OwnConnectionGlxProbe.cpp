@@ -5,6 +5,7 @@
 #include "OwnConnectionGlxProbe.h"
 
 #include "DeviceDescription.h"
+#include "DriverResidence.h"
 
 #include <dlfcn.h>
 
@@ -321,6 +322,8 @@ std::optional<OglInfo> probeX11OnOwnConnection(const std::string& displayName,
     const Glx& glx = Glx::get();
     if (!xlib.usable() || !glx.usable())
         return std::nullopt;
+    // Declared first, so that it pins the driver before the connection goes and unloads it.
+    const DriverResidence driver;
     const OwnConnection own(xlib, displayName);
     void* display = own.display();
     int major = 0;

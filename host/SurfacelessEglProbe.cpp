@@ -6,6 +6,7 @@
 
 #include "CurrentContextAnswer.h"
 #include "DeviceDescription.h"
+#include "DriverResidence.h"
 
 #if __has_include(<EGL/egl.h>) && __has_include(<EGL/eglext.h>)
 #define OPENGLSWITCHER_HAVE_EGL 1
@@ -240,6 +241,8 @@ std::optional<OglInfo> probeWaylandWithoutSurface(const std::string& waylandDisp
     const Egl& egl = Egl::get();
     if (!wayland.usable() || !egl.usable())
         return std::nullopt;
+    // Declared first, so that it pins the driver before the connection goes and unloads it.
+    const DriverResidence driver;
     const OwnDisplay own(wayland, egl, waylandDisplay);
     const EGLDisplay display = own.display();
     if (display == EGL_NO_DISPLAY ||
