@@ -14,11 +14,12 @@ using namespace Norvane;
 using namespace Norvane::App;
 
 // Markers are filled in one pass: a URL's own percent escapes ("%2F", "%3A") are never taken
-// for markers of the template.
+// for markers of the template. A URL goes into its attribute escaped: the links can come from a
+// hand-edited file, and a quote in one must not end the attribute and add markup to the label.
 void OpenglErrorDialog::setDownloadDriverLink()
 {
     const QString link = QStringLiteral("<a href=\"%1\" style=\"%3\">%2</a>");
-    const QString url = m_links->GetLink(DRIVER_UPDATE_GUIDE_URL_other);
+    const QString url = m_links->GetLink(DRIVER_UPDATE_GUIDE_URL_other).toHtmlEscaped();
     m_ui->downloadDriverLink->setText(link.arg(url, QObject::tr("Download driver"), m_linkStyle));
 }
 
@@ -27,7 +28,7 @@ void OpenglErrorDialog::FillTextOfErrorDialog(const CauseOfFailure& cause,
 {
     QString description;
     QString suggestion;
-    const QString supportUrl = m_links->GetLink(FAQ_URL_erroropengl);
+    const QString supportUrl = m_links->GetLink(FAQ_URL_erroropengl).toHtmlEscaped();
     const bool strict = strategy == Strict;
 
     // Read as unsigned: negative values, like values above 4, have no words.

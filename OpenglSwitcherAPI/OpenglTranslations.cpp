@@ -63,6 +63,10 @@ const detail::ShippedCatalogue* catalogueFor(const QLocale& locale)
     const QStringList uiLanguages = locale.uiLanguages();
     for (QString name : uiLanguages) {
         name.replace(QLatin1Char('-'), QLatin1Char('_'));
+        // Simplified Chinese is shipped as zh_CN; Singapore's and Malaysia's (zh_SG, zh_Hans_MY)
+        // name neither zh_CN nor a plain zh_Hans entry of the table, yet read the same script.
+        const bool simplifiedChinese =
+            name.startsWith(QLatin1String("zh")) && QLocale(name).script() == QLocale::SimplifiedHanScript;
         for (;;) {
             if (const detail::ShippedCatalogue* catalogue = shippedCatalogue(name))
                 return catalogue;
@@ -71,6 +75,9 @@ const detail::ShippedCatalogue* catalogueFor(const QLocale& locale)
                 break;
             name.truncate(cut);
         }
+        if (simplifiedChinese)
+            if (const detail::ShippedCatalogue* catalogue = shippedCatalogue(QStringLiteral("zh_CN")))
+                return catalogue;
     }
     return nullptr;
 }

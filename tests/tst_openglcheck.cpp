@@ -691,6 +691,55 @@ private Q_SLOTS:
         QCOMPARE(snapshot(cache), cacheBefore);
     }
 
+    // A report that cannot reach its reader makes the run a failure, said on stderr, and the
+    // --read-only copies still go: standard output closed (its descriptor must not pass to a file
+    // the tool opens), a pipe whose reader has gone (SIGPIPE must not end the run half-way), a
+    // full device.
+    void unwritableOutput_data()
+    {
+        QTest::addColumn<QString>("redirection");
+        QTest::newRow("closed") << QStringLiteral(">&-");
+        QTest::newRow("pipe without a reader") << QStringLiteral(">&%1");
+        QTest::newRow("full device") << QStringLiteral(">/dev/full");
+    }
+
+    void unwritableOutput()
+    {
+        QFETCH(QString, redirection);
+        const QString settings = writeCustomerFile(QStringLiteral("config/Customer/Output/settings.ini"),
+                                                   "[General]\nopenglFailureCount=3\n");
+        const auto settingsBefore = snapshot(settings);
+        QTemporaryDir temporary;
+        QVERIFY(temporary.isValid());
+        int readerless[2];
+        QCOMPARE(::pipe(readerless), 0);
+        ::close(readerless[0]);
+        if (redirection.contains(QLatin1Char('%')))
+            redirection = redirection.arg(readerless[1]);
+
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("TMPDIR"), temporary.path());
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" ") + redirection,
+                    QStringLiteral(OPENGL_CHECK_PATH), QStringLiteral("--app"),
+                    QStringLiteral("Customer/Output"), QStringLiteral("--read-only"),
+                    QStringLiteral("--probe-version"), QStringLiteral("4")});
+        const bool finished = tool.waitForFinished(60000);
+        ::close(readerless[1]);
+        QVERIFY(finished);
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(err.contains(QLatin1String("opengl-check: cannot write to standard output")),
+                 qPrintable(err));
+        QCOMPARE(tool.exitCode(), 3);
+        QCOMPARE(QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+        QCOMPARE(snapshot(settings), settingsBefore);
+    }
+
     // A cache larger than the check reads is not copied (the check ignores it anyway): the run
     // says so, behaves as with an unreadable cache, and leaves the original and $TMPDIR as they were.
     void readOnlySkipsAnOversizedCache()

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QMetaProperty>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTranslator>
 #include <QtTest>
 
@@ -370,22 +372,54 @@ private Q_SLOTS:
         f.dialog->hide();
     }
 
-    // Percent escapes in a URL are the URL's, not markers of the anchor template.
-    void urlsWithPercentEscapesStayIntact()
+    // A URL stands in its attribute as itself: its percent escapes are the URL's, not markers of
+    // the anchor template, and a quote or markup in it (a hand-edited link override) is the
+    // attribute's text, escaped, never markup that ends the anchor or adds to the label.
+    void urlsStayInTheirAttribute_data()
     {
+        QTest::addColumn<QString>("faq");
+        QTest::addColumn<QString>("driver");
+        QTest::addColumn<QString>("faqAttribute");
+        QTest::addColumn<QString>("driverAttribute");
+        const QString escapedFaq = QStringLiteral("https://support.example/faq%2Fopengl?topic=a%3Ab%1");
+        const QString escapedDriver = QStringLiteral("https://support.example/get%3Fdriver%2F%20x");
+        QTest::newRow("percent escapes") << escapedFaq << escapedDriver << escapedFaq << escapedDriver;
+        QTest::newRow("quotes and markup")
+            << QStringLiteral("https://support.example/faq?a=1&b=2\" style=\"font-size:90px")
+            << QStringLiteral("https://x.example/\"><img src=\"/tmp/p.png\"><a href=\"y")
+            << QStringLiteral("https://support.example/faq?a=1&amp;b=2&quot; style=&quot;font-size:90px")
+            << QStringLiteral(
+                   "https://x.example/&quot;&gt;&lt;img src=&quot;/tmp/p.png&quot;&gt;&lt;a href=&quot;y");
+    }
+
+    void urlsStayInTheirAttribute()
+    {
+        QFETCH(QString, faq);
+        QFETCH(QString, driver);
+        QFETCH(QString, faqAttribute);
+        QFETCH(QString, driverAttribute);
         Fixture f(UnknownOpenglError, Tolerant);
-        const QString faq = QStringLiteral("https://support.example/faq%2Fopengl?topic=a%3Ab%1");
-        const QString driver = QStringLiteral("https://support.example/get%3Fdriver%2F%20x");
         f.links->urls[Norvane::FAQ_URL_erroropengl] = faq;
         f.links->urls[Norvane::DRIVER_UPDATE_GUIDE_URL_other] = driver;
         f.dialog->setProperty("linkStyle", QStringLiteral("color: blue"));
         f.showAndHide();
         QCOMPARE(text(f.dialog.get(), "downloadDriverLink"),
-                 QStringLiteral("<a href=\"") + driver +
+                 QStringLiteral("<a href=\"") + driverAttribute +
                      QStringLiteral("\" style=\"color: blue\">Download driver</a>"));
         QCOMPARE(text(f.dialog.get(), "suggestion"),
-                 QStringLiteral("Please contact <a href=\"") + faq +
+                 QStringLiteral("Please contact <a href=\"") + faqAttribute +
                      QStringLiteral("\" style=\"color: blue\">Support Center</a> to solve this problem."));
+        // The label's rich text holds one anchor, to the URL itself.
+        QTextDocument document;
+        document.setHtml(text(f.dialog.get(), "downloadDriverLink"));
+        QStringList anchors;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor())
+                    anchors.append(it.fragment().charFormat().anchorHref());
+        anchors.removeDuplicates();
+        QCOMPARE(anchors, QStringList{driver});
+        QVERIFY(!document.toHtml().contains(QLatin1String("<img")));
     }
 
     void emptyUrlsGiveEmptyAttributes()

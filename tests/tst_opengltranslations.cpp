@@ -416,6 +416,11 @@ private Q_SLOTS:
                                << "zh_CN";
         QTest::newRow("zh_Hans_CN") << "zh_Hans_CN"
                                     << "zh_CN";
+        // Simplified Chinese outside China reads the same catalogue.
+        QTest::newRow("zh_SG") << "zh_SG"
+                               << "zh_CN";
+        QTest::newRow("zh_Hans_MY") << "zh_Hans_MY"
+                                    << "zh_CN";
         // Portugal's Portuguese and Traditional Chinese are other languages than the ones shipped.
         QTest::newRow("pt_PT") << "pt_PT"
                                << "";

@@ -444,6 +444,24 @@ private Q_SLOTS:
             << Verdict::Malformed;
         QTest::newRow("space before the colon")
             << raw("HTTP/1.1 200 OK\r\nContent-Length : 17\r\n\r\n" + shortList) << Verdict::Malformed;
+        // Interim answers come before the answer and are read past, within the head's one bound.
+        QTest::newRow("100 Continue first")
+            << raw("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 17\r\n\r\n" + shortList)
+            << Verdict::Taken;
+        QTest::newRow("103 Early Hints, then 100, LF line ends")
+            << raw("HTTP/1.1 103 Early Hints\nLink: </x>\n\nHTTP/1.1 100 Continue\n\n"
+                   "HTTP/1.1 200 OK\nContent-Length: 17\n\n" +
+                   shortList)
+            << Verdict::Taken;
+        QTest::newRow("interim answers past the head's bound")
+            << raw(QByteArray("HTTP/1.1 100 Continue\r\n\r\n")
+                       .repeated(detail::httpResponseHeadMaxBytes / 25 + 1) +
+                   "HTTP/1.1 200 OK\r\nContent-Length: 17\r\n\r\n" + shortList)
+            << Verdict::HeadTooLarge;
+        QTest::newRow("interim answer, then nothing")
+            << raw("HTTP/1.1 100 Continue\r\n\r\n") << Verdict::NetworkError;
+        QTest::newRow("101 Switching Protocols, unasked")
+            << raw("HTTP/1.1 101 Switching Protocols\r\nUpgrade: h2c\r\n\r\n" + shortList) << Verdict::NotOk;
         QTest::newRow("closed inside the header")
             << raw("HTTP/1.1 200 OK\r\nContent-Le") << Verdict::NetworkError;
         QTest::newRow("closed before anything") << raw(QByteArray()) << Verdict::NetworkError;

@@ -252,27 +252,40 @@ private:
     {
         m_head.resize(httpResponseHeadMaxBytes);
         int used = 0;
+        // Where the final answer's head starts: interim (1xx) answers may come before it, and
+        // all of them together stay within the one bound of the head.
+        int start = 0;
+        HttpResponseHead head;
         int end = -1;
-        while (end < 0) {
-            if (used == m_head.size())
+        for (;;) {
+            while (end < 0) {
+                if (used == m_head.size())
+                    return fail(AnswerVerdict::HeadTooLarge);
+                const ssize_t n = receive(m_head.data() + used, std::size_t(m_head.size() - used));
+                if (n < 0)
+                    return false;
+                if (n == 0)
+                    return fail(AnswerVerdict::NetworkError, QStringLiteral("Connection closed"));
+                // The blank line may straddle two reads: look again from just before the new bytes.
+                const int from = std::max(start, used - 2);
+                used += int(n);
+                const int found = httpResponseHeadEnd(m_head.constData() + from, used - from);
+                if (found >= 0)
+                    end = from + found;
+            }
+            head = parseHttpResponseHead(m_head.constData() + start, end - start);
+            if (head.fault == HttpResponseHead::Fault::TooLong)
                 return fail(AnswerVerdict::HeadTooLarge);
-            const ssize_t n = receive(m_head.data() + used, std::size_t(m_head.size() - used));
-            if (n < 0)
-                return false;
-            if (n == 0)
-                return fail(AnswerVerdict::NetworkError, QStringLiteral("Connection closed"));
-            // The blank line may straddle two reads: look again from just before the new bytes.
-            const int from = std::max(0, used - 2);
-            used += int(n);
-            const int found = httpResponseHeadEnd(m_head.constData() + from, used - from);
-            if (found >= 0)
-                end = from + found;
+            if (head.fault != HttpResponseHead::Fault::None)
+                return fail(AnswerVerdict::Malformed);
+            // A 100 Continue or 103 Early Hints precedes the answer and has no body; every client
+            // must read past it. 101 switches to a protocol this client never asked for.
+            if (head.status >= 200 || head.status == 101)
+                break;
+            start = end;
+            const int found = httpResponseHeadEnd(m_head.constData() + start, used - start);
+            end = found >= 0 ? start + found : -1;
         }
-        const HttpResponseHead head = parseHttpResponseHead(m_head.constData(), end);
-        if (head.fault == HttpResponseHead::Fault::TooLong)
-            return fail(AnswerVerdict::HeadTooLarge);
-        if (head.fault != HttpResponseHead::Fault::None)
-            return fail(AnswerVerdict::Malformed);
         m_result.status = head.status;
         m_result.reasonPhrase = QString::fromLatin1(head.reason);
         m_answer.status = head.status;

@@ -16,6 +16,7 @@
 #include "Commands.h"
 #include "DisplayWatchdog.h"
 #include "Printable.h"
+#include "StandardStreams.h"
 #include "check/SignalCleanup.h"
 
 #include <glog/logging.h>
@@ -70,9 +71,7 @@ bool asksForHelpOrVersion(int argc, char** argv)
     return false;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runCommand(int argc, char** argv)
 {
     // The command word, if any, goes into the program name, so that every usage line and
     // --help reads "opengl-check list ..." and not the binary's full path.
@@ -132,4 +131,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "opengl-check: an unknown exception escaped\n");
     }
     return ExitError;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    guardStandardStreams();
+    const int status = runCommand(argc, argv);
+    // Help, usage errors and failed checks alike: output that was lost makes the run a failure.
+    if (!standardOutputWritten())
+        return ExitError;
+    return status;
 }

@@ -5,6 +5,7 @@
 #include "ReadOnlyCopies.h"
 
 #include "CommandLine.h"
+#include "FileDescriptor.h"
 #include "SignalCleanup.h"
 
 #include <OpenglSwitcherAPI/BlockList.h>
@@ -19,23 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 [[noreturn]] void failCopy(const QString& from)
 {

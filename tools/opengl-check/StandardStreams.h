@@ -1,0 +1,19 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+// A tool started with standard output closed would hand descriptor 1 to the first file it opens
+// (the settings file, the display's socket, the download's wake-up descriptor) and write its report
+// into that; a tool whose reader went away would die of SIGPIPE in the middle of the report, before
+// its --read-only copies are removed. Both are closed off before anything else runs.
+//
+// Every closed standard descriptor is held by /dev/null opened read-only, so that a write to it
+// fails with EBADF as it would have, but no other file can take its number; SIGPIPE is ignored, so
+// that a write to a pipe without a reader fails with EPIPE and the tool ends in order.
+void guardStandardStreams();
+
+// Flushes standard output. Returns false, after one line on stderr, when any of the output could
+// not be written: a report that did not reach its reader is no success.
+bool standardOutputWritten();
