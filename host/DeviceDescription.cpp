@@ -4,6 +4,8 @@
 
 #include "DeviceDescription.h"
 
+#include "RuntimeLibrary.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -22,17 +24,6 @@ std::string versionText(unsigned major, unsigned minor)
 }
 
 } // namespace
-
-bool hasExtension(const char* extensions, const char* name)
-{
-    if (!extensions)
-        return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name))
-        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
-}
 
 void describeGlxDevice(const FunctionLookup& glx, void* display, void* context, OglInfo& info)
 {

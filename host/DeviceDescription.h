@@ -26,6 +26,4 @@ void describeGlxDevice(const FunctionLookup& glx, void* display, void* context, 
 using EglQueryString = const char* (*)(void* display, int name);
 void describeEglDevice(const FunctionLookup& egl, EglQueryString queryString, void* display, OglInfo& info);
 
-bool hasExtension(const char* extensions, const char* name);
-
 } // namespace Norvane::Ogl::detail

@@ -6,6 +6,7 @@
 
 #include "DeviceDescription.h"
 #include "DriverResidence.h"
+#include "RuntimeLibrary.h"
 
 #include <dlfcn.h>
 
@@ -50,17 +51,6 @@ constexpr int glxLoseContextOnReset = 0x8252;
 
 // Longer display names are not an X server's: "host:display.screen".
 constexpr std::size_t longestDisplayName = 1024;
-
-// A library that stays loaded for the life of the process: unloading a driver stack is not safe.
-void* residentLibrary(const char* name)
-{
-    return ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
-}
-
-template <typename Function> Function symbol(void* library, const char* name)
-{
-    return reinterpret_cast<Function>(::dlsym(library, name));
-}
 
 struct Xlib
 {

@@ -7,6 +7,7 @@
 #include "CurrentContextAnswer.h"
 #include "DeviceDescription.h"
 #include "DriverResidence.h"
+#include "RuntimeLibrary.h"
 
 #if __has_include(<EGL/egl.h>) && __has_include(<EGL/eglext.h>)
 #define OPENGLSWITCHER_HAVE_EGL 1
@@ -35,31 +36,6 @@ std::optional<OglInfo> probeWaylandWithoutSurface(const std::string&, const Cont
 #else
 
 namespace {
-
-// A library that stays loaded for the life of the process: unloading a driver stack is not safe.
-void* residentLibrary(const char* name)
-{
-    return ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
-}
-
-template <typename Function> Function symbol(void* library, const char* name)
-{
-    return reinterpret_cast<Function>(::dlsym(library, name));
-}
-
-bool listHas(const char* list, const char* name)
-{
-    if (!list)
-        return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* at = list; (at = std::strstr(at, name)) != nullptr; at += length) {
-        const bool startsWord = at == list || at[-1] == ' ';
-        const bool endsWord = at[length] == '\0' || at[length] == ' ';
-        if (startsWord && endsWord)
-            return true;
-    }
-    return false;
-}
 
 struct Wayland
 {
@@ -119,9 +95,9 @@ struct Egl
             // The platform display of EGL_EXT_platform_base; EGL 1.5's eglGetPlatformDisplay takes
             // the same arguments but EGLAttrib attributes, and none are passed here.
             const char* clientExtensions = loaded.queryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-            const bool waylandPlatform = listHas(clientExtensions, "EGL_KHR_platform_wayland") ||
-                                         listHas(clientExtensions, "EGL_EXT_platform_wayland");
-            if (waylandPlatform && listHas(clientExtensions, "EGL_EXT_platform_base"))
+            const bool waylandPlatform = hasExtension(clientExtensions, "EGL_KHR_platform_wayland") ||
+                                         hasExtension(clientExtensions, "EGL_EXT_platform_wayland");
+            if (waylandPlatform && hasExtension(clientExtensions, "EGL_EXT_platform_base"))
                 loaded.getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
                     loaded.getProcAddress("eglGetPlatformDisplayEXT"));
             return loaded;
@@ -173,7 +149,8 @@ std::optional<OglInfo> askContext(const Egl& egl, EGLDisplay display, const Cont
     EGLint configs = 0;
     if (!egl.chooseConfig(display, configAttributes, &config, 1, &configs) || configs < 1)
         return std::nullopt;
-    const bool khrCreateContext = listHas(egl.queryString(display, EGL_EXTENSIONS), "EGL_KHR_create_context");
+    const bool khrCreateContext =
+        hasExtension(egl.queryString(display, EGL_EXTENSIONS), "EGL_KHR_create_context");
     const std::vector<EGLint> attributes = contextAttributes(request, khrCreateContext);
     EGLContext context = egl.createContext(display, config, EGL_NO_CONTEXT, attributes.data());
     if (context == EGL_NO_CONTEXT)
@@ -246,7 +223,7 @@ std::optional<OglInfo> probeWaylandWithoutSurface(const std::string& waylandDisp
     const OwnDisplay own(wayland, egl, waylandDisplay);
     const EGLDisplay display = own.display();
     if (display == EGL_NO_DISPLAY ||
-        !listHas(egl.queryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
+        !hasExtension(egl.queryString(display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context"))
         return std::nullopt;
 
     std::optional<OglInfo> info = askContext(egl, display, defaultContext);
