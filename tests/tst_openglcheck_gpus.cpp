@@ -86,7 +86,7 @@ private Q_SLOTS:
         run.env.insert(QStringLiteral("OPENGL_CHECK_SYSFS_ROOT"), root);
 
         const ToolResult text = runTool(run);
-        QCOMPARE(text.exitCode, 0);
+        QVERIFY2(text.exitCode == 0, qPrintable(text.err));
         QVERIFY2(text.out.contains(gpusRow), qPrintable(text.out));
         QVERIFY2(text.out.contains(QLatin1String("Context device    vendor and device unknown, ")),
                  qPrintable(text.out));
@@ -99,7 +99,7 @@ private Q_SLOTS:
 
         run.arguments = QStringList{QStringLiteral("--json")};
         const ToolResult json = runTool(run);
-        QCOMPARE(json.exitCode, 0);
+        QVERIFY2(json.exitCode == 0, qPrintable(json.err));
         if (schemaValidatorAvailable())
             QCOMPARE(schemaViolation(json.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
         const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object();

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <QEventLoop>
+#include <QDebug>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>
@@ -40,9 +41,15 @@ ToolResult runTool(const ToolRun& run)
         process.waitForFinished();
         return {};
     }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    ToolResult result{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+                      QString::fromLocal8Bit(process.readAllStandardOutput()),
+                      QString::fromLocal8Bit(process.readAllStandardError())};
+    // A run that ended in an error or a crash says why in the test's log, so that a failure seen
+    // only on another machine can be told apart afterwards.
+    if (result.exitCode == 3 || result.exitCode == -2)
+        qInfo().noquote() << "opengl-check" << run.arguments.join(QLatin1Char(' ')) << "ended with"
+                          << result.exitCode << "and said:" << result.err.trimmed();
+    return result;
 }
 
 QMap<QString, QString> downloadServerEnvironment(const QUrl& base)
