@@ -740,6 +740,33 @@ private Q_SLOTS:
         QCOMPARE(snapshot(settings), settingsBefore);
     }
 
+    // Help and version text is output too: Qt prints it and exits on its own, and a text that did
+    // not reach its reader still makes the run a failure.
+    void unwritableHelp_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--help") << QStringList{QStringLiteral("--help")};
+        QTest::newRow("--version") << QStringList{QStringLiteral("--version")};
+        QTest::newRow("list lint --help")
+            << QStringList{QStringLiteral("list"), QStringLiteral("lint"), QStringLiteral("--help")};
+    }
+
+    void unwritableHelp()
+    {
+        QFETCH(QStringList, arguments);
+        QProcess tool;
+        tool.start(QStringLiteral("/bin/sh"),
+                   QStringList{QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$@\" >/dev/full"),
+                               QStringLiteral(OPENGL_CHECK_PATH)} +
+                       arguments);
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(err.contains(QLatin1String("opengl-check: cannot write to standard output")),
+                 qPrintable(err));
+        QCOMPARE(tool.exitCode(), 3);
+    }
+
     // A cache larger than the check reads is not copied (the check ignores it anyway): the run
     // says so, behaves as with an unreadable cache, and leaves the original and $TMPDIR as they were.
     void readOnlySkipsAnOversizedCache()

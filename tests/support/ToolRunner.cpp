@@ -6,8 +6,8 @@
 
 #include <QUrl>
 
-#include <QEventLoop>
 #include <QDebug>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTimer>

@@ -7,10 +7,32 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+
+// Runs from exit(), before stdio flushes its streams: whatever is still buffered is written here,
+// where a failure can still change the exit status.
+void failWhenOutputWasLost()
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout))
+        return;
+    if (error != 0)
+        std::fprintf(stderr, "opengl-check: cannot write to standard output (%s)\n", std::strerror(error));
+    else
+        std::fprintf(stderr, "opengl-check: cannot write to standard output\n");
+    std::fflush(stderr);
+    ::_exit(3);
+}
+
+} // namespace
 
 void guardStandardStreams()
 {
@@ -28,18 +50,5 @@ void guardStandardStreams()
         }
     }
     std::signal(SIGPIPE, SIG_IGN);
-}
-
-bool standardOutputWritten()
-{
-    errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    const int error = errno;
-    if (flushed && !std::ferror(stdout))
-        return true;
-    if (error != 0)
-        std::fprintf(stderr, "opengl-check: cannot write to standard output (%s)\n", std::strerror(error));
-    else
-        std::fprintf(stderr, "opengl-check: cannot write to standard output\n");
-    return false;
+    std::atexit(failWhenOutputWasLost);
 }

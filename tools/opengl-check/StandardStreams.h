@@ -12,8 +12,9 @@
 // Every closed standard descriptor is held by /dev/null opened read-only, so that a write to it
 // fails with EBADF as it would have, but no other file can take its number; SIGPIPE is ignored, so
 // that a write to a pipe without a reader fails with EPIPE and the tool ends in order.
+//
+// It also makes every normal end of the process, a return from main as much as Qt's own exit
+// after --help or --version, flush standard output first: when any of the output could not be
+// written, the process ends with status 3 after one line on stderr, since a report or a help text
+// that did not reach its reader is no success.
 void guardStandardStreams();
-
-// Flushes standard output. Returns false, after one line on stderr, when any of the output could
-// not be written: a report that did not reach its reader is no success.
-bool standardOutputWritten();

@@ -137,10 +137,8 @@ int runCommand(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // From here on, output that was lost makes the run a failure: help, usage errors and failed
+    // checks alike.
     guardStandardStreams();
-    const int status = runCommand(argc, argv);
-    // Help, usage errors and failed checks alike: output that was lost makes the run a failure.
-    if (!standardOutputWritten())
-        return ExitError;
-    return status;
+    return runCommand(argc, argv);
 }
