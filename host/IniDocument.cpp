@@ -461,6 +461,17 @@ void IniDocument::parse()
     m_lastEntry.reserve(static_cast<int>(std::min<qsizetype>(m_bytes.count('\n'), 1 << 20)));
     qsizetype pos = m_dataStart;
     LogicalLine line;
+    if (!textIsUtf8 && m_bytes.startsWith("\xef\xbb\xbf")) {
+        // Qt 5 looks for section headers after a byte-order mark, but reads [General] from the
+        // first byte, the mark included: when the first line after the mark is a header, [General]
+        // holds the mark alone, a line without '=' (QSettings' format error), and the header
+        // starts its section.
+        qsizetype afterMark = 3;
+        if (readLogicalLine(data, size, afterMark, line) && data[line.start] == '[') {
+            m_malformed = true;
+            pos = 3;
+        }
+    }
     while (readLogicalLine(data, size, pos, line)) {
         const qsizetype length = line.end - line.start;
         if (data[line.start] == '[') {

@@ -286,6 +286,8 @@ private Q_SLOTS:
                                    << QStringList{"Zähler", "ä"};
         QTest::newRow("byte-order mark")
             << QByteArray("\xef\xbb\xbfkey=1\nother=2\n") << QStringList{"other"};
+        QTest::newRow("byte-order mark, then a section")
+            << QByteArray("\xef\xbb\xbf[S]\nn=1\n") << QStringList{"S/n"};
         // Qt 4's streams, which QSettings reads for "@Variant", have no null flag; "@DateTime" ones do.
         QTest::newRow("numbers stored as variants")
             << QByteArray(
