@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,6 +19,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using Norvane::App::detail::IniDocument;
 
@@ -32,7 +36,7 @@ void require(bool condition)
 // QSettings keeps what it read under a file's name for the rest of the process, and what it reads
 // of a section can depend on its lookups before: every question gets a QSettings of its own, on
 // a file of a new name.
-QVariant askQSettings(const QByteArray& bytes, const std::function<QVariant(const QSettings&)>& question)
+void askQSettings(const QByteArray& bytes, const std::function<void(const QSettings&)>& question)
 {
     // In memory where there is a place for it: the files are many and short-lived.
     static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
@@ -41,17 +45,18 @@ QVariant askQSettings(const QByteArray& bytes, const std::function<QVariant(cons
     static int files = 0;
     require(dir.isValid());
     const QString path = dir.filePath(QString::number(++files));
-    {
-        QFile file(path);
-        require(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
-    }
-    QVariant answer;
+    const QByteArray encodedPath = QFile::encodeName(path);
+    // The file's own writing and removal are plain system calls: QFile's would ask for the
+    // file's state on every step, and the fuzzer spends its time in file operations.
+    const int fd = ::open(encodedPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    require(fd >= 0);
+    require(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size());
+    require(::close(fd) == 0);
     {
         const QSettings settings(path, QSettings::IniFormat);
-        answer = question(settings);
+        question(settings);
     }
-    QFile::remove(path);
-    return answer;
+    require(::unlink(encodedPath.constData()) == 0);
 }
 
 struct Lookup
@@ -61,14 +66,17 @@ struct Lookup
     bool operator==(const Lookup& other) const { return contains == other.contains && value == other.value; }
 };
 
-// A key that has a value is there; only for one without a value is contains() asked on its own.
+// A key that has a value is there; only for one without a value is contains() asked, and on a
+// QSettings of its own: after value(), the same QSettings can find a key that a fresh one does not
+// ([x\y] with c=, then [x] with y\c=: contains("x/y/c") is true only after value() of it).
 Lookup lookUp(const QByteArray& bytes, const QString& key)
 {
     Lookup lookup;
-    lookup.value = askQSettings(bytes, [&key](const QSettings& settings) { return settings.value(key); });
-    lookup.contains = lookup.value.isValid() || askQSettings(bytes, [&key](const QSettings& settings) {
-                                                    return settings.contains(key);
-                                                }).toBool();
+    askQSettings(bytes, [&key, &lookup](const QSettings& settings) { lookup.value = settings.value(key); });
+    lookup.contains = lookup.value.isValid();
+    if (!lookup.contains)
+        askQSettings(
+            bytes, [&key, &lookup](const QSettings& settings) { lookup.contains = settings.contains(key); });
     return lookup;
 }
 
@@ -86,15 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bytes.contains("Variant(") || bytes.contains("DateTime("))
         return 0;
 
-    QStringList keys = askQSettings(bytes, [](const QSettings& settings) { return settings.allKeys(); })
-                           .toStringList()
-                           .mid(0, 4);
+    QStringList keys;
+    askQSettings(bytes, [&keys](const QSettings& settings) { keys = settings.allKeys().mid(0, 4); });
     keys << QStringLiteral("openglFailureCount") << QStringLiteral("a") << QStringLiteral("a/b");
     keys.removeDuplicates();
+    // What a fresh QSettings reads of each key in the file as it came, asked once: the change
+    // below is held against the same answers.
+    QHash<QString, Lookup> before;
     for (const QString& key : keys) {
         if (key.isEmpty() || IniDocument::normalizedKey(key) != key)
             continue;
-        const Lookup reference = lookUp(bytes, key);
+        const Lookup& reference = before[key] = lookUp(bytes, key);
         require(document.contains(key) == reference.contains);
         bool numberThere = false;
         bool numberHere = false;
@@ -119,8 +129,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool ok = false;
         require(now.value.toInt(&ok) == newValue && ok);
     }
+    // One other key, chosen by the input, must read as it did: every question costs a QSettings
+    // and a file of its own, and the fuzzer comes to each choice by changing the input.
+    QStringList others;
     for (const QString& other : keys)
-        if (other != key && !other.isEmpty() && IniDocument::normalizedKey(other) == other)
-            require(lookUp(changed, other) == lookUp(bytes, other));
+        if (other != key && before.contains(other))
+            others << other;
+    if (!others.isEmpty()) {
+        const QString& other = others.at(static_cast<int>(qHashBits(bytes.constData(), bytes.size(), 0) %
+                                                          static_cast<uint>(others.size())));
+        require(lookUp(changed, other) == before.value(other));
+    }
     return 0;
 }
