@@ -11,6 +11,8 @@
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 #include <QStringDecoder>
+#else
+#include <QTextCodec>
 #endif
 
 #include <algorithm>
@@ -19,14 +21,18 @@
 namespace Norvane::App::detail {
 namespace {
 
-// Qt 5 reads the bytes of keys and values as Latin-1 and leaves a UTF-8 byte-order mark in the
-// first key; Qt 6 reads them as UTF-8 and skips the mark. The store must read as the QSettings
+// Qt 5 reads the bytes of keys as Latin-1, and those of values as Latin-1 or, in a file that
+// starts with a UTF-8 byte-order mark, as UTF-8 run by run; Qt 6 reads both as UTF-8. Either looks
+// for section headers after a mark, but reads [General] from the first byte, the mark included:
+// Qt 5 keeps it in the first key, Qt 6's decoding drops it. The store must read as the QSettings
 // beside it does, or it would not find the lines that QSettings finds.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 constexpr bool textIsUtf8 = true;
 #else
 constexpr bool textIsUtf8 = false;
 #endif
+
+constexpr char byteOrderMark[] = "\xef\xbb\xbf";
 
 bool isBlank(char c)
 {
@@ -221,7 +227,16 @@ void chopTrailingBlanks(QString& text, qsizetype limit)
 class ValueUnescaper
 {
 public:
-    ValueUnescaper(const char* data, qsizetype size) : m_data(data), m_size(size) {}
+    // `marked`: the file starts with a UTF-8 byte-order mark.
+    ValueUnescaper(const char* data, qsizetype size, bool marked) : m_data(data), m_size(size)
+    {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+        if (marked)
+            m_utf8 = QTextCodec::codecForName("UTF-8");
+#else
+        Q_UNUSED(marked)
+#endif
+    }
 
     // Returns true when the value is a list (then in `list`), otherwise the text is in `text`.
     bool run(QString& text, QStringList& list)
@@ -348,7 +363,12 @@ private:
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
         text += m_utf8(QByteArrayView(m_data + from, to - from));
 #else
-        text += latin1(m_data + from, to - from);
+        // Each run on its own, as Qt 5 decodes it: a mark at a run's start goes, a sequence cut by
+        // a quote or an escape stands for replacement characters.
+        if (m_utf8)
+            text += m_utf8->toUnicode(m_data + from, static_cast<int>(to - from));
+        else
+            text += latin1(m_data + from, to - from);
 #endif
     }
 
@@ -356,6 +376,8 @@ private:
     qsizetype m_size;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     QStringDecoder m_utf8{QStringDecoder::Utf8};
+#else
+    QTextCodec* m_utf8 = nullptr;
 #endif
 };
 
@@ -449,7 +471,8 @@ void IniDocument::parse()
 {
     const char* data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
-    m_dataStart = textIsUtf8 && m_bytes.startsWith("\xef\xbb\xbf") ? 3 : 0;
+    const bool marked = m_bytes.startsWith(byteOrderMark);
+    m_dataStart = textIsUtf8 && marked ? 3 : 0;
     m_sections.assign(1, Section{});
     m_sections.front().headerLineEnd = m_dataStart;
     m_entries.clear();
@@ -459,13 +482,12 @@ void IniDocument::parse()
 
     // About one entry a line: the index grows once.
     m_lastEntry.reserve(static_cast<int>(std::min<qsizetype>(m_bytes.count('\n'), 1 << 20)));
-    qsizetype pos = m_dataStart;
+    // [General] is read from the first byte, a byte-order mark included; when the first line after
+    // the mark is a section header, [General] holds the mark alone, a line without '=' (QSettings'
+    // format error), and the header starts its section.
+    qsizetype pos = 0;
     LogicalLine line;
-    if (!textIsUtf8 && m_bytes.startsWith("\xef\xbb\xbf")) {
-        // Qt 5 looks for section headers after a byte-order mark, but reads [General] from the
-        // first byte, the mark included: when the first line after the mark is a header, [General]
-        // holds the mark alone, a line without '=' (QSettings' format error), and the header
-        // starts its section.
+    if (marked) {
         qsizetype afterMark = 3;
         if (readLogicalLine(data, size, afterMark, line) && data[line.start] == '[') {
             m_malformed = true;
@@ -558,7 +580,8 @@ QVariant IniDocument::textOf(const Entry& entry) const
 {
     QString text;
     QStringList list;
-    ValueUnescaper unescaper(m_bytes.constData() + entry.valueStart, entry.lineEnd - entry.valueStart);
+    ValueUnescaper unescaper(m_bytes.constData() + entry.valueStart, entry.lineEnd - entry.valueStart,
+                             m_bytes.startsWith(byteOrderMark));
     if (unescaper.run(text, list))
         return list;
     return text;

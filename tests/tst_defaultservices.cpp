@@ -288,6 +288,15 @@ private Q_SLOTS:
             << QByteArray("\xef\xbb\xbfkey=1\nother=2\n") << QStringList{"other"};
         QTest::newRow("byte-order mark, then a section")
             << QByteArray("\xef\xbb\xbf[S]\nn=1\n") << QStringList{"S/n"};
+        // Qt 5 keeps the mark and the blank in the first key, Qt 6 the blank.
+        QTest::newRow("byte-order mark, then a blank")
+            << QByteArray("\xef\xbb\xbf k=1\nother=2\n") << QStringList{"other"};
+        // After a mark Qt 5 reads values as UTF-8 too: a mark before a number goes, and a byte that
+        // is no UTF-8 is no blank before one.
+        QTest::newRow("byte-order mark and UTF-8 values") << QByteArray("\xef\xbb\xbfk=1\nn=\xef\xbb\xbf"
+                                                                        "5\nm=\xa0"
+                                                                        "7\n")
+                                                          << QStringList{"n"};
         // Qt 4's streams, which QSettings reads for "@Variant", have no null flag; "@DateTime" ones do.
         QTest::newRow("numbers stored as variants")
             << QByteArray(
