@@ -45,6 +45,11 @@ bool isLineSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+bool onlyBlanks(const char* data, qsizetype size)
+{
+    return std::all_of(data, data + size, isBlank);
+}
+
 bool isLineBreak(char c)
 {
     return c == '\n' || c == '\r';
@@ -472,7 +477,19 @@ void IniDocument::parse()
     const char* data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
     const bool marked = m_bytes.startsWith(byteOrderMark);
-    m_dataStart = textIsUtf8 && marked ? 3 : 0;
+    // [General] is read from the first byte, a byte-order mark included; when the first line after
+    // the mark is a section header, [General] holds the mark alone and the header starts its
+    // section, and new text goes after the mark in Qt 5 as well.
+    qsizetype pos = 0;
+    LogicalLine line;
+    bool headerFirst = false;
+    if (marked) {
+        qsizetype afterMark = 3;
+        headerFirst = readLogicalLine(data, size, afterMark, line) && data[line.start] == '[';
+        if (headerFirst)
+            pos = 3;
+    }
+    m_dataStart = marked && (textIsUtf8 || headerFirst) ? 3 : 0;
     m_sections.assign(1, Section{});
     m_sections.front().headerLineEnd = m_dataStart;
     m_entries.clear();
@@ -482,18 +499,6 @@ void IniDocument::parse()
 
     // About one entry a line: the index grows once.
     m_lastEntry.reserve(static_cast<int>(std::min<qsizetype>(m_bytes.count('\n'), 1 << 20)));
-    // [General] is read from the first byte, a byte-order mark included; when the first line after
-    // the mark is a section header, [General] holds the mark alone, a line without '=' (QSettings'
-    // format error), and the header starts its section.
-    qsizetype pos = 0;
-    LogicalLine line;
-    if (marked) {
-        qsizetype afterMark = 3;
-        if (readLogicalLine(data, size, afterMark, line) && data[line.start] == '[') {
-            m_malformed = true;
-            pos = 3;
-        }
-    }
     while (readLogicalLine(data, size, pos, line)) {
         const qsizetype length = line.end - line.start;
         if (data[line.start] == '[') {
@@ -516,7 +521,10 @@ void IniDocument::parse()
             continue;
         }
         if (line.equals < 0) {
-            m_malformed = true;
+            // The mark alone on the first line is no fault of the file's: QSettings reports a
+            // format error for it, but reads every key.
+            if (!(marked && line.start == 0 && onlyBlanks(data + 3, line.end - 3)))
+                m_malformed = true;
             continue;
         }
         Entry entry;

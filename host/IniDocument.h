@@ -82,7 +82,7 @@ private:
     QByteArray lineBreak() const;
 
     QByteArray m_bytes;
-    qsizetype m_dataStart = 0; // where new text goes: after a byte-order mark that Qt 6 skips
+    qsizetype m_dataStart = 0; // where new text goes: after a byte-order mark that QSettings skips
     bool m_malformed = false;
     std::vector<Section> m_sections;     // in file order; [0] is the part before any header
     std::vector<Entry> m_entries;        // in file order

@@ -203,6 +203,14 @@ private Q_SLOTS:
             << QByteArray("\xef\xbb\xbfopenglFailureCount=2\nkeep=1\n") << "openglFailureCount" << 5
             << QByteArray("\xef\xbb\xbfopenglFailureCount=2\nkeep=1\nopenglFailureCount=5\n");
 #endif
+        // An editor's mark before the first header is no reason to set the file aside; new text
+        // goes after the mark.
+        QTest::newRow("byte-order mark, then [General]")
+            << QByteArray("\xef\xbb\xbf[General]\nopenglFailureCount=2\n") << "openglFailureCount" << 5
+            << QByteArray("\xef\xbb\xbf[General]\nopenglFailureCount=5\n");
+        QTest::newRow("byte-order mark, then another section")
+            << QByteArray("\xef\xbb\xbf[Links]\nx=1\n") << "openglFailureCount" << 5
+            << QByteArray("\xef\xbb\xbf[General]\nopenglFailureCount=5\n\n[Links]\nx=1\n");
 
         QTest::newRow("remove: the line and its comment, nothing else")
             << QByteArray(
