@@ -60,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<int>(size));
     const int split = input.indexOf('\n');
-    const QString renderer = QString::fromUtf8(split < 0 ? input : input.left(split));
+    // Drivers name their renderer in well under a hundred bytes; a first line of tens of kilobytes
+    // would only hold the fuzzer in the reference search over the renderer's pieces (hundreds of
+    // milliseconds an input), so the renderer is its first 2 KiB.
+    const QString renderer = QString::fromUtf8((split < 0 ? input : input.left(split)).left(2048));
     const QByteArray bytes = split < 0 ? QByteArray() : input.mid(split + 1);
 
     {
