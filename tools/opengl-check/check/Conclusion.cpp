@@ -93,6 +93,20 @@ std::optional<GpuDevice> idleGpu(const ConclusionFacts& facts)
     return std::nullopt;
 }
 
+// Where another GPU sits idle, the next step of a failed check is to start on that one: sets the
+// variables and the step, and says whether it did.
+bool suggestIdleGpu(const ConclusionFacts& facts, Conclusion& conclusion)
+{
+    const std::optional<GpuDevice> other = idleGpu(facts);
+    if (!other)
+        return false;
+    conclusion.tryVariables = offloadVariables(*other);
+    conclusion.nextStep =
+        QStringLiteral("Start the application on the other GPU, %1, with %2, or update the graphics driver.")
+            .arg(gpuDescription(*other), conclusion.tryVariables.join(QLatin1Char(' ')));
+    return true;
+}
+
 QString remoteName(const QString& kind)
 {
     if (kind == QLatin1String("ssh"))
@@ -113,19 +127,12 @@ Conclusion blocked(const ConclusionFacts& facts)
             .arg(rendererName(facts), quoted(*facts.blockedBy))
             .arg(facts.blockedLine)
             .arg(facts.blockListPath);
-    if (const std::optional<GpuDevice> other = idleGpu(facts)) {
-        conclusion.tryVariables = offloadVariables(*other);
-        conclusion.nextStep =
-            QStringLiteral("Start the application on the other GPU, %1, with %2, or update the "
-                           "graphics driver.")
-                .arg(gpuDescription(*other), conclusion.tryVariables.join(QLatin1Char(' ')));
-    } else {
+    if (!suggestIdleGpu(facts, conclusion))
         conclusion.nextStep =
             QStringLiteral("Update the graphics driver, or run on another GPU; if the entry "
                            "blocks this renderer by mistake, the list's maintainers remove "
                            "line %1.")
                 .arg(facts.blockedLine);
-    }
     return conclusion;
 }
 
@@ -267,17 +274,10 @@ Conclusion versionTooLow(const ConclusionFacts& facts)
         QStringLiteral("The driver gives OpenGL %1 on %2%3; the application needs OpenGL 3.0 or "
                        "later.")
             .arg(versionText(facts), rendererName(facts), offered);
-    if (const std::optional<GpuDevice> other = idleGpu(facts)) {
-        conclusion.tryVariables = offloadVariables(*other);
-        conclusion.nextStep =
-            QStringLiteral("Start the application on the other GPU, %1, with %2, or update the "
-                           "graphics driver.")
-                .arg(gpuDescription(*other), conclusion.tryVariables.join(QLatin1Char(' ')));
-    } else {
+    if (!suggestIdleGpu(facts, conclusion))
         conclusion.nextStep =
             QStringLiteral("Update the graphics driver to one that offers OpenGL 3.0 or later; "
                            "a GPU older than about 2008 has none.");
-    }
     return conclusion;
 }
 
