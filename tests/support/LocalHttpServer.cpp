@@ -37,6 +37,24 @@ QByteArray reasonPhrase(int status)
     }
 }
 
+// Sends `block` again and again, keeping about a megabyte queued and refilling it as the client
+// reads, until `limit` bytes have gone; then closes the connection.
+void sendEndlessly(QTcpSocket* socket, const QByteArray& block, qint64 limit)
+{
+    auto sent = std::make_shared<qint64>(0);
+    const auto refill = [socket, block, sent, limit] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (1 << 20) &&
+               *sent < limit) {
+            socket->write(block);
+            *sent += block.size();
+        }
+        if (*sent >= limit)
+            socket->disconnectFromHost();
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, refill);
+    refill();
+}
+
 } // namespace
 
 LocalHttpServer::LocalHttpServer()
@@ -160,21 +178,9 @@ void LocalHttpServer::respond(QTcpSocket* socket, const Response& response)
     }
     if (response.delivery == Delivery::EndlessHeader) {
         socket->write(head);
-        // Header lines, about a megabyte queued, refilled as the client reads.
-        const QByteArray block = QByteArray("X-Filler: " + QByteArray(1000, 'h') + "\r\n").repeated(256);
-        auto sent = std::make_shared<qint64>(0);
-        const qint64 limit = response.endlessLimit;
-        const auto refill = [socket, block, sent, limit] {
-            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (1 << 20) &&
-                   *sent < limit) {
-                socket->write(block);
-                *sent += block.size();
-            }
-            if (*sent >= limit)
-                socket->disconnectFromHost();
-        };
-        connect(socket, &QTcpSocket::bytesWritten, socket, refill);
-        refill();
+        // Header lines that never end.
+        sendEndlessly(socket, QByteArray("X-Filler: " + QByteArray(1000, 'h') + "\r\n").repeated(256),
+                      response.endlessLimit);
         return;
     }
     const qint64 length = response.contentLength.value_or(response.body.size());
@@ -227,22 +233,8 @@ void LocalHttpServer::respond(QTcpSocket* socket, const Response& response)
     }
     case Delivery::Endless: {
         socket->write(head + response.body);
-        // Keeps about a megabyte queued, refilled as the client reads.
-        const QByteArray filler = QByteArray(1023, 'z') + '\n';
-        const QByteArray block = filler.repeated(256);
-        auto sent = std::make_shared<qint64>(0);
-        const qint64 limit = response.endlessLimit;
-        const auto refill = [socket, block, sent, limit] {
-            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < (1 << 20) &&
-                   *sent < limit) {
-                socket->write(block);
-                *sent += block.size();
-            }
-            if (*sent >= limit)
-                socket->disconnectFromHost();
-        };
-        connect(socket, &QTcpSocket::bytesWritten, socket, refill);
-        refill();
+        // Body lines that never end.
+        sendEndlessly(socket, (QByteArray(1023, 'z') + '\n').repeated(256), response.endlessLimit);
         break;
     }
     case Delivery::NeverAnswer:
