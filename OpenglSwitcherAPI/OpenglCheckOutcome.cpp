@@ -93,6 +93,8 @@ OpenglCheckOutcome::DownloadVerdict publicVerdict(detail::AnswerVerdict verdict)
         return Verdict::Malformed;
     case detail::AnswerVerdict::InvalidServer:
         return Verdict::InvalidServer;
+    case detail::AnswerVerdict::Untrusted:
+        return Verdict::Untrusted;
     case detail::AnswerVerdict::NetworkError:
     case detail::AnswerVerdict::Pending: // a finished download is never pending
         break;
@@ -241,6 +243,40 @@ std::string OpenglCheckOutcome::downloadVerdictText() const
 {
     const auto& blockList = recordOf(d).blockList;
     return blockList ? detail::answerVerdictName(blockList->download.verdict) : std::string();
+}
+
+OpenglCheckOutcome::DownloadRoute OpenglCheckOutcome::downloadRoute() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    if (!blockList)
+        return DownloadRoute::Direct;
+    switch (blockList->download.route.kind) {
+    case detail::DownloadRoute::Kind::HttpProxy:
+        return DownloadRoute::HttpProxy;
+    case detail::DownloadRoute::Kind::Socks5Proxy:
+        return DownloadRoute::Socks5Proxy;
+    case detail::DownloadRoute::Kind::Direct:
+        break;
+    }
+    return DownloadRoute::Direct;
+}
+
+QString OpenglCheckOutcome::downloadProxy() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    if (!blockList || blockList->download.route.kind == detail::DownloadRoute::Kind::Direct)
+        return QString();
+    const detail::DownloadRoute& route = blockList->download.route;
+    const QString host = route.proxyHost.contains(QLatin1Char(':'))
+                             ? QLatin1Char('[') + route.proxyHost + QLatin1Char(']')
+                             : route.proxyHost;
+    return host + QLatin1Char(':') + QString::number(route.proxyPort);
+}
+
+bool OpenglCheckOutcome::downloadOverTls() const
+{
+    const auto& blockList = recordOf(d).blockList;
+    return blockList && blockList->download.tls;
 }
 
 std::optional<int> OpenglCheckOutcome::httpStatus() const

@@ -2,9 +2,9 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Arbitrary bytes as a server's status line and headers: finding their end and reading them never
-// reads past the bytes given, a head is accepted only with an HTTP/1.x status line, and what it
-// is accepted with agrees with the bytes.
+// Arbitrary bytes as a server's status line and headers: reading them never reads past the bytes
+// given, a head is accepted only with an HTTP/1.x status line, and what it is accepted with agrees
+// with the bytes.
 
 #include "BlockListHttpHead_p.h"
 
@@ -28,14 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > std::size_t(httpResponseHeadMaxBytes))
         return 0;
     // A copy of exactly the given size, so that a read past it is caught.
-    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
-    const int end = httpResponseHeadEnd(bytes.constData(), bytes.size());
-    require(end == -1 || (end >= 2 && end <= bytes.size()));
-    if (end < 0)
-        return 0;
-    // The end is the first blank line: no shorter prefix holds one.
-    require(httpResponseHeadEnd(bytes.constData(), end - 1) == -1);
-    const QByteArray head = bytes.left(end);
+    const QByteArray head(reinterpret_cast<const char*>(data), int(size));
     const HttpResponseHead parsed = parseHttpResponseHead(head.constData(), head.size());
     if (parsed.fault == HttpResponseHead::Fault::None) {
         require(head.startsWith("HTTP/1."));

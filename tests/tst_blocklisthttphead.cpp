@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: MIT
 
-// The status line and headers of a server's answer, as the block list's download reads them:
-// where the head ends, what it says, and which heads it refuses.
+// The status line and headers of a server's answer, as the block list's download judges them once
+// curl has received them: what they say, and which heads are refused although curl would take them.
 
 #include "BlockListHttpHead_p.h"
 
@@ -23,7 +23,7 @@ class tst_BlockListHttpHead : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The status line and headers as the client reads them.
+    // The status line and headers as the download judges them.
     void responseHeads_data()
     {
         QTest::addColumn<QByteArray>("head");
@@ -77,9 +77,6 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(std::optional<qint64>, contentLength);
         QFETCH(QByteArray, transferEncoding);
-        QCOMPARE(httpResponseHeadEnd(head.constData(), head.size()), head.size());
-        // Any shorter prefix is not a whole head yet.
-        QCOMPARE(httpResponseHeadEnd(head.constData(), head.size() - 1), -1);
         const HttpResponseHead parsed = parseHttpResponseHead(head.constData(), head.size());
         QCOMPARE(parsed.fault, fault);
         QCOMPARE(parsed.status, status);

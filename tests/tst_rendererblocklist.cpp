@@ -40,6 +40,20 @@ using Source = detail::BlockListOutcome::Source;
 using Delivery = LocalHttpServer::Delivery;
 using Verdict = detail::AnswerVerdict;
 
+namespace QTest {
+// A failed comparison names the verdicts.
+template<>
+char* toString(const Verdict& verdict)
+{
+    return qstrdup(detail::answerVerdictName(verdict));
+}
+template<>
+char* toString(const OpenglCheckOutcome::DownloadVerdict& verdict)
+{
+    return qstrdup(QByteArray::number(int(verdict)).constData());
+}
+} // namespace QTest
+
 // Where a file-system fault is, and what it is.
 enum class Place { Cache, Fallback, DataDirectory };
 enum class Fault { Directory, ReadOnlyFile, Fifo, TooLarge, BelowAPlainFile };
@@ -515,8 +529,6 @@ private Q_SLOTS:
         QTest::newRow("garbage") << QStringLiteral("not a server at all");
         QTest::newRow("no host") << QStringLiteral("http://:%1").arg(port);
         QTest::newRow("another scheme") << QStringLiteral("ftp://127.0.0.1:%1").arg(port);
-        QTest::newRow("TLS, which this client does not speak")
-            << QStringLiteral("https://127.0.0.1:%1").arg(port);
         QTest::newRow("a query") << QStringLiteral("http://127.0.0.1:%1/?x=1").arg(port);
         QTest::newRow("control character in the host")
             << QStringLiteral("http://127.0.0.1\u0001:%1").arg(port);

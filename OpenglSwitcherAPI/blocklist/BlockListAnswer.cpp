@@ -63,6 +63,8 @@ const char* answerVerdictName(AnswerVerdict verdict)
         return "malformed answer";
     case AnswerVerdict::InvalidServer:
         return "invalid server address";
+    case AnswerVerdict::Untrusted:
+        return "certificate not trusted";
     }
     return "unknown";
 }

@@ -46,6 +46,7 @@ enum class AnswerVerdict {
     HeadTooLarge,  // the status line and headers did not end within their bound
     Malformed,     // not an HTTP/1.x answer, or headers that contradict themselves
     InvalidServer, // the server address is unusable; no request was made
+    Untrusted,     // TLS: the server's certificate is not trusted, or not the server's name's
 };
 
 // Judges an answer against the bound on its size. While the reply runs (complete false) the answer

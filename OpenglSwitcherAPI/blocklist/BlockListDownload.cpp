@@ -6,11 +6,14 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -94,10 +97,9 @@ bool httpGetTargetOf(const QUrl& url, HttpGetTarget& target, QString& invalidRea
                                             .arg(url.errorString().section(QLatin1Char(';'), 0, 0));
         return false;
     }
-    // The list is fetched in plain HTTP on purpose (its wholeness is judged, not its origin):
-    // another scheme would mean another protocol, which this client does not speak.
-    if (url.scheme() != QLatin1String("http")) {
-        invalidReason = QStringLiteral("not an http:// URL");
+    const bool tls = url.scheme() == QLatin1String("https");
+    if (!tls && url.scheme() != QLatin1String("http")) {
+        invalidReason = QStringLiteral("not an http:// or https:// URL");
         return false;
     }
     if (url.host().isEmpty()) {
@@ -108,7 +110,7 @@ bool httpGetTargetOf(const QUrl& url, HttpGetTarget& target, QString& invalidRea
         invalidReason = QStringLiteral("a server address has no query or fragment");
         return false;
     }
-    const int port = url.port(80);
+    const int port = url.port(tls ? 443 : 80);
     if (port < 1 || port > 65535) {
         invalidReason = QStringLiteral("port %1 is out of range").arg(port);
         return false;
@@ -119,72 +121,118 @@ bool httpGetTargetOf(const QUrl& url, HttpGetTarget& target, QString& invalidRea
             invalidReason = QStringLiteral("the host name holds a character no host name has");
             return false;
         }
-    target.host = host.toStdString();
-    target.port = static_cast<std::uint16_t>(port);
-    const bool ipv6 = host.contains(QLatin1Char(':'));
-    target.hostHeader = (ipv6 ? '[' + host.toLatin1() + ']' : host.toLatin1());
-    if (port != 80)
-        target.hostHeader += ':' + QByteArray::number(port);
-    // The user name and password of the URL are never sent: over plain HTTP anyone could read them.
-    target.path = url.path(QUrl::FullyEncoded).toLatin1();
-    if (target.path.isEmpty())
-        target.path = "/";
+    QUrl request = url;
+    request.setUserInfo(QString());
+    request.setPort(port);
+    target.url = request.toEncoded();
+    target.host = url.host();
+    target.hostIsName = QHostAddress(host).isNull() && !host.contains(QLatin1Char(':'));
+    target.tls = tls;
+    // Over plain HTTP anyone on the way could read them.
+    if (tls) {
+        target.user = url.userName(QUrl::FullyDecoded).toUtf8();
+        target.password = url.password(QUrl::FullyDecoded).toUtf8();
+    }
     return true;
 }
 
+struct DevicesListFetchState
+{
+    DevicesListFetchState() : done(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~DevicesListFetchState()
+    {
+        if (done >= 0)
+            ::close(done);
+    }
+
+    const int done; // written by the worker when it has its result
+    DownloadStop stop;
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool finished = false;     // the result is the collector's
+    bool askingForProxy = false; // in Qt's proxy query, which nothing can stop
+    DevicesListDownload result;
+};
+
 DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
-    : m_deadline(Clock::now() + std::chrono::milliseconds(devicesListDownloadTimeoutMs))
+    : m_state(std::make_shared<DevicesListFetchState>()),
+      m_deadline(Clock::now() + std::chrono::milliseconds(devicesListDownloadTimeoutMs)),
+      m_process(::getpid())
 {
     HttpGetTarget target;
     QString invalidReason;
-    m_wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    m_done = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    DevicesListFetchState& state = *m_state;
     if (!httpGetTargetOf(url, target, invalidReason)) {
-        m_result.verdict = AnswerVerdict::InvalidServer;
-        m_result.errorString = invalidReason;
-        m_finished = true;
+        state.result.verdict = AnswerVerdict::InvalidServer;
+        state.result.errorString = invalidReason;
+        state.finished = true;
         return;
     }
-    if (m_wake < 0 || m_done < 0) {
-        m_result.errorString = QStringLiteral("no descriptor for the download");
-        m_finished = true;
+    if (state.done < 0) {
+        state.result.errorString = QStringLiteral("no descriptor for the download");
+        state.finished = true;
         return;
     }
+    QUrl proxyQuery = url;
+    proxyQuery.setUserInfo(QString());
     try {
-        m_worker = std::thread([this, target, maxBytes] {
-            DevicesListDownload result = httpGetDevicesList(target, maxBytes, m_deadline, m_wake);
-            m_result = std::move(result);
-            m_finished = true;
-            notify(m_done);
-        });
+        // Detached: stop() waits for it only while it runs curl, which answers a stop at once.
+        std::thread([state = m_state, target, proxyQuery, maxBytes, deadline = m_deadline] {
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->askingForProxy = true;
+            }
+            const ProxyRoute proxy = proxyRouteFor(proxyQuery);
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->askingForProxy = false;
+            }
+            DevicesListDownload result;
+            if (state->stop.requested()) {
+                result.verdict = AnswerVerdict::TimedOut;
+                result.route = proxy.route;
+            } else {
+                result = curlGetDevicesList(target, proxy, maxBytes, deadline, state->stop);
+            }
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                state->result = std::move(result);
+                state->finished = true;
+            }
+            state->ended.notify_all();
+            notify(state->done);
+        }).detach();
     } catch (const std::system_error&) {
-        m_result.errorString = QStringLiteral("no thread for the download");
-        m_finished = true;
+        state.result.errorString = QStringLiteral("no thread for the download");
+        state.finished = true;
     }
 }
 
 DevicesListFetch::~DevicesListFetch()
 {
     stop();
-    if (m_wake >= 0)
-        ::close(m_wake);
-    if (m_done >= 0)
-        ::close(m_done);
 }
 
 void DevicesListFetch::stop()
 {
-    if (!m_worker.joinable())
+    // A forked child shares the parent's descriptors but not its worker.
+    if (::getpid() != m_process)
         return;
-    notify(m_wake);
-    m_worker.join();
+    m_state->stop.request();
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    m_state->ended.wait(lock, [this] { return m_state->finished || m_state->askingForProxy; });
 }
 
 DevicesListDownload DevicesListFetch::collect()
 {
-    if (!m_finished && QCoreApplication::instance()) {
+    DevicesListFetchState& state = *m_state;
+    const auto finished = [&state] {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        return state.finished;
+    };
+    if (!finished() && QCoreApplication::instance()) {
         QEventLoop loop;
-        QSocketNotifier done(m_done, QSocketNotifier::Read);
+        QSocketNotifier done(state.done, QSocketNotifier::Read);
         QObject::connect(&done, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
         QTimer bound;
         bound.setSingleShot(true);
@@ -192,18 +240,26 @@ DevicesListDownload DevicesListFetch::collect()
         QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
         bound.start(millisecondsUntil(m_deadline));
         // The worker may have finished while the notifier was being set up.
-        if (!m_finished)
+        if (!finished())
             loop.exec();
-    } else if (!m_finished) {
+    } else if (!finished()) {
         // No event loop to keep running: a plain wait, bounded the same way.
-        pollfd descriptor{m_done, POLLIN, 0};
+        pollfd descriptor{state.done, POLLIN, 0};
         int left;
-        while (!m_finished && (left = millisecondsUntil(m_deadline)) > 0)
+        while (!finished() && (left = millisecondsUntil(m_deadline)) > 0)
             ::poll(&descriptor, 1, left);
     }
     stop();
-    DevicesListDownload result = std::move(m_result);
-    m_result = DevicesListDownload();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!state.finished) {
+        // The worker is still in Qt's proxy query: the bound has passed all the same.
+        DevicesListDownload late;
+        late.verdict = AnswerVerdict::TimedOut;
+        late.errorString = QStringLiteral("the proxy query did not answer in time");
+        return late;
+    }
+    DevicesListDownload result = std::move(state.result);
+    state.result = DevicesListDownload();
     return result;
 }
 

@@ -14,15 +14,16 @@
 //
 // We mean it.
 
-#include "BlockListHttpClient_p.h"
+#include "BlockListCurlGet_p.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
-#include <atomic>
 #include <chrono>
-#include <thread>
+#include <memory>
+
+#include <sys/types.h>
 
 namespace Norvane::App::detail {
 
@@ -31,7 +32,8 @@ namespace Norvane::App::detail {
 constexpr int devicesListDownloadTimeoutMs = 2000;
 
 // http://download.norvane.com/dl/support/DevicesList, or the same path on the server that
-// NORVANE_DOWNLOAD_SERVER names (a base URL such as http://127.0.0.1:8123) for staging and tests.
+// NORVANE_DOWNLOAD_SERVER names (a base URL such as http://127.0.0.1:8123 or
+// https://lists.example.com) for staging, vendors and tests.
 QUrl devicesListUrl();
 
 // The server's base URL in use: NORVANE_DOWNLOAD_SERVER when set, else the built-in one.
@@ -45,19 +47,24 @@ QString withPasswordMasked(const QString& url);
 // value is invalid.
 QString devicesListUrlForReports();
 
-// Takes the list's URL apart for the GET. Returns false, with the reason, when it is not a plain
-// http:// URL with a host, a port from 1 to 65535 and no query or fragment; no request is then made.
+// Takes the list's URL apart for the GET. Returns false, with the reason, when it is not an
+// http:// or https:// URL with a host, a port from 1 to 65535 and no query or fragment; no request
+// is then made.
 bool httpGetTargetOf(const QUrl& url, HttpGetTarget& target, QString& invalidReason);
 
+struct DevicesListFetchState;
+
 // One download of the list, begun at construction on a worker thread of its own and bounded by
-// devicesListDownloadTimeoutMs from that moment. A host may begin it early and collect it later:
+// devicesListDownloadTimeoutMs from that moment. The worker first asks Qt which proxy the URL
+// goes through, then runs the GET on libcurl. A host may begin it early and collect it later:
 // the wait in collect() is only for what is left of the bound.
 class DevicesListFetch
 {
 public:
     DevicesListFetch(const QUrl& url, qint64 maxBytes);
     // Stops a download still running, at once, and waits the few milliseconds its worker needs to
-    // close its socket. A host-name lookup still running is left to itself.
+    // close its sockets. A host-name lookup or a proxy query still running is left to itself, and
+    // so is everything in a process forked after the download began: its worker is the parent's.
     ~DevicesListFetch();
     DevicesListFetch(const DevicesListFetch&) = delete;
     DevicesListFetch& operator=(const DevicesListFetch&) = delete;
@@ -70,12 +77,9 @@ public:
 private:
     void stop();
 
-    int m_wake = -1; // written to stop the worker
-    int m_done = -1; // written by the worker when it has its result
+    std::shared_ptr<DevicesListFetchState> m_state; // shared with the worker
     std::chrono::steady_clock::time_point m_deadline;
-    std::atomic<bool> m_finished{false};
-    DevicesListDownload m_result; // the worker's until m_finished
-    std::thread m_worker;
+    pid_t m_process; // the process whose worker runs the download
 };
 
 // Downloads the list and waits for it: a DevicesListFetch begun and collected at once.

@@ -119,19 +119,6 @@ bool parseHeaderLine(const char* begin, const char* end, HttpResponseHead& head)
 
 } // namespace
 
-int httpResponseHeadEnd(const char* data, int size)
-{
-    for (int i = 0; i < size; ++i) {
-        if (data[i] != '\n')
-            continue;
-        if (i + 1 < size && data[i + 1] == '\n')
-            return i + 2;
-        if (i + 2 < size && data[i + 1] == '\r' && data[i + 2] == '\n')
-            return i + 3;
-    }
-    return -1;
-}
-
 HttpResponseHead parseHttpResponseHead(const char* data, int size)
 {
     HttpResponseHead head;

@@ -45,11 +45,8 @@ struct HttpResponseHead
     QByteArray transferEncoding;         // every Transfer-Encoding sent, joined by ", "
 };
 
-// Where the head ends in the bytes received so far: the offset just past its blank line (LF or
-// CR LF line ends), or -1 while it has not arrived.
-int httpResponseHeadEnd(const char* data, int size);
-
-// Reads a head that httpResponseHeadEnd found whole (the blank line included).
+// Reads a whole head, the blank line that ends it included. Stricter than curl's own reading on
+// purpose: whatever a lenient reader could take for other framing is Malformed.
 HttpResponseHead parseHttpResponseHead(const char* data, int size);
 
 } // namespace Norvane::App::detail

@@ -1,0 +1,581 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
+#include "BlockListCurlGet_p.h"
+
+#include "BlockListHttpHead_p.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+namespace Norvane::App::detail {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long an address may try to connect before the next one is tried beside it (the connection
+// attempt delay of RFC 8305). curl races IPv6 against IPv4, but within one family it gives the
+// first address all the time there is; a dead one must not use up the download's bound.
+constexpr auto connectionAttemptDelay = std::chrono::milliseconds(250);
+
+CURLcode initializeCurl()
+{
+    static const CURLcode initialized = curl_global_init(CURL_GLOBAL_DEFAULT);
+    return initialized;
+}
+
+// The words Qt's network layer uses for the same failures, where it has them.
+QString socketErrorText(long error)
+{
+    switch (error) {
+    case ECONNREFUSED:
+        return QStringLiteral("Connection refused");
+    case ETIMEDOUT:
+        return QStringLiteral("Connection timed out");
+    case ENETUNREACH:
+        return QStringLiteral("Network unreachable");
+    case EHOSTUNREACH:
+        return QStringLiteral("Host unreachable");
+    case ECONNRESET:
+    case EPIPE:
+        return QStringLiteral("Connection closed");
+    default:
+        return QString::fromLocal8Bit(std::strerror(int(error)));
+    }
+}
+
+int millisecondsUntil(Clock::time_point moment)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(moment - Clock::now()).count();
+    return left <= 0 ? 0 : int((left + 999) / 1000);
+}
+
+struct SlistFree
+{
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistFree>;
+
+Slist slistOf(std::initializer_list<const char*> items)
+{
+    curl_slist* list = nullptr;
+    for (const char* item : items) {
+        curl_slist* longer = curl_slist_append(list, item);
+        if (!longer) {
+            curl_slist_free_all(list);
+            return nullptr;
+        }
+        list = longer;
+    }
+    return Slist(list);
+}
+
+class Get;
+
+// One easy handle: the lookup of the server's name, or one connection attempt with its GET.
+struct Attempt
+{
+    enum class Kind { Lookup, Get };
+
+    Kind kind = Kind::Get;
+    Get* get = nullptr;
+    CURL* easy = nullptr;
+    Slist connectTo;
+    bool attached = false;
+    bool done = false;
+    CURLcode code = CURLE_OK;
+    long osError = 0;
+    char errorText[CURL_ERROR_SIZE] = {};
+    // Filled by a lookup: the server's addresses, as literals curl connects to.
+    std::vector<QByteArray> addresses;
+    bool scopedAddress = false;
+};
+
+class Get
+{
+public:
+    Get(const HttpGetTarget& target, const ProxyRoute& proxy, qint64 maxBytes, Clock::time_point deadline,
+        DownloadStop& stop)
+        : m_target(target), m_proxy(proxy), m_maxBytes(maxBytes), m_deadline(deadline), m_stop(stop)
+    {
+        m_result.route = proxy.route;
+        m_result.tls = target.tls;
+    }
+
+    ~Get()
+    {
+        m_stop.detach();
+        for (const std::unique_ptr<Attempt>& attempt : m_attempts)
+            release(*attempt);
+        if (m_multi)
+            curl_multi_cleanup(m_multi);
+    }
+
+    Get(const Get&) = delete;
+    Get& operator=(const Get&) = delete;
+
+    DevicesListDownload run()
+    {
+        if (initializeCurl() != CURLE_OK || !(m_multi = curl_multi_init())) {
+            fail(AnswerVerdict::NetworkError, QStringLiteral("libcurl could not be initialized"));
+            return std::move(m_result);
+        }
+        m_stop.attach(m_multi);
+        std::vector<QByteArray> addresses;
+        if (!m_target.hostIsName || m_proxy.route.kind != DownloadRoute::Kind::Direct || lookUp(addresses))
+            race(addresses);
+        return std::move(m_result);
+    }
+
+    // curl's callbacks.
+    static curl_socket_t collectAddress(void* data, curlsocktype, curl_sockaddr* address);
+    static int connected(void* data, char*, char*, int, int);
+    static size_t headerLine(char* bytes, size_t size, size_t count, void* data);
+    static size_t bodyBytes(char* bytes, size_t size, size_t count, void* data);
+
+private:
+    void fail(AnswerVerdict verdict, const QString& text = QString())
+    {
+        m_result.verdict = verdict;
+        m_result.errorString = text;
+    }
+
+    // Asks curl's resolver for the server's addresses and opens no connection: every socket curl
+    // asks for is refused, which makes it go through all of them.
+    bool lookUp(std::vector<QByteArray>& addresses)
+    {
+        Attempt* lookup = start(Attempt::Kind::Lookup, QByteArray());
+        if (!lookup)
+            return false;
+        while (!lookup->done)
+            if (!pump(m_deadline)) {
+                fail(AnswerVerdict::TimedOut,
+                     QStringLiteral("Host lookup of %1 did not answer in time").arg(m_target.host));
+                return false;
+            }
+        if (lookup->code == CURLE_COULDNT_RESOLVE_HOST) {
+            fail(AnswerVerdict::NetworkError, QStringLiteral("Host %1 not found").arg(m_target.host));
+            return false;
+        }
+        // An address with a scope (link-local IPv6) only curl itself can connect to as it should.
+        if (!lookup->scopedAddress)
+            addresses = lookup->addresses;
+        release(*lookup);
+        return true;
+    }
+
+    // One attempt per address, each next one started once the one before it failed or has not
+    // connected for connectionAttemptDelay; the first to connect sends the GET, and the others
+    // are dropped. Without addresses (an address literal, a proxy), one attempt that curl routes.
+    void race(const std::vector<QByteArray>& addresses)
+    {
+        std::size_t next = 0;
+        Clock::time_point lastStart;
+        const auto startNext = [&] {
+            lastStart = Clock::now();
+            const QByteArray address = addresses.empty() ? QByteArray() : addresses[next];
+            ++next;
+            return start(Attempt::Kind::Get, address) != nullptr;
+        };
+        if (!startNext())
+            return;
+        const std::size_t total = std::max<std::size_t>(addresses.size(), 1);
+        for (;;) {
+            if (m_winner) {
+                dropLosers();
+                if (m_winner->done)
+                    return finish(*m_winner);
+            } else {
+                const bool allFailed = std::all_of(m_attempts.begin(), m_attempts.end(),
+                                                   [](const std::unique_ptr<Attempt>& a) {
+                                                       return a->kind == Attempt::Kind::Lookup || a->done;
+                                                   });
+                if (allFailed && next == total)
+                    return finish(*m_attempts.back());
+                if (next < total && (allFailed || Clock::now() >= lastStart + connectionAttemptDelay)) {
+                    if (!startNext())
+                        return;
+                    continue;
+                }
+            }
+            const Clock::time_point wake =
+                !m_winner && next < total ? std::min(m_deadline, lastStart + connectionAttemptDelay) : m_deadline;
+            if (!pump(wake)) {
+                fail(AnswerVerdict::TimedOut);
+                return;
+            }
+        }
+    }
+
+    Attempt* start(Attempt::Kind kind, const QByteArray& address)
+    {
+        auto attempt = std::make_unique<Attempt>();
+        attempt->kind = kind;
+        attempt->get = this;
+        attempt->easy = curl_easy_init();
+        if (!attempt->easy || !configure(*attempt, address) ||
+            curl_multi_add_handle(m_multi, attempt->easy) != CURLM_OK) {
+            release(*attempt);
+            fail(AnswerVerdict::NetworkError, QStringLiteral("libcurl could not start the download"));
+            return nullptr;
+        }
+        attempt->attached = true;
+        m_attempts.push_back(std::move(attempt));
+        return m_attempts.back().get();
+    }
+
+    bool configure(Attempt& attempt, const QByteArray& address)
+    {
+        CURL* const easy = attempt.easy;
+        const long left = std::max(1, millisecondsUntil(m_deadline));
+        bool ok = true;
+        const auto set = [&ok, easy](CURLoption option, auto value) {
+            ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+        };
+        set(CURLOPT_URL, m_target.url.constData());
+        set(CURLOPT_PRIVATE, static_cast<void*>(&attempt));
+        set(CURLOPT_ERRORBUFFER, attempt.errorText);
+        // Threads of their own, no signals; a lookup still hanging at the end is left behind,
+        // not waited for.
+        set(CURLOPT_NOSIGNAL, 1L);
+        set(CURLOPT_QUICK_EXIT, 1L);
+        set(CURLOPT_TIMEOUT_MS, left);
+        set(CURLOPT_CONNECTTIMEOUT_MS, left);
+        set(CURLOPT_PROTOCOLS_STR, "http,https");
+        set(CURLOPT_FOLLOWLOCATION, 0L);
+        // HTTP/1.1 only: the answer is judged as an HTTP/1.x head, also over TLS (no ALPN h2).
+        set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        set(CURLOPT_HTTP_CONTENT_DECODING, 0L);
+        set(CURLOPT_HTTP_TRANSFER_DECODING, 0L);
+        set(CURLOPT_FRESH_CONNECT, 1L);
+        set(CURLOPT_FORBID_REUSE, 1L);
+        set(CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_maxBytes));
+        set(CURLOPT_HTTPHEADER, m_requestHeaders.get());
+        set(CURLOPT_HEADEROPT, long(CURLHEADER_SEPARATE));
+        set(CURLOPT_PROXYHEADER, m_proxyHeaders.get());
+        set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        // The proxy Qt would use, and no other: curl's own reading of http_proxy and no_proxy
+        // would route the download where the host's network access does not go.
+        set(CURLOPT_PROXY, m_proxyUrl.constData());
+        set(CURLOPT_NOPROXY, "");
+        if (!m_proxy.user.isEmpty()) {
+            set(CURLOPT_PROXYUSERNAME, m_proxy.user.constData());
+            set(CURLOPT_PROXYPASSWORD, m_proxy.password.constData());
+            set(CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+        }
+        if (m_target.tls && !m_target.user.isEmpty()) {
+            set(CURLOPT_USERNAME, m_target.user.constData());
+            set(CURLOPT_PASSWORD, m_target.password.constData());
+            set(CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        }
+        if (attempt.kind == Attempt::Kind::Lookup) {
+            set(CURLOPT_OPENSOCKETFUNCTION, &Get::collectAddress);
+            set(CURLOPT_OPENSOCKETDATA, static_cast<void*>(&attempt));
+        } else {
+            set(CURLOPT_PREREQFUNCTION, &Get::connected);
+            set(CURLOPT_PREREQDATA, static_cast<void*>(&attempt));
+            set(CURLOPT_HEADERFUNCTION, &Get::headerLine);
+            set(CURLOPT_HEADERDATA, static_cast<void*>(this));
+            set(CURLOPT_WRITEFUNCTION, &Get::bodyBytes);
+            set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+        }
+        if (!address.isEmpty()) {
+            // Only where it connects: the Host header, TLS's server name and the certificate's
+            // check all keep the URL's host.
+            const QByteArray rule = "::" + address + ':';
+            attempt.connectTo = slistOf({rule.constData()});
+            ok = ok && attempt.connectTo;
+            set(CURLOPT_CONNECT_TO, attempt.connectTo.get());
+        }
+        return ok && m_requestHeaders && m_proxyHeaders;
+    }
+
+    void release(Attempt& attempt)
+    {
+        if (!attempt.easy)
+            return;
+        if (attempt.attached)
+            curl_multi_remove_handle(m_multi, attempt.easy);
+        curl_easy_cleanup(attempt.easy);
+        attempt.easy = nullptr;
+        attempt.attached = false;
+        attempt.done = true;
+    }
+
+    void dropLosers()
+    {
+        for (const std::unique_ptr<Attempt>& attempt : m_attempts)
+            if (attempt.get() != m_winner && attempt->easy)
+                release(*attempt);
+    }
+
+    // Waits for curl's sockets until the moment, then lets curl work. False once the deadline
+    // has passed or a stop came.
+    bool pump(Clock::time_point until)
+    {
+        if (m_stop.requested() || Clock::now() >= m_deadline)
+            return false;
+        curl_multi_poll(m_multi, nullptr, 0, millisecondsUntil(std::min(until, m_deadline)), nullptr);
+        if (m_stop.requested())
+            return false;
+        int running = 0;
+        curl_multi_perform(m_multi, &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            Attempt* attempt = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &attempt);
+            if (!attempt)
+                continue;
+            attempt->done = true;
+            attempt->code = message->data.result;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_OS_ERRNO, &attempt->osError);
+        }
+        return true;
+    }
+
+    void finish(const Attempt& attempt)
+    {
+        if (m_verdict) {
+            m_result.verdict = *m_verdict;
+        } else if (attempt.code == CURLE_OK && !m_headDone) {
+            // Closed before the head ended: curl takes that for an answer without headers.
+            fail(AnswerVerdict::NetworkError, QStringLiteral("Connection closed"));
+        } else if (attempt.code == CURLE_OK) {
+            m_answer.complete = true;
+            m_result.verdict = judgeDevicesListAnswer(m_answer, m_maxBytes);
+        } else if (m_headDone && attempt.code != CURLE_OPERATION_TIMEDOUT) {
+            // The body ended early (a reset, a close): judged as what arrived.
+            m_answer.complete = true;
+            m_result.verdict = judgeDevicesListAnswer(m_answer, m_maxBytes);
+        } else {
+            failWith(attempt);
+        }
+        if (m_result.verdict == AnswerVerdict::Taken)
+            m_result.payload = std::move(m_body);
+    }
+
+    void failWith(const Attempt& attempt)
+    {
+        const QString curlText = QString::fromUtf8(attempt.errorText).trimmed();
+        const QString text = curlText.isEmpty() ? QString::fromUtf8(curl_easy_strerror(attempt.code)) : curlText;
+        const QString proxy = QStringLiteral("%1:%2").arg(m_proxy.route.proxyHost).arg(m_proxy.route.proxyPort);
+        switch (attempt.code) {
+        case CURLE_OPERATION_TIMEDOUT:
+            fail(AnswerVerdict::TimedOut);
+            break;
+        case CURLE_FILESIZE_EXCEEDED:
+            fail(AnswerVerdict::TooLarge);
+            break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+            fail(AnswerVerdict::Untrusted, text);
+            break;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_WEIRD_SERVER_REPLY:
+            fail(AnswerVerdict::Malformed, text);
+            break;
+        case CURLE_OUT_OF_MEMORY: // curl's own bound on one header line
+            fail(m_headStarted ? AnswerVerdict::HeadTooLarge : AnswerVerdict::NetworkError, text);
+            break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            fail(AnswerVerdict::NetworkError, QStringLiteral("Host %1 not found").arg(m_target.host));
+            break;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            fail(AnswerVerdict::NetworkError,
+                 QStringLiteral("Proxy %1 not found").arg(m_proxy.route.proxyHost));
+            break;
+        case CURLE_COULDNT_CONNECT:
+            fail(AnswerVerdict::NetworkError, m_proxy.route.kind == DownloadRoute::Kind::Direct
+                                                  ? socketErrorText(attempt.osError)
+                                                  : QStringLiteral("Proxy %1: %2")
+                                                        .arg(proxy, socketErrorText(attempt.osError)));
+            break;
+        case CURLE_GOT_NOTHING:
+            fail(AnswerVerdict::NetworkError, QStringLiteral("Connection closed"));
+            break;
+        default:
+            fail(AnswerVerdict::NetworkError, text);
+            break;
+        }
+    }
+
+    bool takeHeadLine(const char* bytes, std::size_t size);
+
+    const HttpGetTarget& m_target;
+    const ProxyRoute& m_proxy;
+    const qint64 m_maxBytes;
+    const Clock::time_point m_deadline;
+    DownloadStop& m_stop;
+
+    const Slist m_requestHeaders =
+        slistOf({"Accept:", "Accept-Encoding: identity", "Connection: close"});
+    const Slist m_proxyHeaders = slistOf({"Proxy-Connection:"});
+    const QByteArray m_proxyUrl = proxyUrlOf(m_proxy.route);
+
+    CURLM* m_multi = nullptr;
+    std::vector<std::unique_ptr<Attempt>> m_attempts;
+    Attempt* m_winner = nullptr;
+
+    QByteArray m_head;     // every head line so far, interim answers included
+    int m_headStart = 0;   // where the current answer's head begins in it
+    bool m_headStarted = false;
+    bool m_headDone = false;
+    std::optional<AnswerVerdict> m_verdict; // set where a callback stopped the transfer
+    QByteArray m_body;
+    DevicesListAnswer m_answer;
+    DevicesListDownload m_result;
+
+    static QByteArray proxyUrlOf(const DownloadRoute& route)
+    {
+        if (route.kind == DownloadRoute::Kind::Direct)
+            return QByteArray("");
+        const QByteArray host = route.proxyHost.contains(QLatin1Char(':'))
+                                    ? '[' + route.proxyHost.toUtf8() + ']'
+                                    : route.proxyHost.toUtf8();
+        // socks5h: the proxy looks the server's name up, as Qt's SOCKS5 proxy does.
+        const QByteArray scheme = route.kind == DownloadRoute::Kind::Socks5Proxy ? "socks5h://" : "http://";
+        return scheme + host + ':' + QByteArray::number(route.proxyPort);
+    }
+};
+
+curl_socket_t Get::collectAddress(void* data, curlsocktype, curl_sockaddr* address)
+{
+    auto* attempt = static_cast<Attempt*>(data);
+    char text[INET6_ADDRSTRLEN] = {};
+    QByteArray literal;
+    if (address->family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address->addr);
+        if (::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text))
+            literal = text;
+    } else if (address->family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
+        attempt->scopedAddress = attempt->scopedAddress || v6->sin6_scope_id != 0;
+        if (::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text))
+            literal = '[' + QByteArray(text) + ']';
+    }
+    std::vector<QByteArray>& addresses = attempt->addresses;
+    if (!literal.isEmpty() && std::find(addresses.begin(), addresses.end(), literal) == addresses.end())
+        addresses.push_back(literal);
+    return CURL_SOCKET_BAD;
+}
+
+int Get::connected(void* data, char*, char*, int, int)
+{
+    auto* attempt = static_cast<Attempt*>(data);
+    Get* get = attempt->get;
+    if (get->m_winner && get->m_winner != attempt)
+        return CURL_PREREQFUNC_ABORT;
+    get->m_winner = attempt;
+    return CURL_PREREQFUNC_OK;
+}
+
+bool Get::takeHeadLine(const char* bytes, std::size_t size)
+{
+    m_headStarted = true;
+    if (m_head.size() + qint64(size) > httpResponseHeadMaxBytes) {
+        m_verdict = AnswerVerdict::HeadTooLarge;
+        return false;
+    }
+    m_head.append(bytes, int(size));
+    const bool blank = (size == 2 && bytes[0] == '\r' && bytes[1] == '\n') || (size == 1 && bytes[0] == '\n');
+    if (!blank)
+        return true;
+    const HttpResponseHead head = parseHttpResponseHead(m_head.constData() + m_headStart, m_head.size() - m_headStart);
+    if (head.fault != HttpResponseHead::Fault::None) {
+        m_verdict = head.fault == HttpResponseHead::Fault::TooLong ? AnswerVerdict::HeadTooLarge
+                                                                   : AnswerVerdict::Malformed;
+        return false;
+    }
+    // A 100 Continue or 103 Early Hints precedes the answer and has no body; 101 switches to a
+    // protocol nobody asked for, and is an answer that is not a list.
+    if (head.status < 200 && head.status != 101) {
+        m_headStart = m_head.size();
+        return true;
+    }
+    m_result.status = head.status;
+    m_result.reasonPhrase = QString::fromLatin1(head.reason);
+    m_answer.status = head.status;
+    m_answer.contentLength = head.contentLength;
+    m_answer.contentEncoding = head.contentEncoding;
+    m_answer.transferEncoding = head.transferEncoding;
+    const AnswerVerdict verdict = judgeDevicesListAnswer(m_answer, m_maxBytes);
+    if (verdict != AnswerVerdict::Pending || !m_answer.contentLength) {
+        m_verdict = verdict == AnswerVerdict::Pending ? AnswerVerdict::Malformed : verdict;
+        return false;
+    }
+    // Judged Pending, the answer has a Content-Length within the bound.
+    m_body.reserve(int(*m_answer.contentLength));
+    m_head.clear();
+    m_headDone = true;
+    return true;
+}
+
+size_t Get::headerLine(char* bytes, size_t size, size_t count, void* data)
+{
+    auto* get = static_cast<Get*>(data);
+    const std::size_t length = size * count;
+    if (get->m_headDone) // nothing follows a body framed by its length alone
+        return length;
+    return get->takeHeadLine(bytes, length) ? length : 0;
+}
+
+size_t Get::bodyBytes(char* bytes, size_t size, size_t count, void* data)
+{
+    auto* get = static_cast<Get*>(data);
+    const std::size_t length = size * count;
+    DevicesListAnswer& answer = get->m_answer;
+    if (!get->m_headDone || answer.bodyBytes + qint64(length) > *answer.contentLength) {
+        get->m_verdict = get->m_headDone ? AnswerVerdict::Incomplete : AnswerVerdict::Malformed;
+        return 0;
+    }
+    get->m_body.append(bytes, int(length));
+    answer.bodyBytes += qint64(length);
+    get->m_result.bytesReceived = answer.bodyBytes;
+    return length;
+}
+
+} // namespace
+
+void DownloadStop::request()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_requested = true;
+    if (m_multi)
+        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+}
+
+bool DownloadStop::requested() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requested;
+}
+
+void DownloadStop::attach(void* multi)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_multi = multi;
+}
+
+void DownloadStop::detach()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_multi = nullptr;
+}
+
+DevicesListDownload curlGetDevicesList(const HttpGetTarget& target, const ProxyRoute& proxy, qint64 maxBytes,
+                                       Clock::time_point deadline, DownloadStop& stop)
+{
+    return Get(target, proxy, maxBytes, deadline, stop).run();
+}
+
+} // namespace Norvane::App::detail
