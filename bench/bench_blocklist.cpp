@@ -246,7 +246,7 @@ void BM_CheckStrictHostile(benchmark::State& state)
         break;
     case 2:
         previousLookup =
-            ResolverStandIn::setRule([](const std::string&) { return ResolverStandIn::Answer::Never; });
+            ResolverStandIn::setRule([](const std::string&) { return ResolverStandIn::Answer::never(); });
         base = QStringLiteral("http://blocklist.test:%1").arg(server.baseUrl().port());
         break;
     default:

@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments();
 
     if (arguments.contains(QStringLiteral("--hung-resolver")))
-        ResolverStandIn::setRule([](const std::string&) { return ResolverStandIn::Answer::Never; });
+        ResolverStandIn::setRule([](const std::string&) { return ResolverStandIn::Answer::never(); });
     Ogl::OglInfo info;
     info.majorVersion = 4;
     info.renderer = "Check Host Renderer";

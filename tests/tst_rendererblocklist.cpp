@@ -11,6 +11,7 @@
 #include "support/LogCapture.h"
 #include "support/ResolverStandIn.h"
 #include "support/ScriptedInfoSource.h"
+#include "support/SilentAddress.h"
 
 #include "BlockListDownload_p.h"
 #include "BlockListEntries_p.h"
@@ -62,6 +63,7 @@ Q_DECLARE_METATYPE(Source)
 Q_DECLARE_METATYPE(Delivery)
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(QHostAddress)
 Q_DECLARE_METATYPE(LocalHttpServer::Response)
 Q_DECLARE_METATYPE(Verdict)
 
@@ -595,8 +597,8 @@ private Q_SLOTS:
         QStringList asked;
         const ResolverStandIn::Scoped lookup([&asked](const std::string& host) {
             asked << QString::fromStdString(host);
-            return host == "blocklist.test" ? ResolverStandIn::Answer::Loopback
-                                            : ResolverStandIn::Answer::NotFound;
+            return host == "blocklist.test" ? ResolverStandIn::Answer::loopback()
+                                            : ResolverStandIn::Answer::notFound();
         });
         useServer(QUrl(QStringLiteral("http://blocklist.test:%1").arg(m_server->baseUrl().port())));
         const detail::BlockListOutcome found = checkOutcome();
@@ -623,7 +625,7 @@ private Q_SLOTS:
     void resolverThatNeverAnswers()
     {
         const ResolverStandIn::Scoped lookup(
-            [](const std::string&) { return ResolverStandIn::Answer::Never; });
+            [](const std::string&) { return ResolverStandIn::Answer::never(); });
         QDir().mkpath(QFileInfo(cachePath()).path());
         writeFixture(cachePath(), "UHD Graphics\n");
         useServer(QUrl(QStringLiteral("http://blocklist.test:%1").arg(m_server->baseUrl().port())));
@@ -632,6 +634,92 @@ private Q_SLOTS:
         QVERIFY(outcome.blocked());
         QCOMPARE(outcome.source, Source::Cache);
         QVERIFY(m_server->requests().isEmpty());
+    }
+
+    // Every address of the server's name is tried, within the one bound: a first address whose
+    // handshake never completes (a broken route), or that refuses, leaves time for the next. Only
+    // the address that connects sends the GET.
+    void everyAddressIsTried_data()
+    {
+        QTest::addColumn<QStringList>("silent");  // addresses where the handshake never completes
+        QTest::addColumn<QStringList>("answered"); // what the resolver answers, in order; SERVER
+                                                   // is where the list's server listens
+        const QString server = QStringLiteral("SERVER");
+        QTest::newRow("silent IPv4, then the server")
+            << QStringList{"127.0.0.2"} << QStringList{"127.0.0.2", server};
+        QTest::newRow("silent IPv6, then the server")
+            << QStringList{"::1"} << QStringList{"::1", server};
+        QTest::newRow("three silent, then the server")
+            << QStringList{"127.0.0.2", "127.0.0.3", "::1"}
+            << QStringList{"127.0.0.2", "127.0.0.3", "::1", server};
+        QTest::newRow("refused, then the server") << QStringList() << QStringList{"127.0.0.4", server};
+        QTest::newRow("the server, then silent")
+            << QStringList{"127.0.0.2"} << QStringList{server, "127.0.0.2"};
+    }
+
+    void everyAddressIsTried()
+    {
+        QFETCH(QStringList, silent);
+        QFETCH(QStringList, answered);
+        m_server->setResponse(answer(200, "UHD Graphics\n"));
+        const quint16 port = quint16(m_server->baseUrl().port());
+        std::vector<std::unique_ptr<SilentAddress>> silenced;
+        for (const QString& address : silent) {
+            silenced.push_back(std::make_unique<SilentAddress>(address.toStdString(), port));
+            if (!silenced.back()->ok())
+                QSKIP(qPrintable(QStringLiteral("cannot listen on %1 here").arg(address)));
+        }
+        std::vector<std::string> addresses;
+        for (const QString& address : answered)
+            addresses.push_back(address == QLatin1String("SERVER") ? "127.0.0.1" : address.toStdString());
+        const ResolverStandIn::Scoped lookup([&addresses](const std::string& host) {
+            return host == "blocklist.test" ? ResolverStandIn::Answer::of(addresses)
+                                            : ResolverStandIn::Answer::notFound();
+        });
+        useServer(QUrl(QStringLiteral("http://blocklist.test:%1").arg(port)));
+        const detail::BlockListOutcome outcome = checkOutcome();
+        QCOMPARE(outcome.download.verdict, Verdict::Taken);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(readAll(cachePath()), QByteArray("UHD Graphics\n"));
+    }
+
+    // URL forms a vendor may write: an IPv6 literal with its zone, a fully qualified name with
+    // its trailing dot. Each reaches the server and names it in the Host header as written.
+    void serverUrlForms_data()
+    {
+        QTest::addColumn<QString>("host"); // as in the server value
+        QTest::addColumn<QHostAddress>("listen");
+        QTest::addColumn<QByteArray>("hostHeader");
+        QTest::newRow("IPv6 literal") << QStringLiteral("[::1]") << QHostAddress(QHostAddress::LocalHostIPv6)
+                                      << QByteArray("[::1]");
+        QTest::newRow("IPv6 literal with a zone")
+            << QStringLiteral("[::1%25lo]") << QHostAddress(QHostAddress::LocalHostIPv6) << QByteArray("[::1]");
+        QTest::newRow("trailing dot") << QStringLiteral("blocklist.test.") << QHostAddress(QHostAddress::LocalHost)
+                                      << QByteArray("blocklist.test.");
+    }
+
+    void serverUrlForms()
+    {
+        QFETCH(QString, host);
+        QFETCH(QHostAddress, listen);
+        QFETCH(QByteArray, hostHeader);
+        if (!m_server->listenOn(listen))
+            QSKIP("no IPv6 loopback here");
+        m_server->setResponse(answer(200, "UHD Graphics\n"));
+        const ResolverStandIn::Scoped lookup([](const std::string& name) {
+            return name == "blocklist.test." || name == "blocklist.test" ? ResolverStandIn::Answer::loopback()
+                                                                         : ResolverStandIn::Answer::notFound();
+        });
+        const int port = m_server->baseUrl().port();
+        qputenv("NORVANE_DOWNLOAD_SERVER", QStringLiteral("http://%1:%2").arg(host).arg(port).toUtf8());
+        const detail::BlockListOutcome outcome = checkOutcome();
+        QCOMPARE(outcome.download.verdict, Verdict::Taken);
+        QCOMPARE(m_server->requests().size(), 1);
+        QByteArray sent;
+        for (const auto& header : m_server->requests().front().headers)
+            if (header.first.toLower() == "host")
+                sent = header.second;
+        QCOMPARE(sent, hostHeader + ':' + QByteArray::number(port));
     }
 
     // A whole list that cannot be stored, with no older cache, still decides this check, from

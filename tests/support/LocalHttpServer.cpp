@@ -78,9 +78,19 @@ LocalHttpServer::~LocalHttpServer()
             socket->abort();
 }
 
+bool LocalHttpServer::listenOn(const QHostAddress& address)
+{
+    m_server.close();
+    return m_server.listen(address, 0);
+}
+
 QUrl LocalHttpServer::baseUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+    const QHostAddress address = m_server.serverAddress();
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? QLatin1Char('[') + address.toString() + QLatin1Char(']')
+                             : address.toString();
+    return QUrl(QStringLiteral("http://%1:%2").arg(host).arg(m_server.serverPort()));
 }
 
 void LocalHttpServer::setResponse(const Response& response)

@@ -70,7 +70,10 @@ public:
     explicit LocalHttpServer(const QByteArray& list);
     ~LocalHttpServer() override;
 
-    // Base URL, http://127.0.0.1:PORT
+    // Listens on another loopback address instead (::1, 127.0.0.2, ...), on a new port.
+    bool listenOn(const QHostAddress& address);
+
+    // Base URL, http://127.0.0.1:PORT (or the address listened on)
     QUrl baseUrl() const;
 
     void setResponse(const Response& response);

@@ -66,14 +66,30 @@ extern "C" __attribute__((visibility("default"))) int getaddrinfo(const char* no
         std::lock_guard<std::mutex> lock(ruleMutex);
         rule = installedRule();
     }
-    switch (rule ? rule(node) : Answer::NotFound) {
-    case Answer::Loopback:
-        // Made by the system, so that its freeaddrinfo() takes it back.
-        return systemGetAddrInfo()("127.0.0.1", service, hints, result);
-    case Answer::Never:
+    const Answer answer = rule ? rule(node) : Answer::notFound();
+    switch (answer.kind) {
+    case Answer::Kind::Addresses: {
+        // Each made by the system, so that its freeaddrinfo() takes the chain back (it frees the
+        // entries one by one); addresses of a family the caller did not ask for are left out.
+        addrinfo numeric = hints ? *hints : addrinfo{};
+        numeric.ai_flags |= AI_NUMERICHOST;
+        addrinfo* first = nullptr;
+        addrinfo** tail = &first;
+        for (const std::string& address : answer.addresses) {
+            addrinfo* found = nullptr;
+            if (systemGetAddrInfo()(address.c_str(), service, &numeric, &found) != 0)
+                continue;
+            *tail = found;
+            while (*tail)
+                tail = &(*tail)->ai_next;
+        }
+        *result = first;
+        return first ? 0 : EAI_NONAME;
+    }
+    case Answer::Kind::Never:
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(1));
-    case Answer::NotFound:
+    case Answer::Kind::NotFound:
         break;
     }
     return EAI_NONAME;

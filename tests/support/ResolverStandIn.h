@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Answers the name lookups of the test program that links it, the shared library's own included:
 // the program defines getaddrinfo(), which the dynamic linker binds ahead of the C library's for
@@ -15,10 +16,20 @@
 // found".
 namespace ResolverStandIn {
 
-enum class Answer {
-    Loopback, // the name resolves to 127.0.0.1
-    NotFound, // EAI_NONAME
-    Never,    // the lookup blocks for the rest of the process
+struct Answer
+{
+    enum class Kind {
+        Addresses, // the name resolves to these addresses, in this order
+        NotFound,  // EAI_NONAME
+        Never,     // the lookup blocks for the rest of the process
+    };
+    Kind kind = Kind::NotFound;
+    std::vector<std::string> addresses; // numeric, IPv4 or IPv6
+
+    static Answer loopback() { return {Kind::Addresses, {"127.0.0.1"}}; }
+    static Answer notFound() { return {Kind::NotFound, {}}; }
+    static Answer never() { return {Kind::Never, {}}; }
+    static Answer of(std::vector<std::string> addresses) { return {Kind::Addresses, std::move(addresses)}; }
 };
 
 using Rule = std::function<Answer(const std::string& host)>;
