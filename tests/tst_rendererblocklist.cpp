@@ -8,6 +8,7 @@
 #include "support/FakeSettingsManager.h"
 #include "support/Fixture.h"
 #include "support/LocalHttpServer.h"
+#include "support/LocalTlsServer.h"
 #include "support/LogCapture.h"
 #include "support/ResolverStandIn.h"
 #include "support/ScriptedInfoSource.h"
@@ -720,6 +721,37 @@ private Q_SLOTS:
             if (header.first.toLower() == "host")
                 sent = header.second;
         QCOMPARE(sent, hostHeader + ':' + QByteArray::number(port));
+    }
+
+    // An https:// server is asked over TLS with the system's trust: a certificate that no
+    // system CA signed gets a verdict of its own, the GET is never sent, and nothing is stored.
+    // A plain HTTP server where TLS was asked for sees a handshake, never a request in the clear.
+    void tlsServerIsVerified()
+    {
+        LocalTlsServer tls("Nothing Like It\n");
+        if (!tls.ready())
+            QSKIP("no TLS for Qt here, or no openssl(1) to make a certificate");
+        QDir().mkpath(QFileInfo(cachePath()).path());
+        writeFixture(cachePath(), "UHD Graphics\n");
+        useServer(tls.baseUrl());
+        const detail::BlockListOutcome untrusted = checkOutcome();
+        QCOMPARE(untrusted.download.verdict, Verdict::Untrusted);
+        QVERIFY(untrusted.download.tls);
+        QVERIFY(!untrusted.download.errorString.isEmpty());
+        QCOMPARE(tls.handshakes(), 1);
+        QCOMPARE(tls.requests(), 0);
+        QCOMPARE(readAll(cachePath()), QByteArray("UHD Graphics\n"));
+        QVERIFY(untrusted.blocked());
+
+        m_server->setResponse(answer(200, "Nothing Like It\n"));
+        QUrl plain = m_server->baseUrl();
+        plain.setScheme(QStringLiteral("https"));
+        useServer(plain);
+        const detail::BlockListOutcome notTls = checkOutcome();
+        // The test server waits for a request's end, which a handshake never brings.
+        QCOMPARE(notTls.download.verdict, Verdict::TimedOut);
+        QVERIFY(m_server->requests().isEmpty());
+        QCOMPARE(readAll(cachePath()), QByteArray("UHD Graphics\n"));
     }
 
     // A whole list that cannot be stored, with no older cache, still decides this check, from

@@ -46,7 +46,7 @@ endforeach()
 # public outcome only: no diagnostic seam is exported beside it.
 string(REGEX REPLACE "\\([^\n]*" "" names "${symbols}")
 foreach(unwanted FillDevicesList readDevicesList downloadDevicesList runBlockListStep scanDevicesList
-        judgeDevicesListAnswer storeDevicesList "EntryAutomaton::Nodes" httpGetDevicesList beginEarlyDevicesListFetch
+        judgeDevicesListAnswer storeDevicesList "EntryAutomaton::Nodes" curlGetDevicesList beginEarlyDevicesListFetch
         "App::diagnostics::" "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI" "shippedCatalogue"
         "App::detail::" "OpenglCheckOutcomeAccess" "OpenglCheckOutcomeData")
     string(FIND "${names}" "${unwanted}" at)
