@@ -14,6 +14,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/ReferenceReading.h"
 #include "support/ResolverStandIn.h"
+#include "support/SilentAddress.h"
 
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
@@ -208,6 +209,39 @@ void BM_CheckStrictUnreachable(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CheckStrictUnreachable)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Wall time of a Strict check until the list is taken, when the server's name answers a first
+// address whose handshake never completes (a broken route) before the one that listens.
+void BM_CheckStrictDeadFirstAddress(benchmark::State& state)
+{
+    installProbe();
+    LocalHttpServer server(makeList(1000));
+    const quint16 port = quint16(server.baseUrl().port());
+    const std::string dead = state.range(0) == 0 ? "127.0.0.2" : "::1";
+    state.SetLabel(state.range(0) == 0 ? "dead IPv4, then IPv4" : "dead IPv6, then IPv4");
+    const SilentAddress silent(dead, port);
+    if (!silent.ok()) {
+        state.SkipWithError("cannot silence the address here");
+        return;
+    }
+    const ResolverStandIn::Rule previousLookup = ResolverStandIn::setRule([dead](const std::string&) {
+        return ResolverStandIn::Answer::of({dead, "127.0.0.1"});
+    });
+    qputenv("NORVANE_DOWNLOAD_SERVER", QStringLiteral("http://blocklist.test:%1").arg(port).toUtf8());
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        runCheck(App::Strict);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+    ResolverStandIn::setRule(previousLookup);
+}
+BENCHMARK(BM_CheckStrictDeadFirstAddress)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
