@@ -2,7 +2,7 @@
 #
 # SPDX-License-Identifier: MIT
 
-# openglswitcher_install_pkgconfig(NAME DESCRIPTION REQUIRES LIBRARY INCLUDE_SUBDIR [REQUIRES_PRIVATE])
+# openglswitcher_install_pkgconfig(NAME DESCRIPTION REQUIRES LIBRARY INCLUDE_SUBDIR)
 # Installs NAME.pc into the library directory's pkgconfig/. The file names its prefix relative to
 # itself, so it stays right wherever the package is unpacked (an install prefix, a Debian
 # package, a scratch root).
@@ -14,10 +14,6 @@ function(openglswitcher_install_pkgconfig name description requires library incl
     if(include_subdir)
         string(APPEND include_dir "/${include_subdir}")
     endif()
-    set(requires_private "")
-    if(ARGV5)
-        set(requires_private "Requires.private: ${ARGV5}\n")
-    endif()
     file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.pc CONTENT
 "prefix=\${pcfiledir}/${to_prefix}
 libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}
@@ -27,7 +23,7 @@ Name: ${name}
 Description: ${description}
 Version: ${PROJECT_VERSION}
 Requires: ${requires}
-${requires_private}Libs: -L\${libdir} -l${library}
+Libs: -L\${libdir} -l${library}
 Cflags: -I\${includedir}
 ")
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}.pc DESTINATION ${pc_dir} COMPONENT Development)

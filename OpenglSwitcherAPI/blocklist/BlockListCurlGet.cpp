@@ -4,9 +4,8 @@
 
 #include "BlockListCurlGet_p.h"
 
+#include "BlockListCurlLibrary_p.h"
 #include "BlockListHttpHead_p.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,12 +25,6 @@ using Clock = std::chrono::steady_clock;
 // attempt delay of RFC 8305). curl races IPv6 against IPv4, but within one family it gives the
 // first address all the time there is; a dead one must not use up the download's bound.
 constexpr auto connectionAttemptDelay = std::chrono::milliseconds(250);
-
-CURLcode initializeCurl()
-{
-    static const CURLcode initialized = curl_global_init(CURL_GLOBAL_DEFAULT);
-    return initialized;
-}
 
 // The words Qt's network layer uses for the same failures, where it has them.
 QString socketErrorText(long error)
@@ -61,17 +54,19 @@ int millisecondsUntil(Clock::time_point moment)
 
 struct SlistFree
 {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { curlLibrary()->slistFreeAll(list); }
 };
 using Slist = std::unique_ptr<curl_slist, SlistFree>;
 
+// Only once curlLibrary() has loaded.
 Slist slistOf(std::initializer_list<const char*> items)
 {
+    const CurlLibrary& curl = *curlLibrary();
     curl_slist* list = nullptr;
     for (const char* item : items) {
-        curl_slist* longer = curl_slist_append(list, item);
+        curl_slist* longer = curl.slistAppend(list, item);
         if (!longer) {
-            curl_slist_free_all(list);
+            curl.slistFreeAll(list);
             return nullptr;
         }
         list = longer;
@@ -117,7 +112,7 @@ public:
         for (const std::unique_ptr<Attempt>& attempt : m_attempts)
             release(*attempt);
         if (m_multi)
-            curl_multi_cleanup(m_multi);
+            m_curl.multiCleanup(m_multi);
     }
 
     Get(const Get&) = delete;
@@ -125,8 +120,8 @@ public:
 
     DevicesListDownload run()
     {
-        if (initializeCurl() != CURLE_OK || !(m_multi = curl_multi_init())) {
-            fail(AnswerVerdict::NetworkError, QStringLiteral("libcurl could not be initialized"));
+        if (!(m_multi = m_curl.multiInit())) {
+            fail(AnswerVerdict::NetworkError, QStringLiteral("libcurl could not start the download"));
             return std::move(m_result);
         }
         m_stop.attach(m_multi);
@@ -221,9 +216,9 @@ private:
         auto attempt = std::make_unique<Attempt>();
         attempt->kind = kind;
         attempt->get = this;
-        attempt->easy = curl_easy_init();
+        attempt->easy = m_curl.easyInit();
         if (!attempt->easy || !configure(*attempt, address) ||
-            curl_multi_add_handle(m_multi, attempt->easy) != CURLM_OK) {
+            m_curl.multiAddHandle(m_multi, attempt->easy) != CURLM_OK) {
             release(*attempt);
             fail(AnswerVerdict::NetworkError, QStringLiteral("libcurl could not start the download"));
             return nullptr;
@@ -238,8 +233,8 @@ private:
         CURL* const easy = attempt.easy;
         const long left = std::max(1, millisecondsUntil(m_deadline));
         bool ok = true;
-        const auto set = [&ok, easy](CURLoption option, auto value) {
-            ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;
+        const auto set = [this, &ok, easy](CURLoption option, auto value) {
+            ok = ok && m_curl.easySetopt(easy, option, value) == CURLE_OK;
         };
         set(CURLOPT_URL, m_target.url.constData());
         set(CURLOPT_PRIVATE, static_cast<void*>(&attempt));
@@ -304,8 +299,8 @@ private:
         if (!attempt.easy)
             return;
         if (attempt.attached)
-            curl_multi_remove_handle(m_multi, attempt.easy);
-        curl_easy_cleanup(attempt.easy);
+            m_curl.multiRemoveHandle(m_multi, attempt.easy);
+        m_curl.easyCleanup(attempt.easy);
         attempt.easy = nullptr;
         attempt.attached = false;
         attempt.done = true;
@@ -324,22 +319,22 @@ private:
     {
         if (m_stop.requested() || Clock::now() >= m_deadline)
             return false;
-        curl_multi_poll(m_multi, nullptr, 0, millisecondsUntil(std::min(until, m_deadline)), nullptr);
+        m_curl.multiPoll(m_multi, nullptr, 0, millisecondsUntil(std::min(until, m_deadline)), nullptr);
         if (m_stop.requested())
             return false;
         int running = 0;
-        curl_multi_perform(m_multi, &running);
+        m_curl.multiPerform(m_multi, &running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+        while (CURLMsg* message = m_curl.multiInfoRead(m_multi, &queued)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             Attempt* attempt = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &attempt);
+            m_curl.easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &attempt);
             if (!attempt)
                 continue;
             attempt->done = true;
             attempt->code = message->data.result;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_OS_ERRNO, &attempt->osError);
+            m_curl.easyGetinfo(message->easy_handle, CURLINFO_OS_ERRNO, &attempt->osError);
         }
         return true;
     }
@@ -368,7 +363,7 @@ private:
     void failWith(const Attempt& attempt)
     {
         const QString curlText = QString::fromUtf8(attempt.errorText).trimmed();
-        const QString text = curlText.isEmpty() ? QString::fromUtf8(curl_easy_strerror(attempt.code)) : curlText;
+        const QString text = curlText.isEmpty() ? QString::fromUtf8(m_curl.easyStrerror(attempt.code)) : curlText;
         const QString proxy = QStringLiteral("%1:%2").arg(m_proxy.route.proxyHost).arg(m_proxy.route.proxyPort);
         switch (attempt.code) {
         case CURLE_OPERATION_TIMEDOUT:
@@ -411,6 +406,7 @@ private:
 
     bool takeHeadLine(const char* bytes, std::size_t size);
 
+    const CurlLibrary& m_curl = *curlLibrary();
     const HttpGetTarget& m_target;
     const ProxyRoute& m_proxy;
     const qint64 m_maxBytes;
@@ -551,7 +547,7 @@ void DownloadStop::request()
     std::lock_guard<std::mutex> lock(m_mutex);
     m_requested = true;
     if (m_multi)
-        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        curlLibrary()->multiWakeup(static_cast<CURLM*>(m_multi));
 }
 
 bool DownloadStop::requested() const
@@ -575,6 +571,13 @@ void DownloadStop::detach()
 DevicesListDownload curlGetDevicesList(const HttpGetTarget& target, const ProxyRoute& proxy, qint64 maxBytes,
                                        Clock::time_point deadline, DownloadStop& stop)
 {
+    if (!curlLibrary()) {
+        DevicesListDownload missing;
+        missing.route = proxy.route;
+        missing.tls = target.tls;
+        missing.errorString = QStringLiteral("libcurl (libcurl.so.4, 7.87 or later) could not be loaded");
+        return missing;
+    }
     return Get(target, proxy, maxBytes, deadline, stop).run();
 }
 
