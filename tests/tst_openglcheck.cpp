@@ -148,6 +148,31 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("tired"),
                            QStringLiteral("--strategy"), QStringLiteral("strict")}
             << QStringLiteral("unknown cause 'tired'");
+        // The value is quoted with its password masked, even where it gives no valid URL.
+        const QString proxyWants =
+            QStringLiteral("--proxy wants none, system, http://[USER:PASSWORD@]HOST:PORT "
+                           "or socks5://[USER:PASSWORD@]HOST:PORT, not ");
+        QTest::newRow("proxy of another scheme")
+            << QStringList{QStringLiteral("--proxy"),
+                           QStringLiteral("ftp://maintainer:s3cr3t@127.0.0.1:3128")}
+            << proxyWants +
+                   QStringLiteral("'ftp://maintainer:***@127.0.0.1:3128': the scheme 'ftp' is neither "
+                                  "http nor socks5");
+        QTest::newRow("proxy password with an '@'")
+            << QStringList{QStringLiteral("--proxy"),
+                           QStringLiteral("http://maintainer:s3c@r3t@127.0.0.1:3128")}
+            << proxyWants + QStringLiteral("'http://maintainer:***@127.0.0.1:3128': not a valid URL");
+        QTest::newRow("proxy without a scheme")
+            << QStringList{QStringLiteral("--proxy"), QStringLiteral("127.0.0.1:3128")}
+            << proxyWants + QStringLiteral("'127.0.0.1:3128': no http:// or socks5:// in front");
+        QTest::newRow("proxy without a port")
+            << QStringList{QStringLiteral("--proxy"), QStringLiteral("socks5://127.0.0.1")}
+            << proxyWants + QStringLiteral("'socks5://127.0.0.1': no port");
+        QTest::newRow("proxy with a path")
+            << QStringList{QStringLiteral("--proxy"), QStringLiteral("http://127.0.0.1:3128/proxy.pac")}
+            << proxyWants +
+                   QStringLiteral("'http://127.0.0.1:3128/proxy.pac': a path, query or fragment, which a "
+                                  "proxy's address has not");
         QTest::newRow("list without action")
             << QStringList{QStringLiteral("list")} << QStringLiteral("list needs lint, match or diff");
         QTest::newRow("match without renderer")
@@ -163,6 +188,8 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 2);
         QVERIFY2(result.err.startsWith(QStringLiteral("opengl-check: ") + message), qPrintable(result.err));
         QVERIFY2(result.err.contains(QLatin1String("Usage:")), "the usage follows the message");
+        QVERIFY2(!result.err.contains(QLatin1String("r3t")), "no password is printed");
+        QVERIFY(result.out.isEmpty());
     }
 
     // --help, --help-all and --version as Qt gives them, on every command, without running
@@ -179,7 +206,8 @@ private Q_SLOTS:
                                                     "--settings",
                                                     "Exit status"};
         QTest::newRow("check help") << QStringList{"check", "--help"}
-                                    << QStringList{"Usage: opengl-check check [options]", "--read-only"};
+                                    << QStringList{"Usage: opengl-check check [options]", "--read-only",
+                                                   "--proxy <none|system|URL>"};
         QTest::newRow("dialog help") << QStringList{"dialog", "-h"}
                                      << QStringList{"Usage: opengl-check dialog [options]", "--cause"};
         QTest::newRow("list help") << QStringList{"list", "--help"}
@@ -477,6 +505,171 @@ private Q_SLOTS:
                      qPrintable(result.out + result.err));
         // An invalid server value makes no request at all.
         QCOMPARE(server.requests().isEmpty(), downloadRow.contains(QLatin1String("invalid server address")));
+    }
+
+    // The download goes the way Qt's network access would for each kind of host: --proxy sets
+    // what such a host sets, and the report names the setting, the route and TLS. A second local
+    // server is the proxy: it gets the request for the list (or the tunnel) and answers it.
+    // Qt never proxies a loopback address, so a proxied server is named 0.0.0.0: not loopback to
+    // Qt, yet on Linux a connection to it reaches this machine's own listeners, so a download that
+    // wrongly went direct would meet the origin server here instead of leaving the machine.
+    // {origin}, {proxy} and {refused} stand for the two servers' ports and one where nothing
+    // listens.
+    void downloadRoute_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Environment>("env");
+        QTest::addColumn<QString>("setting"); // proxySetting in the JSON
+        QTest::addColumn<QString>("route");   // of the download
+        QTest::addColumn<QString>("proxy");   // the download's proxy; empty: null
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<int>("entries");             // of the list matched
+        QTest::addColumn<QByteArray>("proxyRequest"); // its request line; empty: the proxy gets none
+        QTest::addColumn<QByteArray>("credentials");  // what Proxy-Authorization carries; empty: none
+        QTest::addColumn<QStringList>("rows");        // of the text report
+
+        const QString direct = QStringLiteral("http://127.0.0.1:{origin}");
+        const QString unspecified = QStringLiteral("http://0.0.0.0:{origin}");
+        const QStringList throughProxy{QStringLiteral("--proxy"),
+                                       QStringLiteral("http://maintainer:s3cr3t@127.0.0.1:{proxy}")};
+        const QByteArray proxiedGet("GET http://0.0.0.0:{origin}/dl/support/DevicesList HTTP/1.1");
+        QTest::newRow("direct") << direct << QStringList() << Environment() << "none"
+                                << "direct" << QString() << false << "taken" << 1 << QByteArray()
+                                << QByteArray()
+                                << QStringList{"Proxy setting     none (Qt's default",
+                                               "Route             direct\n",
+                                               "Download          taken, HTTP 200 OK"};
+        QTest::newRow("application HTTP proxy with credentials")
+            << unspecified << throughProxy << Environment() << "http://maintainer:***@127.0.0.1:{proxy}"
+            << "http"
+            << "127.0.0.1:{proxy}" << false << "taken" << 2 << proxiedGet << QByteArray("maintainer:s3cr3t")
+            << QStringList{
+                   "Proxy setting     http://maintainer:***@127.0.0.1:{proxy} (the application proxy)\n",
+                   "Route             http proxy 127.0.0.1:{proxy}\n",
+                   "Download          taken, HTTP 200 OK"};
+        QTest::newRow("loopback server, not proxied")
+            << direct << throughProxy << Environment() << "http://maintainer:***@127.0.0.1:{proxy}"
+            << "direct" << QString() << false << "taken" << 1 << QByteArray() << QByteArray()
+            << QStringList{"Route             direct\n"};
+        // Debian's Qt follows the system's configuration even without --proxy system; this is the
+        // host that turns it on where it is off.
+        QTest::newRow("system configuration")
+            << unspecified << QStringList{QStringLiteral("--proxy"), QStringLiteral("system")}
+            << Environment{{QStringLiteral("http_proxy"), QStringLiteral("http://127.0.0.1:{proxy}")},
+                           {QStringLiteral("no_proxy"), QString()}}
+            << "system"
+            << "http"
+            << "127.0.0.1:{proxy}" << false << "taken" << 2 << proxiedGet << QByteArray()
+            << QStringList{"Proxy setting     system (the system's proxy configuration)\n",
+                           "Route             http proxy 127.0.0.1:{proxy}\n"};
+        // The proxy refuses the tunnel, so no TLS handshake is needed to see the route.
+        QTest::newRow("TLS through the proxy")
+            << QStringLiteral("https://0.0.0.0:{origin}") << throughProxy << Environment()
+            << "http://maintainer:***@127.0.0.1:{proxy}"
+            << "http"
+            << "127.0.0.1:{proxy}" << true << "network error" << 0
+            << QByteArray("CONNECT 0.0.0.0:{origin} HTTP/1.1") << QByteArray("maintainer:s3cr3t")
+            << QStringList{"Route             http proxy 127.0.0.1:{proxy}, TLS\n"};
+        // A percent-encoded password, which is masked both as typed and decoded.
+        QTest::newRow("SOCKS5 proxy that refuses")
+            << unspecified
+            << QStringList{QStringLiteral("--proxy"),
+                           QStringLiteral("socks5://maintainer:s3%40cr3t@127.0.0.1:{refused}")}
+            << Environment() << "socks5://maintainer:***@127.0.0.1:{refused}"
+            << "socks5"
+            << "127.0.0.1:{refused}" << false << "network error" << 0 << QByteArray() << QByteArray()
+            << QStringList{"Route             socks5 proxy 127.0.0.1:{refused}\n"};
+        QTest::newRow("direct TLS") << QStringLiteral("https://127.0.0.1:{refused}") << QStringList()
+                                    << Environment() << "none"
+                                    << "direct" << QString() << true << "network error" << 0 << QByteArray()
+                                    << QByteArray() << QStringList{"Route             direct, TLS\n"};
+    }
+
+    void downloadRoute()
+    {
+        QFETCH(QString, server);
+        QFETCH(QStringList, arguments);
+        QFETCH(Environment, env);
+        QFETCH(QString, setting);
+        QFETCH(QString, route);
+        QFETCH(QString, proxy);
+        QFETCH(bool, tls);
+        QFETCH(QString, verdict);
+        QFETCH(int, entries);
+        QFETCH(QByteArray, proxyRequest);
+        QFETCH(QByteArray, credentials);
+        QFETCH(QStringList, rows);
+        LocalHttpServer origin(QByteArrayLiteral("Origin Renderer\n"));
+        LocalHttpServer proxyServer;
+        proxyServer.setHandler([](const LocalHttpServer::Request& request) {
+            LocalHttpServer::Response response;
+            response.status = request.method == "CONNECT" ? 403 : 200;
+            if (response.status == 200)
+                response.body = QByteArrayLiteral("GeForce 210\nProxied Renderer\n");
+            return response;
+        });
+        const QString refused = QString::number(LocalHttpServer::refusedUrl().port());
+        const auto filled = [&](QString text) {
+            return text.replace(QLatin1String("{origin}"), QString::number(origin.baseUrl().port()))
+                .replace(QLatin1String("{proxy}"), QString::number(proxyServer.baseUrl().port()))
+                .replace(QLatin1String("{refused}"), refused);
+        };
+        ToolRun run;
+        for (const QString& argument : arguments)
+            run.arguments << filled(argument);
+        run.arguments << QStringLiteral("--strategy") << QStringLiteral("strict")
+                      << QStringLiteral("--probe-version") << QStringLiteral("4")
+                      << QStringLiteral("--settings") << m_dir.filePath(QStringLiteral("route.ini"));
+        run.platform = QStringLiteral("offscreen");
+        for (auto it = env.constBegin(); it != env.constEnd(); ++it)
+            run.env.insert(it.key(), it.value().isNull() ? QString() : filled(it.value()));
+        run.env.insert(QStringLiteral("NORVANE_DOWNLOAD_SERVER"), filled(server));
+        run.workDir = m_dir.path(); // no fallback list there
+
+        run.arguments << QStringLiteral("--json");
+        const Result json = runTool(run);
+        QVERIFY2(json.exitCode == 0, qPrintable(json.err));
+        if (schemaValidatorAvailable())
+            QCOMPARE(schemaViolation(json.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+        const QJsonObject report = QJsonDocument::fromJson(json.out.toUtf8()).object();
+        QCOMPARE(report.value(QLatin1String("proxySetting")).toString(), filled(setting));
+        const QJsonObject list = report.value(QLatin1String("blockList")).toObject();
+        const QJsonObject download = list.value(QLatin1String("download")).toObject();
+        QCOMPARE(download.value(QLatin1String("route")).toString(), route);
+        QCOMPARE(download.value(QLatin1String("proxy")),
+                 proxy.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(filled(proxy)));
+        QCOMPARE(download.value(QLatin1String("tls")).toBool(), tls);
+        QCOMPARE(download.value(QLatin1String("verdict")).toString(), verdict);
+        if (verdict == QLatin1String("taken"))
+            QCOMPARE(list.value(QLatin1String("entries")).toInt(), entries);
+
+        // The request went to the one server the route names, and carried the credentials there.
+        QCOMPARE(origin.requests().size(), route == QLatin1String("direct") && !tls ? 1 : 0);
+        QCOMPARE(proxyServer.requests().size(), proxyRequest.isEmpty() ? 0 : 1);
+        if (!proxyRequest.isEmpty()) {
+            const LocalHttpServer::Request request = proxyServer.requests().front();
+            QCOMPARE(request.method + ' ' + request.path + " HTTP/1.1",
+                     filled(QString::fromLatin1(proxyRequest)).toLatin1());
+            QByteArray authorization;
+            for (const auto& header : request.headers)
+                if (header.first.compare("Proxy-Authorization", Qt::CaseInsensitive) == 0)
+                    authorization = header.second;
+            QCOMPARE(authorization,
+                     credentials.isEmpty() ? QByteArray() : QByteArray("Basic ") + credentials.toBase64());
+        }
+
+        run.arguments.removeLast();
+        const Result text = runTool(run);
+        QCOMPARE(text.exitCode, 0);
+        for (const QString& row : rows)
+            QVERIFY2(text.out.contains(filled(row)),
+                     qPrintable(filled(row) + QStringLiteral(" not in:\n") + text.out));
+        // The password, as typed or decoded, appears nowhere.
+        for (const Result& result : {json, text})
+            QVERIFY2(!(result.out + result.err).contains(QLatin1String("cr3t")),
+                     qPrintable(result.out + result.err));
     }
 
     // Without a display nobody can answer a dialog: it is closed at once, and the output says so.
@@ -851,7 +1044,7 @@ private Q_SLOTS:
                  qPrintable(result.err));
         QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
         const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
-        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 2);
+        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 3);
         QCOMPARE(
             json.value(QLatin1String("conclusion")).toObject().value(QLatin1String("situation")).toString(),
             situation);

@@ -10,6 +10,7 @@
 #include "DialogCloser.h"
 #include "HomeDirectory.h"
 #include "Printable.h"
+#include "ProxySetting.h"
 #include "ReadOnlyCopies.h"
 
 #include "SettingsKeys_p.h"
@@ -87,7 +88,18 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     const QCommandLineOption probeRenderer(QStringLiteral("probe-renderer"),
                                            QStringLiteral("The renderer string of the fixed probe answer."),
                                            QStringLiteral("text"));
-    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json,
+    const QCommandLineOption proxy(
+        QStringLiteral("proxy"),
+        QStringLiteral("Configure Qt's network access as a host application would; the block list's download "
+                       "goes through the proxy Qt would use (never one for a loopback server). none (the "
+                       "default) leaves Qt's default as it is, which in Debian's Qt already follows the "
+                       "system's configuration (http_proxy and the like); system turns that configuration "
+                       "on, as a host's setUseSystemConfiguration(true) does; "
+                       "http://[USER:PASSWORD@]HOST:PORT or socks5://[USER:PASSWORD@]HOST:PORT becomes the "
+                       "application proxy, as with QNetworkProxy::setApplicationProxy(). The report shows "
+                       "the password as ***."),
+        QStringLiteral("none|system|URL"), QStringLiteral("none"));
+    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json, proxy,
                        common.screenshot, common.language, common.translations, probeVersion, probeRenderer});
     parseCommand(parser, arguments);
     if (!parser.positionalArguments().isEmpty())
@@ -96,6 +108,11 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
 
     CheckOptions options;
     options.strategy = common.parseStrategy(parser);
+    ProxySetting proxySetting;
+    const QString proxyRefusal = parseProxySetting(parser.value(proxy), proxySetting);
+    if (!proxyRefusal.isEmpty())
+        failUsage(parser, proxyRefusal);
+    options.proxySetting = proxySetting.shown;
     // The order of these steps is what makes them right, so they are all here. --app renames the
     // application first, because every path below derives from its name: the default settings
     // file and the data location, and so the cache. A settings path that the store leaves alone
@@ -144,6 +161,9 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         Norvane::Ogl::OglManager::GetInstance().SetInfoSource(
             std::make_shared<Norvane::Ogl::FixedOglInfoSource>(info));
     }
+
+    // The download asks for its proxy when it starts, which under Strict is the line below.
+    applyProxySetting(proxySetting);
 
     // Under Strict the list's download (and the real probe with it) runs while the rest is set
     // up: the server's answer is most of such a check's wait. A Tolerant check asks the probe

@@ -58,6 +58,26 @@ QString downloadText(const BlockListReport& list)
     return text + QStringLiteral(", %1 bytes received").arg(list.bytesReceived);
 }
 
+QString routeText(const BlockListReport& list)
+{
+    QString text = list.route == QLatin1String("direct")
+                       ? list.route
+                       : QStringLiteral("%1 proxy %2").arg(list.route, list.proxy);
+    return list.tls ? text + QStringLiteral(", TLS") : text;
+}
+
+QString proxySettingText(const CheckRun& run)
+{
+    const QString& setting = run.options.proxySetting;
+    if (setting == QLatin1String("none"))
+        return run.qtUsesSystemProxies
+                   ? QStringLiteral("none (Qt's default, which follows the system's proxy configuration)")
+                   : QStringLiteral("none (Qt's default, no proxy)");
+    if (setting == QLatin1String("system"))
+        return QStringLiteral("system (the system's proxy configuration)");
+    return setting + QStringLiteral(" (the application proxy)");
+}
+
 QString ageText(qint64 seconds)
 {
     if (seconds < 120)
@@ -134,6 +154,7 @@ QString formatReport(const CheckRun& run)
         rowOfLines("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
     }
     row("Strategy", strategyName(run.options.strategy));
+    row("Proxy setting", proxySettingText(run));
     row("Settings file", run.settingsFile);
     if (!run.options.readOnlyCopiesIn.isEmpty())
         row("Read-only", QStringLiteral("the check ran on copies in %1; the originals are unchanged")
@@ -143,6 +164,7 @@ QString formatReport(const CheckRun& run)
     if (run.blockList) {
         const BlockListReport& list = *run.blockList;
         row("Block list URL", list.url);
+        row("Route", routeText(list));
         row("Download", downloadText(list));
         row("Cache", list.cacheAgeSeconds
                          ? QStringLiteral("%1, %2").arg(list.cachePath, ageText(*list.cacheAgeSeconds))
@@ -245,7 +267,10 @@ QJsonObject toJson(const CheckRun& run)
                          {QStringLiteral("httpStatus"), orNull(list.httpStatus)},
                          {QStringLiteral("reasonPhrase"), orNull(list.httpReason)},
                          {QStringLiteral("bytesReceived"), double(list.bytesReceived)},
-                         {QStringLiteral("error"), orNull(list.networkError)}}},
+                         {QStringLiteral("error"), orNull(list.networkError)},
+                         {QStringLiteral("route"), list.route},
+                         {QStringLiteral("proxy"), orNull(list.proxy)},
+                         {QStringLiteral("tls"), list.tls}}},
         };
     }
 
@@ -258,6 +283,7 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("time"), run.time.toString(Qt::ISODate)},
         {QStringLiteral("system"), systemJson},
         {QStringLiteral("strategy"), strategyName(run.options.strategy)},
+        {QStringLiteral("proxySetting"), run.options.proxySetting},
         {QStringLiteral("server"), run.serverBase},
         {QStringLiteral("settingsFile"), run.settingsFile},
         {QStringLiteral("readOnlyCopies"), orNull(run.options.readOnlyCopiesIn)},

@@ -17,6 +17,7 @@
 #include <host/OglManager.h>
 
 #include <QFileInfo>
+#include <QNetworkProxyFactory>
 
 #include <stdexcept>
 
@@ -49,6 +50,19 @@ QString sourceName(App::OpenglCheckOutcome::ListSource source)
     return QStringLiteral("none");
 }
 
+QString routeName(App::OpenglCheckOutcome::DownloadRoute route)
+{
+    switch (route) {
+    case App::OpenglCheckOutcome::DownloadRoute::HttpProxy:
+        return QStringLiteral("http");
+    case App::OpenglCheckOutcome::DownloadRoute::Socks5Proxy:
+        return QStringLiteral("socks5");
+    case App::OpenglCheckOutcome::DownloadRoute::Direct:
+        break;
+    }
+    return QStringLiteral("direct");
+}
+
 // The block list as the check itself read and matched it, from the outcome the check reports.
 BlockListReport reportOf(const App::OpenglCheckOutcome& outcome)
 {
@@ -67,6 +81,9 @@ BlockListReport reportOf(const App::OpenglCheckOutcome& outcome)
     report.httpReason = outcome.httpReasonPhrase();
     report.bytesReceived = outcome.downloadBytesReceived();
     report.networkError = outcome.downloadError();
+    report.route = routeName(outcome.downloadRoute());
+    report.proxy = outcome.downloadProxy();
+    report.tls = outcome.downloadOverTls();
     return report;
 }
 
@@ -104,6 +121,7 @@ CheckRun runCheck(const CheckOptions& options)
     run.gpus = readGpus(run.sysfsRoot);
     run.session = collectSessionFacts();
     run.serverBase = BlockList::downloadServer();
+    run.qtUsesSystemProxies = QNetworkProxyFactory::usesSystemConfiguration();
 
     auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
     run.settingsFile = settings->filePath();

@@ -27,6 +27,7 @@ struct CheckOptions
     bool requestNotice = false;     // store "showSwitchDescription" first, so the notice shows
     QString readOnlyCopiesIn;       // where the copies of --read-only are; empty otherwise
     QString readOnlyCacheNotCopied; // why --read-only did not copy the cache; empty when it did
+    QString proxySetting = QStringLiteral("none"); // --proxy as shown: its password as "***"
 };
 
 // The block list as the Strict check read and matched it.
@@ -40,6 +41,9 @@ struct BlockListReport
     std::optional<int> matchedLine; // in the file read
     bool cacheUpdated = false;
     QString download; // what became of the server's answer: "taken", "timed out", ...
+    QString route;    // "direct", "http" or "socks5": how the download reached the server
+    QString proxy;    // the proxy's host:port, without its credentials; empty when direct
+    bool tls = false; // an https:// server
     std::optional<int> httpStatus;
     QString httpReason; // the status line's reason phrase, as the server sent it
     qint64 bytesReceived = 0;
@@ -59,6 +63,9 @@ struct CheckRun
     SessionFacts session;  // remote display, sandbox
     QString settingsFile;
     QString serverBase;
+    // Whether Qt's proxy factory follows the system's configuration, as Debian's Qt does from the
+    // start: what --proxy none leaves in force.
+    bool qtUsesSystemProxies = false;
 
     std::optional<Norvane::Ogl::OglInfo> probe; // empty when the probe could not answer
     std::string probeError;
@@ -94,4 +101,4 @@ QString formatReport(const CheckRun& run);
 QJsonObject toJson(const CheckRun& run);
 
 // The version of the JSON report's schema (docs/opengl-check-report.schema.json).
-constexpr int reportSchemaVersion = 2;
+constexpr int reportSchemaVersion = 3;
