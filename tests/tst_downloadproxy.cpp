@@ -320,10 +320,6 @@ private Q_SLOTS:
 
         // Qt's own network access first: it is the reference the download follows.
         QCOMPARE(arrivalName(arrivedBetween(afterOurs, afterQnam)), arrivalName(arrival));
-        if (installed == Installed::HostFactoryUnfitFirst)
-            QEXPECT_FAIL("",
-                         "the download picks a proxy by its type alone, not by its capabilities as Qt does",
-                         Abort);
         QCOMPARE(arrivalName(arrivedBetween(beforeOurs, afterOurs)), arrivalName(arrival));
         QCOMPARE(outcome.download.verdict, verdict);
         QCOMPARE(outcome.download.route.kind, route);

@@ -262,6 +262,8 @@ private:
         // would route the download where the host's network access does not go.
         set(CURLOPT_PROXY, m_proxyUrl.constData());
         set(CURLOPT_NOPROXY, "");
+        if (m_proxy.tunnel)
+            set(CURLOPT_HTTPPROXYTUNNEL, 1L);
         if (!m_proxy.user.isEmpty()) {
             set(CURLOPT_PROXYUSERNAME, m_proxy.user.constData());
             set(CURLOPT_PROXYPASSWORD, m_proxy.password.constData());
@@ -416,7 +418,7 @@ private:
     const Slist m_requestHeaders =
         slistOf({"Accept:", "Accept-Encoding: identity", "Connection: close"});
     const Slist m_proxyHeaders = slistOf({"Proxy-Connection:"});
-    const QByteArray m_proxyUrl = proxyUrlOf(m_proxy.route);
+    const QByteArray m_proxyUrl = proxyUrlOf(m_proxy);
 
     CURLM* m_multi = nullptr;
     std::vector<std::unique_ptr<Attempt>> m_attempts;
@@ -431,15 +433,19 @@ private:
     DevicesListAnswer m_answer;
     DevicesListDownload m_result;
 
-    static QByteArray proxyUrlOf(const DownloadRoute& route)
+    static QByteArray proxyUrlOf(const ProxyRoute& proxy)
     {
+        const DownloadRoute& route = proxy.route;
         if (route.kind == DownloadRoute::Kind::Direct)
             return QByteArray("");
         const QByteArray host = route.proxyHost.contains(QLatin1Char(':'))
                                     ? '[' + route.proxyHost.toUtf8() + ']'
                                     : route.proxyHost.toUtf8();
-        // socks5h: the proxy looks the server's name up, as Qt's SOCKS5 proxy does.
-        const QByteArray scheme = route.kind == DownloadRoute::Kind::Socks5Proxy ? "socks5h://" : "http://";
+        // socks5h: the proxy looks the server's name up, as Qt's SOCKS5 proxy does unless told
+        // it cannot.
+        const QByteArray scheme = route.kind != DownloadRoute::Kind::Socks5Proxy ? "http://"
+                                  : proxy.proxyLooksUp                           ? "socks5h://"
+                                                                                 : "socks5://";
         return scheme + host + ':' + QByteArray::number(route.proxyPort);
     }
 };
@@ -571,12 +577,14 @@ void DownloadStop::detach()
 DevicesListDownload curlGetDevicesList(const HttpGetTarget& target, const ProxyRoute& proxy, qint64 maxBytes,
                                        Clock::time_point deadline, DownloadStop& stop)
 {
-    if (!curlLibrary()) {
-        DevicesListDownload missing;
-        missing.route = proxy.route;
-        missing.tls = target.tls;
-        missing.errorString = QStringLiteral("libcurl (libcurl.so.4, 7.87 or later) could not be loaded");
-        return missing;
+    if (!proxy.usable || !curlLibrary()) {
+        DevicesListDownload none;
+        none.route = proxy.route;
+        none.tls = target.tls;
+        none.errorString = !proxy.usable
+                               ? QStringLiteral("No suitable proxy found")
+                               : QStringLiteral("libcurl (libcurl.so.4, 7.87 or later) could not be loaded");
+        return none;
     }
     return Get(target, proxy, maxBytes, deadline, stop).run();
 }

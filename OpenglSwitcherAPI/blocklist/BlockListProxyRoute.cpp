@@ -12,24 +12,28 @@ namespace Norvane::App::detail {
 
 ProxyRoute proxyRouteFor(const QUrl& url)
 {
+    // QNetworkAccessManager's choice: the first proxy that can carry the request. Plain HTTP goes
+    // to a caching-capable HTTP proxy as an absolute-form request; anything else needs a proxy
+    // that tunnels (CONNECT, SOCKS5), and "no proxy" tunnels too.
+    const bool tls = url.scheme() == QLatin1String("https");
     ProxyRoute proxy;
     for (const QNetworkProxy& candidate : QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(url))) {
-        switch (candidate.type()) {
-        case QNetworkProxy::NoProxy:
-        case QNetworkProxy::DefaultProxy: // never an answer of the factory; taken as none
-            return proxy;
-        case QNetworkProxy::HttpCachingProxy:
-            // A caching proxy sees the request itself, which TLS does not let it.
-            if (url.scheme() == QLatin1String("https"))
-                continue;
-            Q_FALLTHROUGH();
-        case QNetworkProxy::HttpProxy:
+        const QNetworkProxy::Capabilities capabilities = candidate.capabilities();
+        const QNetworkProxy::ProxyType type = candidate.type();
+        const bool http = type == QNetworkProxy::HttpProxy || type == QNetworkProxy::HttpCachingProxy;
+        if (!tls && http && (capabilities & QNetworkProxy::CachingCapability)) {
             proxy.route.kind = DownloadRoute::Kind::HttpProxy;
-            break;
-        case QNetworkProxy::Socks5Proxy:
+        } else if (!(capabilities & QNetworkProxy::TunnelingCapability)) {
+            continue;
+        } else if (type == QNetworkProxy::NoProxy || type == QNetworkProxy::DefaultProxy) {
+            return proxy;
+        } else if (type == QNetworkProxy::HttpProxy) {
+            proxy.route.kind = DownloadRoute::Kind::HttpProxy;
+            proxy.tunnel = true;
+        } else if (type == QNetworkProxy::Socks5Proxy) {
             proxy.route.kind = DownloadRoute::Kind::Socks5Proxy;
-            break;
-        case QNetworkProxy::FtpCachingProxy:
+            proxy.proxyLooksUp = capabilities & QNetworkProxy::HostNameLookupCapability;
+        } else {
             continue;
         }
         proxy.route.proxyHost = candidate.hostName();
@@ -38,6 +42,8 @@ ProxyRoute proxyRouteFor(const QUrl& url)
         proxy.password = candidate.password().toUtf8();
         return proxy;
     }
+    // Proxies, but none that can carry the request: Qt's network access makes none either.
+    proxy.usable = false;
     return proxy;
 }
 

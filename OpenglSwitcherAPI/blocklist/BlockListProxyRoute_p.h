@@ -40,11 +40,15 @@ struct ProxyRoute
     DownloadRoute route;
     QByteArray user;
     QByteArray password;
+    bool tunnel = false;       // an HTTP proxy reached with CONNECT, also for http://
+    bool proxyLooksUp = true;  // SOCKS5: the proxy resolves the server's name
+    bool usable = true;        // false: every proxy offered was unfit for the request
 };
 
 // The proxy Qt's own network access would use for the URL: the application proxy, a host's own
-// proxy factory, or the system configuration when the host turned it on. A proxy of a kind that
-// cannot carry an HTTP request is passed over, as QNetworkAccessManager passes it over. May block
+// proxy factory, or the system configuration when the host turned it on. A proxy whose type or
+// capabilities cannot carry the request is passed over, as QNetworkAccessManager passes it over.
+// May block
 // (a system configuration can look for a PAC file), so it is asked on the download's worker.
 ProxyRoute proxyRouteFor(const QUrl& url);
 
