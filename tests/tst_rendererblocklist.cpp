@@ -717,7 +717,8 @@ private Q_SLOTS:
         QCOMPARE(outcome.download.verdict, Verdict::Taken);
         QCOMPARE(m_server->requests().size(), 1);
         QByteArray sent;
-        for (const auto& header : m_server->requests().front().headers)
+        const LocalHttpServer::Request request = m_server->requests().front();
+        for (const auto& header : request.headers)
             if (header.first.toLower() == "host")
                 sent = header.second;
         QCOMPARE(sent, hostHeader + ':' + QByteArray::number(port));
