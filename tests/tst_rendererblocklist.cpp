@@ -729,6 +729,8 @@ private Q_SLOTS:
     // A plain HTTP server where TLS was asked for sees a handshake, never a request in the clear.
     void tlsServerIsVerified()
     {
+        if (qEnvironmentVariableIsSet("OPENGLSWITCHER_UNDER_VALGRIND"))
+            QSKIP("a TLS handshake under valgrind takes longer than the download's bound");
         LocalTlsServer tls("Nothing Like It\n");
         if (!tls.ready())
             QSKIP("no TLS for Qt here, or no openssl(1) to make a certificate");
