@@ -44,13 +44,11 @@ using Verdict = detail::AnswerVerdict;
 
 namespace QTest {
 // A failed comparison names the verdicts.
-template<>
-char* toString(const Verdict& verdict)
+template <> char* toString(const Verdict& verdict)
 {
     return qstrdup(detail::answerVerdictName(verdict));
 }
-template<>
-char* toString(const OpenglCheckOutcome::DownloadVerdict& verdict)
+template <> char* toString(const OpenglCheckOutcome::DownloadVerdict& verdict)
 {
     return qstrdup(QByteArray::number(int(verdict)).constData());
 }
@@ -642,20 +640,23 @@ private Q_SLOTS:
     // the address that connects sends the GET.
     void everyAddressIsTried_data()
     {
-        QTest::addColumn<QStringList>("silent");  // addresses where the handshake never completes
+        QTest::addColumn<QStringList>("silent");   // addresses where the handshake never completes
         QTest::addColumn<QStringList>("answered"); // what the resolver answers, in order; SERVER
                                                    // is where the list's server listens
         const QString server = QStringLiteral("SERVER");
         QTest::newRow("silent IPv4, then the server")
             << QStringList{"127.0.0.2"} << QStringList{"127.0.0.2", server};
-        QTest::newRow("silent IPv6, then the server")
-            << QStringList{"::1"} << QStringList{"::1", server};
+        QTest::newRow("silent IPv6, then the server") << QStringList{"::1"} << QStringList{"::1", server};
         QTest::newRow("three silent, then the server")
             << QStringList{"127.0.0.2", "127.0.0.3", "::1"}
             << QStringList{"127.0.0.2", "127.0.0.3", "::1", server};
         QTest::newRow("refused, then the server") << QStringList() << QStringList{"127.0.0.4", server};
         QTest::newRow("the server, then silent")
             << QStringList{"127.0.0.2"} << QStringList{server, "127.0.0.2"};
+        // The lookup itself must not cost time by the address: a resolver hands over all at once.
+        QTest::newRow("the server, then six refusing")
+            << QStringList() << QStringList{server,      "127.0.0.4", "127.0.0.5", "127.0.0.6",
+                                            "127.0.0.7", "127.0.0.8", "127.0.0.9"};
     }
 
     void everyAddressIsTried()
@@ -691,12 +692,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("host"); // as in the server value
         QTest::addColumn<QHostAddress>("listen");
         QTest::addColumn<QByteArray>("hostHeader");
-        QTest::newRow("IPv6 literal") << QStringLiteral("[::1]") << QHostAddress(QHostAddress::LocalHostIPv6)
-                                      << QByteArray("[::1]");
+        QTest::newRow("IPv6 literal")
+            << QStringLiteral("[::1]") << QHostAddress(QHostAddress::LocalHostIPv6) << QByteArray("[::1]");
         QTest::newRow("IPv6 literal with a zone")
-            << QStringLiteral("[::1%25lo]") << QHostAddress(QHostAddress::LocalHostIPv6) << QByteArray("[::1]");
-        QTest::newRow("trailing dot") << QStringLiteral("blocklist.test.") << QHostAddress(QHostAddress::LocalHost)
-                                      << QByteArray("blocklist.test.");
+            << QStringLiteral("[::1%25lo]") << QHostAddress(QHostAddress::LocalHostIPv6)
+            << QByteArray("[::1]");
+        QTest::newRow("trailing dot")
+            << QStringLiteral("blocklist.test.") << QHostAddress(QHostAddress::LocalHost)
+            << QByteArray("blocklist.test.");
     }
 
     void serverUrlForms()
@@ -708,8 +711,9 @@ private Q_SLOTS:
             QSKIP("no IPv6 loopback here");
         m_server->setResponse(answer(200, "UHD Graphics\n"));
         const ResolverStandIn::Scoped lookup([](const std::string& name) {
-            return name == "blocklist.test." || name == "blocklist.test" ? ResolverStandIn::Answer::loopback()
-                                                                         : ResolverStandIn::Answer::notFound();
+            return name == "blocklist.test." || name == "blocklist.test"
+                       ? ResolverStandIn::Answer::loopback()
+                       : ResolverStandIn::Answer::notFound();
         });
         const int port = m_server->baseUrl().port();
         qputenv("NORVANE_DOWNLOAD_SERVER", QStringLiteral("http://%1:%2").arg(host).arg(port).toUtf8());
@@ -729,8 +733,8 @@ private Q_SLOTS:
     // A plain HTTP server where TLS was asked for sees a handshake, never a request in the clear.
     void tlsServerIsVerified()
     {
-        if (qEnvironmentVariableIsSet("OPENGLSWITCHER_UNDER_VALGRIND"))
-            QSKIP("a TLS handshake under valgrind takes longer than the download's bound");
+        if (qEnvironmentVariableIsSet("OPENGLSWITCHER_INSTRUMENTED"))
+            QSKIP("a TLS handshake under valgrind or the sanitizers takes longer than the download's bound");
         LocalTlsServer tls("Nothing Like It\n");
         if (!tls.ready())
             QSKIP("no TLS for Qt here, or no openssl(1) to make a certificate");

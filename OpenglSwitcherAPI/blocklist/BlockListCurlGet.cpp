@@ -5,6 +5,7 @@
 #include "BlockListCurlGet_p.h"
 
 #include "BlockListCurlLibrary_p.h"
+#include "BlockListHostNameLookup_p.h"
 #include "BlockListHttpHead_p.h"
 
 #include <algorithm>
@@ -76,12 +77,9 @@ Slist slistOf(std::initializer_list<const char*> items)
 
 class Get;
 
-// One easy handle: the lookup of the server's name, or one connection attempt with its GET.
+// One easy handle: one connection attempt with its GET.
 struct Attempt
 {
-    enum class Kind { Lookup, Get };
-
-    Kind kind = Kind::Get;
     Get* get = nullptr;
     CURL* easy = nullptr;
     Slist connectTo;
@@ -90,10 +88,24 @@ struct Attempt
     CURLcode code = CURLE_OK;
     long osError = 0;
     char errorText[CURL_ERROR_SIZE] = {};
-    // Filled by a lookup: the server's addresses, as literals curl connects to.
-    std::vector<QByteArray> addresses;
-    bool scopedAddress = false;
 };
+
+// An address as CURLOPT_CONNECT_TO takes it; empty for one with a scope (link-local IPv6), which
+// only curl's own lookup of the URL's name connects to as it should.
+QByteArray literalOf(const ResolvedAddress& resolved)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (resolved.address.ss_family == AF_INET) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&resolved.address);
+        if (::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text))
+            return QByteArray(text);
+    } else if (resolved.address.ss_family == AF_INET6) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&resolved.address);
+        if (v6->sin6_scope_id == 0 && ::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text))
+            return '[' + QByteArray(text) + ']';
+    }
+    return QByteArray();
+}
 
 class Get
 {
@@ -132,7 +144,6 @@ public:
     }
 
     // curl's callbacks.
-    static curl_socket_t collectAddress(void* data, curlsocktype, curl_sockaddr* address);
     static int connected(void* data, char*, char*, int, int);
     static size_t headerLine(char* bytes, size_t size, size_t count, void* data);
     static size_t bodyBytes(char* bytes, size_t size, size_t count, void* data);
@@ -144,27 +155,41 @@ private:
         m_result.errorString = text;
     }
 
-    // Asks curl's resolver for the server's addresses and opens no connection: every socket curl
-    // asks for is refused, which makes it go through all of them.
+    // Looks the server's name up on a thread that is never waited for past the deadline, and
+    // gives its addresses in the resolver's order. (curl's own resolver hands its addresses out
+    // only as it connects, each with a share of the connect time.)
     bool lookUp(std::vector<QByteArray>& addresses)
     {
-        Attempt* lookup = start(Attempt::Kind::Lookup, QByteArray());
-        if (!lookup)
+        const std::shared_ptr<HostNameLookup> lookup =
+            HostNameLookup::start(m_target.lookupName.toStdString());
+        if (!lookup) {
+            fail(AnswerVerdict::NetworkError,
+                 QStringLiteral("Host %1 not found (no lookup could be started)").arg(m_target.host));
             return false;
-        while (!lookup->done)
-            if (!pump(m_deadline)) {
+        }
+        curl_waitfd ready{lookup->readyDescriptor(), CURL_WAIT_POLLIN, 0};
+        while (!lookup->answered()) {
+            if (m_stop.requested() || Clock::now() >= m_deadline) {
                 fail(AnswerVerdict::TimedOut,
                      QStringLiteral("Host lookup of %1 did not answer in time").arg(m_target.host));
                 return false;
             }
-        if (lookup->code == CURLE_COULDNT_RESOLVE_HOST) {
+            m_curl.multiPoll(m_multi, &ready, 1, millisecondsUntil(m_deadline), nullptr);
+        }
+        const std::vector<ResolvedAddress> resolved = lookup->addresses();
+        if (resolved.empty()) {
             fail(AnswerVerdict::NetworkError, QStringLiteral("Host %1 not found").arg(m_target.host));
             return false;
         }
-        // An address with a scope (link-local IPv6) only curl itself can connect to as it should.
-        if (!lookup->scopedAddress)
-            addresses = lookup->addresses;
-        release(*lookup);
+        for (const ResolvedAddress& address : resolved) {
+            const QByteArray literal = literalOf(address);
+            if (literal.isEmpty()) {
+                addresses.clear(); // curl's own connect, to every address, for a scoped one
+                return true;
+            }
+            if (std::find(addresses.begin(), addresses.end(), literal) == addresses.end())
+                addresses.push_back(literal);
+        }
         return true;
     }
 
@@ -179,7 +204,7 @@ private:
             lastStart = Clock::now();
             const QByteArray address = addresses.empty() ? QByteArray() : addresses[next];
             ++next;
-            return start(Attempt::Kind::Get, address) != nullptr;
+            return start(address) != nullptr;
         };
         if (!startNext())
             return;
@@ -191,9 +216,7 @@ private:
                     return finish(*m_winner);
             } else {
                 const bool allFailed = std::all_of(m_attempts.begin(), m_attempts.end(),
-                                                   [](const std::unique_ptr<Attempt>& a) {
-                                                       return a->kind == Attempt::Kind::Lookup || a->done;
-                                                   });
+                                                   [](const std::unique_ptr<Attempt>& a) { return a->done; });
                 if (allFailed && next == total)
                     return finish(*m_attempts.back());
                 if (next < total && (allFailed || Clock::now() >= lastStart + connectionAttemptDelay)) {
@@ -202,8 +225,9 @@ private:
                     continue;
                 }
             }
-            const Clock::time_point wake =
-                !m_winner && next < total ? std::min(m_deadline, lastStart + connectionAttemptDelay) : m_deadline;
+            const Clock::time_point wake = !m_winner && next < total
+                                               ? std::min(m_deadline, lastStart + connectionAttemptDelay)
+                                               : m_deadline;
             if (!pump(wake)) {
                 fail(AnswerVerdict::TimedOut);
                 return;
@@ -211,10 +235,9 @@ private:
         }
     }
 
-    Attempt* start(Attempt::Kind kind, const QByteArray& address)
+    Attempt* start(const QByteArray& address)
     {
         auto attempt = std::make_unique<Attempt>();
-        attempt->kind = kind;
         attempt->get = this;
         attempt->easy = m_curl.easyInit();
         if (!attempt->easy || !configure(*attempt, address) ||
@@ -274,17 +297,12 @@ private:
             set(CURLOPT_PASSWORD, m_target.password.constData());
             set(CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
         }
-        if (attempt.kind == Attempt::Kind::Lookup) {
-            set(CURLOPT_OPENSOCKETFUNCTION, &Get::collectAddress);
-            set(CURLOPT_OPENSOCKETDATA, static_cast<void*>(&attempt));
-        } else {
-            set(CURLOPT_PREREQFUNCTION, &Get::connected);
-            set(CURLOPT_PREREQDATA, static_cast<void*>(&attempt));
-            set(CURLOPT_HEADERFUNCTION, &Get::headerLine);
-            set(CURLOPT_HEADERDATA, static_cast<void*>(this));
-            set(CURLOPT_WRITEFUNCTION, &Get::bodyBytes);
-            set(CURLOPT_WRITEDATA, static_cast<void*>(this));
-        }
+        set(CURLOPT_PREREQFUNCTION, &Get::connected);
+        set(CURLOPT_PREREQDATA, static_cast<void*>(&attempt));
+        set(CURLOPT_HEADERFUNCTION, &Get::headerLine);
+        set(CURLOPT_HEADERDATA, static_cast<void*>(this));
+        set(CURLOPT_WRITEFUNCTION, &Get::bodyBytes);
+        set(CURLOPT_WRITEDATA, static_cast<void*>(this));
         if (!address.isEmpty()) {
             // Only where it connects: the Host header, TLS's server name and the certificate's
             // check all keep the URL's host.
@@ -365,8 +383,10 @@ private:
     void failWith(const Attempt& attempt)
     {
         const QString curlText = QString::fromUtf8(attempt.errorText).trimmed();
-        const QString text = curlText.isEmpty() ? QString::fromUtf8(m_curl.easyStrerror(attempt.code)) : curlText;
-        const QString proxy = QStringLiteral("%1:%2").arg(m_proxy.route.proxyHost).arg(m_proxy.route.proxyPort);
+        const QString text =
+            curlText.isEmpty() ? QString::fromUtf8(m_curl.easyStrerror(attempt.code)) : curlText;
+        const QString proxy =
+            QStringLiteral("%1:%2").arg(m_proxy.route.proxyHost).arg(m_proxy.route.proxyPort);
         switch (attempt.code) {
         case CURLE_OPERATION_TIMEDOUT:
             fail(AnswerVerdict::TimedOut);
@@ -392,10 +412,10 @@ private:
                  QStringLiteral("Proxy %1 not found").arg(m_proxy.route.proxyHost));
             break;
         case CURLE_COULDNT_CONNECT:
-            fail(AnswerVerdict::NetworkError, m_proxy.route.kind == DownloadRoute::Kind::Direct
-                                                  ? socketErrorText(attempt.osError)
-                                                  : QStringLiteral("Proxy %1: %2")
-                                                        .arg(proxy, socketErrorText(attempt.osError)));
+            fail(AnswerVerdict::NetworkError,
+                 m_proxy.route.kind == DownloadRoute::Kind::Direct
+                     ? socketErrorText(attempt.osError)
+                     : QStringLiteral("Proxy %1: %2").arg(proxy, socketErrorText(attempt.osError)));
             break;
         case CURLE_GOT_NOTHING:
             fail(AnswerVerdict::NetworkError, QStringLiteral("Connection closed"));
@@ -415,8 +435,7 @@ private:
     const Clock::time_point m_deadline;
     DownloadStop& m_stop;
 
-    const Slist m_requestHeaders =
-        slistOf({"Accept:", "Accept-Encoding: identity", "Connection: close"});
+    const Slist m_requestHeaders = slistOf({"Accept:", "Accept-Encoding: identity", "Connection: close"});
     const Slist m_proxyHeaders = slistOf({"Proxy-Connection:"});
     const QByteArray m_proxyUrl = proxyUrlOf(m_proxy);
 
@@ -424,8 +443,8 @@ private:
     std::vector<std::unique_ptr<Attempt>> m_attempts;
     Attempt* m_winner = nullptr;
 
-    QByteArray m_head;     // every head line so far, interim answers included
-    int m_headStart = 0;   // where the current answer's head begins in it
+    QByteArray m_head;   // every head line so far, interim answers included
+    int m_headStart = 0; // where the current answer's head begins in it
     bool m_headStarted = false;
     bool m_headDone = false;
     std::optional<AnswerVerdict> m_verdict; // set where a callback stopped the transfer
@@ -450,27 +469,6 @@ private:
     }
 };
 
-curl_socket_t Get::collectAddress(void* data, curlsocktype, curl_sockaddr* address)
-{
-    auto* attempt = static_cast<Attempt*>(data);
-    char text[INET6_ADDRSTRLEN] = {};
-    QByteArray literal;
-    if (address->family == AF_INET) {
-        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&address->addr);
-        if (::inet_ntop(AF_INET, &v4->sin_addr, text, sizeof text))
-            literal = text;
-    } else if (address->family == AF_INET6) {
-        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&address->addr);
-        attempt->scopedAddress = attempt->scopedAddress || v6->sin6_scope_id != 0;
-        if (::inet_ntop(AF_INET6, &v6->sin6_addr, text, sizeof text))
-            literal = '[' + QByteArray(text) + ']';
-    }
-    std::vector<QByteArray>& addresses = attempt->addresses;
-    if (!literal.isEmpty() && std::find(addresses.begin(), addresses.end(), literal) == addresses.end())
-        addresses.push_back(literal);
-    return CURL_SOCKET_BAD;
-}
-
 int Get::connected(void* data, char*, char*, int, int)
 {
     auto* attempt = static_cast<Attempt*>(data);
@@ -492,7 +490,8 @@ bool Get::takeHeadLine(const char* bytes, std::size_t size)
     const bool blank = (size == 2 && bytes[0] == '\r' && bytes[1] == '\n') || (size == 1 && bytes[0] == '\n');
     if (!blank)
         return true;
-    const HttpResponseHead head = parseHttpResponseHead(m_head.constData() + m_headStart, m_head.size() - m_headStart);
+    const HttpResponseHead head =
+        parseHttpResponseHead(m_head.constData() + m_headStart, m_head.size() - m_headStart);
     if (head.fault != HttpResponseHead::Fault::None) {
         m_verdict = head.fault == HttpResponseHead::Fault::TooLong ? AnswerVerdict::HeadTooLarge
                                                                    : AnswerVerdict::Malformed;

@@ -29,10 +29,11 @@ namespace Norvane::App::detail {
 // Where one GET goes, taken apart once from the list's URL.
 struct HttpGetTarget
 {
-    QByteArray url;       // what curl fetches: scheme, host, port and path, without user info
-    QString host;         // the host as the URL names it, for messages (IPv6 without brackets)
+    QByteArray url;          // what curl fetches: scheme, host, port and path, without user info
+    QString host;            // the host as the URL names it, for messages (IPv6 without brackets)
+    QByteArray lookupName;   // the host as the resolver is asked for it (IDN in ASCII)
     bool hostIsName = false; // not an address literal: it is looked up, and its addresses raced
-    bool tls = false;     // https://
+    bool tls = false;        // https://
     // The user info of the URL, sent only over TLS: over plain HTTP anyone could read it.
     QByteArray user;
     QByteArray password;
@@ -71,10 +72,10 @@ private:
 };
 
 // The GET of the block list on libcurl, blocking, for a worker thread, ended by the deadline or
-// by the stop. A host name is looked up by curl's resolver thread, which is never waited for past
-// the deadline, and every address it gives is tried, each next one 250 ms after the one before
-// it, as long as none has connected. The status line and headers are bounded
-// (httpResponseHeadMaxBytes), the body by maxBytes; the answer is judged by
+// by the stop. Every address of the server's name is tried, each next one 250 ms after the one before
+// it, as long as none has connected. A host name is looked up by HostNameLookup, whose thread is
+// never waited for past the deadline; a proxy's name by curl's resolver, left behind the same way. The status
+// line and headers are bounded (httpResponseHeadMaxBytes), the body by maxBytes; the answer is judged by
 // judgeDevicesListAnswer as it arrives, and the download stops as soon as it can no longer be a
 // list. No redirect is followed, nothing is decoded, and the request carries only Host,
 // Accept-Encoding: identity and Connection: close.

@@ -126,6 +126,7 @@ bool httpGetTargetOf(const QUrl& url, HttpGetTarget& target, QString& invalidRea
     request.setPort(port);
     target.url = request.toEncoded();
     target.host = url.host();
+    target.lookupName = host.toLatin1();
     target.hostIsName = QHostAddress(host).isNull() && !host.contains(QLatin1Char(':'));
     target.tls = tls;
     // Over plain HTTP anyone on the way could read them.
@@ -149,8 +150,10 @@ struct DevicesListFetchState
     DownloadStop stop;
     std::mutex mutex;
     std::condition_variable ended;
-    bool finished = false;     // the result is the collector's
-    bool askingForProxy = false; // in Qt's proxy query, which nothing can stop
+    bool finished = false; // the result is the collector's
+    // In curl, which answers a stop within milliseconds. Before it the worker is in Qt's proxy
+    // query, which nothing can stop and nobody waits for; it checks for a stop before it goes on.
+    bool inCurl = false;
     DevicesListDownload result;
 };
 
@@ -178,17 +181,16 @@ DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
     try {
         // Detached: stop() waits for it only while it runs curl, which answers a stop at once.
         std::thread([state = m_state, target, proxyQuery, maxBytes, deadline = m_deadline] {
-            {
-                std::lock_guard<std::mutex> lock(state->mutex);
-                state->askingForProxy = true;
-            }
             const ProxyRoute proxy = proxyRouteFor(proxyQuery);
+            bool stopped;
             {
+                // A stop comes before this (and is seen here) or finds the worker in curl.
                 std::lock_guard<std::mutex> lock(state->mutex);
-                state->askingForProxy = false;
+                stopped = state->stop.requested();
+                state->inCurl = !stopped;
             }
             DevicesListDownload result;
-            if (state->stop.requested()) {
+            if (stopped) {
                 result.verdict = AnswerVerdict::TimedOut;
                 result.route = proxy.route;
             } else {
@@ -197,6 +199,7 @@ DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
             {
                 std::lock_guard<std::mutex> lock(state->mutex);
                 state->result = std::move(result);
+                state->inCurl = false;
                 state->finished = true;
             }
             state->ended.notify_all();
@@ -220,7 +223,7 @@ void DevicesListFetch::stop()
         return;
     m_state->stop.request();
     std::unique_lock<std::mutex> lock(m_state->mutex);
-    m_state->ended.wait(lock, [this] { return m_state->finished || m_state->askingForProxy; });
+    m_state->ended.wait(lock, [this] { return m_state->finished || !m_state->inCurl; });
 }
 
 DevicesListDownload DevicesListFetch::collect()
