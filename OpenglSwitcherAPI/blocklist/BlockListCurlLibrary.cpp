@@ -12,8 +12,7 @@ namespace {
 // CURLOPT_QUICK_EXIT, the newest option the download sets.
 constexpr unsigned curlVersionNeeded = 0x075700; // 7.87.0
 
-template<typename Function>
-bool resolve(void* library, const char* name, Function& function)
+template <typename Function> bool resolve(void* library, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(::dlsym(library, name));
     return function != nullptr;
@@ -26,22 +25,23 @@ const CurlLibrary* load()
         return nullptr;
     static CurlLibrary curl;
     decltype(&curl_version_info) versionInfo = nullptr;
-    const bool complete =
-        resolve(library, "curl_version_info", versionInfo) && resolve(library, "curl_global_init", curl.globalInit) &&
-        resolve(library, "curl_easy_init", curl.easyInit) && resolve(library, "curl_easy_setopt", curl.easySetopt) &&
-        resolve(library, "curl_easy_getinfo", curl.easyGetinfo) &&
-        resolve(library, "curl_easy_cleanup", curl.easyCleanup) &&
-        resolve(library, "curl_easy_strerror", curl.easyStrerror) &&
-        resolve(library, "curl_multi_init", curl.multiInit) &&
-        resolve(library, "curl_multi_add_handle", curl.multiAddHandle) &&
-        resolve(library, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
-        resolve(library, "curl_multi_perform", curl.multiPerform) &&
-        resolve(library, "curl_multi_poll", curl.multiPoll) &&
-        resolve(library, "curl_multi_wakeup", curl.multiWakeup) &&
-        resolve(library, "curl_multi_info_read", curl.multiInfoRead) &&
-        resolve(library, "curl_multi_cleanup", curl.multiCleanup) &&
-        resolve(library, "curl_slist_append", curl.slistAppend) &&
-        resolve(library, "curl_slist_free_all", curl.slistFreeAll);
+    const bool complete = resolve(library, "curl_version_info", versionInfo) &&
+                          resolve(library, "curl_global_init", curl.globalInit) &&
+                          resolve(library, "curl_easy_init", curl.easyInit) &&
+                          resolve(library, "curl_easy_setopt", curl.easySetopt) &&
+                          resolve(library, "curl_easy_getinfo", curl.easyGetinfo) &&
+                          resolve(library, "curl_easy_cleanup", curl.easyCleanup) &&
+                          resolve(library, "curl_easy_strerror", curl.easyStrerror) &&
+                          resolve(library, "curl_multi_init", curl.multiInit) &&
+                          resolve(library, "curl_multi_add_handle", curl.multiAddHandle) &&
+                          resolve(library, "curl_multi_remove_handle", curl.multiRemoveHandle) &&
+                          resolve(library, "curl_multi_perform", curl.multiPerform) &&
+                          resolve(library, "curl_multi_poll", curl.multiPoll) &&
+                          resolve(library, "curl_multi_wakeup", curl.multiWakeup) &&
+                          resolve(library, "curl_multi_info_read", curl.multiInfoRead) &&
+                          resolve(library, "curl_multi_cleanup", curl.multiCleanup) &&
+                          resolve(library, "curl_slist_append", curl.slistAppend) &&
+                          resolve(library, "curl_slist_free_all", curl.slistFreeAll);
     // Kept loaded even when unusable: a resolver thread of an earlier download may still run in it.
     if (!complete || versionInfo(CURLVERSION_NOW)->version_num < curlVersionNeeded ||
         curl.globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK)

@@ -40,9 +40,9 @@ struct ProxyRoute
     DownloadRoute route;
     QByteArray user;
     QByteArray password;
-    bool tunnel = false;       // an HTTP proxy reached with CONNECT, also for http://
-    bool proxyLooksUp = true;  // SOCKS5: the proxy resolves the server's name
-    bool usable = true;        // false: every proxy offered was unfit for the request
+    bool tunnel = false;      // an HTTP proxy reached with CONNECT, also for http://
+    bool proxyLooksUp = true; // SOCKS5: the proxy resolves the server's name
+    bool usable = true;       // false: every proxy offered was unfit for the request
 };
 
 // The proxy Qt's own network access would use for the URL: the application proxy, a host's own
