@@ -15,6 +15,7 @@
 #include "support/SilentAddress.h"
 
 #include "BlockListDownload_p.h"
+#include "BlockListEarlyDownload_p.h"
 #include "BlockListEntries_p.h"
 #include "BlockListHttpHead_p.h"
 #include "BlockListStep_p.h"
@@ -36,6 +37,10 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
 
 using namespace Norvane::App;
 using Source = detail::BlockListOutcome::Source;
@@ -761,6 +766,32 @@ private Q_SLOTS:
         QCOMPARE(readAll(cachePath()), QByteArray("UHD Graphics\n"));
     }
 
+    // A child forked after the early start neither stops its parent's download (exiting runs
+    // the early download's destructor in the child too) nor shares it: its own check downloads
+    // on its own, and so does the parent's.
+    void forkedChildHasADownloadOfItsOwn()
+    {
+        m_server->setResponse(answer(200, "UHD Graphics\n"));
+        detail::beginEarlyDevicesListFetch();
+        const pid_t exiting = ::fork();
+        QVERIFY(exiting >= 0);
+        if (exiting == 0)
+            std::exit(0);
+        QCOMPARE(waitWhileServing(exiting), 0);
+
+        const pid_t checking = ::fork();
+        QVERIFY(checking >= 0);
+        if (checking == 0) {
+            const detail::BlockListOutcome child = detail::runBlockListStep();
+            ::_exit(child.download.verdict == Verdict::Taken ? 0 : 10 + int(child.download.verdict));
+        }
+        QCOMPARE(waitWhileServing(checking), 0);
+
+        const detail::BlockListOutcome parent = detail::runBlockListStep();
+        QCOMPARE(parent.download.verdict, Verdict::Taken);
+        QVERIFY(parent.blocked());
+    }
+
     // A whole list that cannot be stored, with no older cache, still decides this check, from
     // memory; no file is written or changed, and the fallback is not read.
     void unstorableListStillCounts()
@@ -1135,6 +1166,24 @@ private:
         case Fault::BelowAPlainFile:
             QFAIL("only the data directory lies below a plain file");
         }
+    }
+
+    // Waits for a child while this thread's server keeps answering; its exit status, or -1 when
+    // it did not end within 10 s (it is killed then).
+    static int waitWhileServing(pid_t child)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        int status = 0;
+        while (::waitpid(child, &status, WNOHANG) == 0) {
+            if (waited.elapsed() > 10000) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+                return -1;
+            }
+            QTest::qWait(10);
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     void useServer(const QUrl& base) { qputenv("NORVANE_DOWNLOAD_SERVER", base.toString().toUtf8()); }

@@ -4,7 +4,11 @@
 
 #include "BlockListCurlLibrary_p.h"
 
+#include <mutex>
+#include <new>
+
 #include <dlfcn.h>
+#include <pthread.h>
 
 namespace Norvane::App::detail {
 namespace {
@@ -49,11 +53,25 @@ const CurlLibrary* load()
     return &curl;
 }
 
+std::mutex loading;
+bool tried = false;
+const CurlLibrary* loaded = nullptr;
+
+// A fork while a worker loads libcurl would leave the child a load (and the dynamic linker's
+// lock) that never ends: fork waits for the load instead, and the child starts from the
+// parent's finished state.
+const int forkGuard = ::pthread_atfork([] { loading.lock(); }, [] { loading.unlock(); },
+                                       [] { new (&loading) std::mutex; });
+
 } // namespace
 
 const CurlLibrary* curlLibrary()
 {
-    static const CurlLibrary* const loaded = load();
+    std::lock_guard<std::mutex> lock(loading);
+    if (!tried) {
+        tried = true;
+        loaded = load();
+    }
     return loaded;
 }
 

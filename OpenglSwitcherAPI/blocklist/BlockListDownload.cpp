@@ -216,6 +216,11 @@ DevicesListFetch::~DevicesListFetch()
     stop();
 }
 
+bool DevicesListFetch::startedInThisProcess() const
+{
+    return ::getpid() == m_process;
+}
+
 void DevicesListFetch::stop()
 {
     // A forked child shares the parent's descriptors but not its worker.
@@ -223,7 +228,10 @@ void DevicesListFetch::stop()
         return;
     m_state->stop.request();
     std::unique_lock<std::mutex> lock(m_state->mutex);
-    m_state->ended.wait(lock, [this] { return m_state->finished || !m_state->inCurl; });
+    // curl answers a stop within milliseconds; the bound only guards against a worker that a
+    // fork or a library left stuck, which is then left to itself like one in the proxy query.
+    m_state->ended.wait_for(lock, std::chrono::seconds(1),
+                            [this] { return m_state->finished || !m_state->inCurl; });
 }
 
 DevicesListDownload DevicesListFetch::collect()

@@ -74,6 +74,9 @@ public:
     // what it got. Call once.
     DevicesListDownload collect();
 
+    // False in a process forked after the download began: its worker runs in the parent only.
+    bool startedInThisProcess() const;
+
 private:
     void stop();
 

@@ -36,6 +36,10 @@ namespace Norvane::App::detail {
 // kilobytes; the bound keeps a hostile server or file from costing a start-up seconds and
 // gigabytes.
 constexpr qint64 devicesListMaxBytes = OPENGLSWITCHER_BLOCK_LIST_MAX_BYTES;
+// What the build accepts: every size below it fits the int of a QByteArray's size.
+constexpr qint64 devicesListLargestBound = qint64(1) << 30;
+static_assert(devicesListMaxBytes > 0 && devicesListMaxBytes <= devicesListLargestBound,
+              "OPENGLSWITCHER_BLOCK_LIST_MAX_BYTES must be from 1 byte to 1 GiB");
 
 // "DevicesList": the name of the cache file and of the fallback file in the current directory.
 const QString& devicesListFileName();

@@ -32,6 +32,9 @@ BlockListOutcome::Source readBlockListFile(const QString& cachePath, QString& pa
 BlockListOutcome runBlockListStep()
 {
     std::unique_ptr<DevicesListFetch> fetch = takeEarlyDevicesListFetch();
+    // A child forked after the early start downloads on its own: the early one is its parent's.
+    if (fetch && !fetch->startedInThisProcess())
+        fetch.reset();
     if (!fetch)
         fetch = std::make_unique<DevicesListFetch>(devicesListUrl(), devicesListMaxBytes);
     DevicesListDownload download = fetch->collect();
