@@ -14,6 +14,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <boost/throw_exception.hpp>
+
+#include <stdexcept>
+
 using namespace Norvane;
 using namespace Norvane::App;
 
@@ -22,6 +26,12 @@ OpenglErrorDialog::OpenglErrorDialog(QWidget* parent, const std::shared_ptr<ILin
     : QDialog(parent, Qt::WindowFlags()), m_ui(std::make_unique<UI>(this)), m_links(links), m_cause(cause),
       m_strategy(strategy)
 {
+    // Reported where the mistake is made, as InitializeOpengl reports its own null argument, and
+    // not at the first show, which would dereference it.
+    if (!m_links)
+        BOOST_THROW_EXCEPTION(std::invalid_argument(
+            "OpenglErrorDialog: the argument links is null; the dialog needs the application's links "
+            "generator"));
     m_ui->useSoftwareOpenGL->setChecked(true);
     connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);

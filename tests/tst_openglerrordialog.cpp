@@ -546,6 +546,35 @@ private Q_SLOTS:
         }
         QCOMPARE(links.use_count(), 1);
     }
+
+    // A null links generator is the caller's mistake, reported at construction as InitializeOpengl
+    // reports its own: never a crash at the first show, and no half-built dialog left with the parent.
+    void nullLinksGeneratorThrows_data()
+    {
+        QTest::addColumn<bool>("withParent");
+        QTest::addColumn<int>("strategy");
+        QTest::newRow("no parent, tolerant") << false << int(Tolerant);
+        QTest::newRow("no parent, strict") << false << int(Strict);
+        QTest::newRow("a parent, tolerant") << true << int(Tolerant);
+    }
+
+    void nullLinksGeneratorThrows()
+    {
+        QFETCH(bool, withParent);
+        QFETCH(int, strategy);
+        QWidget parent;
+        std::unique_ptr<OpenglErrorDialog> dialog;
+        try {
+            dialog = std::make_unique<OpenglErrorDialog>(withParent ? &parent : nullptr, nullptr,
+                                                         ObsoleteDriver, InitializationStrategy(strategy));
+        } catch (const std::invalid_argument& e) {
+            QVERIFY2(QByteArray(e.what()).contains("links is null"), e.what());
+            QVERIFY(parent.findChildren<QDialog*>().isEmpty());
+            return;
+        }
+        dialog->show(); // what used to crash
+        QFAIL("a null links generator was accepted");
+    }
 };
 
 QTEST_MAIN(tst_OpenglErrorDialog)

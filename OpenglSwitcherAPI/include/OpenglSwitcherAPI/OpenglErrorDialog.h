@@ -37,7 +37,8 @@ public:
         Message = 2,      ///< texts, OK
     };
 
-    /// The links generator must not be null; the dialog keeps a share of it for its lifetime.
+    /// The dialog keeps a share of the links generator for its lifetime. A null links generator
+    /// throws std::invalid_argument here, before anything is shown (and the parent gets no child).
     /// No mode is applied until setMode().
     OpenglErrorDialog(QWidget* parent, const std::shared_ptr<Norvane::App::ILinksGenerator>& links,
                       const Norvane::App::CauseOfFailure& cause,
