@@ -74,6 +74,8 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("minimal"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        // Where --settings may name a file also when the suite runs as root.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path());
         env.insert(QStringLiteral("NORVANE_DOWNLOAD_SERVER"), server.baseUrl().toString());
         const QString cache = dir.filePath(QStringLiteral("data/Norvane/opengl-check/DevicesList"));
 

@@ -332,13 +332,16 @@ private Q_SLOTS:
             << QStringList() << Environment{{QStringLiteral("HOME"), QString()}} << 0
             << QStringLiteral("Settings file     ") +
                    m_dir.filePath(QStringLiteral("config/Norvane/opengl-check/settings.ini"));
+        // As root, --settings must name a file in root's configuration directory, which is unknown
+        // without HOME and XDG_CONFIG_HOME: settingsArgument() has that row.
         const QString settings = m_dir.filePath(QStringLiteral("homeless.ini"));
-        QTest::newRow("HOME unset, --settings, tolerant")
-            << QStringList{QStringLiteral("--settings"), settings}
-            << Environment{{QStringLiteral("HOME"), QString()},
-                           {QStringLiteral("XDG_CONFIG_HOME"), QString()},
-                           {QStringLiteral("XDG_DATA_HOME"), QString()}}
-            << 0 << QStringLiteral("Settings file     ") + settings;
+        if (::geteuid() != 0)
+            QTest::newRow("HOME unset, --settings, tolerant")
+                << QStringList{QStringLiteral("--settings"), settings}
+                << Environment{{QStringLiteral("HOME"), QString()},
+                               {QStringLiteral("XDG_CONFIG_HOME"), QString()},
+                               {QStringLiteral("XDG_DATA_HOME"), QString()}}
+                << 0 << QStringLiteral("Settings file     ") + settings;
         // A relative XDG_CONFIG_HOME is ignored, as the XDG specification says, not resolved here.
         const QString userHome = m_dir.filePath(QStringLiteral("home"));
         QDir().mkpath(userHome);
@@ -437,9 +440,9 @@ private Q_SLOTS:
             response.reasonPhrase = reason;
         server.setResponse(response);
         ToolRun run;
-        run.arguments = arguments + QStringList{QStringLiteral("--probe-version"), QStringLiteral("4"),
-                                                QStringLiteral("--settings"),
-                                                m_dir.filePath(QStringLiteral("escaped.ini"))};
+        run.arguments =
+            arguments + QStringList{QStringLiteral("--probe-version"), QStringLiteral("4"),
+                                    QStringLiteral("--settings"), configFile(QStringLiteral("escaped.ini"))};
         run.platform = QStringLiteral("offscreen");
         run.env = env;
         run.env.insert(downloadServerEnvironment(server.baseUrl()));
@@ -488,7 +491,7 @@ private Q_SLOTS:
         run.arguments =
             QStringList{QStringLiteral("--strategy"),      QStringLiteral("strict"),
                         QStringLiteral("--probe-version"), QStringLiteral("4"),
-                        QStringLiteral("--settings"),      m_dir.filePath(QStringLiteral("masked.ini"))};
+                        QStringLiteral("--settings"),      configFile(QStringLiteral("masked.ini"))};
         run.platform = QStringLiteral("offscreen");
         run.env = {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"), base}};
         run.workDir = m_dir.path();
@@ -621,7 +624,7 @@ private Q_SLOTS:
             run.arguments << filled(argument);
         run.arguments << QStringLiteral("--strategy") << QStringLiteral("strict")
                       << QStringLiteral("--probe-version") << QStringLiteral("4")
-                      << QStringLiteral("--settings") << m_dir.filePath(QStringLiteral("route.ini"));
+                      << QStringLiteral("--settings") << configFile(QStringLiteral("route.ini"));
         run.platform = QStringLiteral("offscreen");
         for (auto it = env.constBegin(); it != env.constEnd(); ++it)
             run.env.insert(it.key(), it.value().isNull() ? QString() : filled(it.value()));
@@ -682,7 +685,7 @@ private Q_SLOTS:
                      QLatin1String("closed at once: no display on Qt platform 'offscreen'\nexec() = 0")),
                  qPrintable(result.out));
 
-        const QString settings = m_dir.filePath(QStringLiteral("headless.ini"));
+        const QString settings = configFile(QStringLiteral("headless.ini"));
         result = runTool({QStringLiteral("--request-notice"), QStringLiteral("--settings"), settings,
                           QStringLiteral("--probe-version"), QStringLiteral("4")},
                          QStringLiteral("offscreen"));
@@ -697,7 +700,7 @@ private Q_SLOTS:
     // the notice at its next start.
     void noticeRequestWithdrawnAfterFailedRun()
     {
-        const QString settings = m_dir.filePath(QStringLiteral("withdrawn.ini"));
+        const QString settings = configFile(QStringLiteral("withdrawn.ini"));
         const Result result =
             runTool({QStringLiteral("--request-notice"), QStringLiteral("--settings"), settings,
                      QStringLiteral("--probe-version"), QStringLiteral("2"), QStringLiteral("--json")},
@@ -1034,7 +1037,7 @@ private Q_SLOTS:
         LocalHttpServer local(QByteArrayLiteral("GeForce 210\nRadeon HD 3000\n"));
         ToolRun run;
         run.arguments = arguments + QStringList{QStringLiteral("--json"), QStringLiteral("--settings"),
-                                                m_dir.filePath(QStringLiteral("schema.ini"))};
+                                                configFile(QStringLiteral("schema.ini"))};
         run.platform = platform;
         if (!server.isEmpty())
             run.env = downloadServerEnvironment(
@@ -1078,7 +1081,7 @@ private Q_SLOTS:
     // The real probe on this machine's display passes and the counter is stored.
     void passingCheck()
     {
-        const QString settings = m_dir.filePath(QStringLiteral("pass.ini"));
+        const QString settings = configFile(QStringLiteral("pass.ini"));
         const Result result = runTool({QStringLiteral("--settings"), settings});
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(result.out.contains(QLatin1String("Outcome           success")), qPrintable(result.out));
@@ -1091,7 +1094,7 @@ private Q_SLOTS:
     // A platform without OpenGL fails the check; the report quotes the log line and the reason.
     void failingCheck()
     {
-        const QString settings = m_dir.filePath(QStringLiteral("fail.ini"));
+        const QString settings = configFile(QStringLiteral("fail.ini"));
         QSettings(settings, QSettings::IniFormat).setValue(QStringLiteral("openglFailureCount"), 4);
         const Result result = runTool({QStringLiteral("--settings"), settings}, QStringLiteral("minimal"));
         QCOMPARE(result.exitCode, 1);
@@ -1169,22 +1172,189 @@ private Q_SLOTS:
                  listing);
     }
 
-    // A settings file that does not parse never aborts the start: the check passes, the file is
-    // kept aside whole, and the new one holds what could be read and the stored counter.
+    // --settings names a file that the store may replace or set aside: only a missing one, an empty
+    // one or a settings file. Anything else, and as root anything outside root's configuration
+    // directory (here XDG_CONFIG_HOME), is refused with one line and exit 2 before anything is
+    // copied or written; the file keeps its bytes, mode and inode, and its directory its entries.
+    void settingsArgument_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // a null array: no file
+        QTest::addColumn<QString>("place");    // config, outside, linked (out of it) or dotdot
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Environment>("env");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("why");
+        const bool root = ::geteuid() == 0;
+        const QStringList check{QStringLiteral("--probe-version"), QStringLiteral("4"),
+                                QStringLiteral("--strategy"), QStringLiteral("tolerant")};
+        const QStringList readOnly = check + QStringList{QStringLiteral("--read-only")};
+        const QStringList dialog{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("1")};
+        const QString notSettings = QStringLiteral(
+            "is no settings file (a missing file, an empty one or an INI settings file may be named): ");
+        const QString badLine =
+            notSettings +
+            QStringLiteral("its line %1 is neither a key=value line, a [section] nor a ; comment");
+        const QByteArray passwd("root:x:0:0:root:/root:/bin/bash\n"
+                                "daemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n");
+        const QByteArray sudoers(
+            "#\n# This file MUST be edited with the 'visudo' command as root.\n#\n"
+            "Defaults\tenv_reset\nroot\tALL=(ALL:ALL) ALL\n@includedir /etc/sudoers.d\n");
+        const QByteArray ini("[General]\nopenglFailureCount=3\nhostSetting=kept\n"
+                             "[Links]\nDownloadDriver=https://drivers.example/\n");
+        const Environment none;
+
+        QTest::newRow("passwd-like") << passwd << "config" << check << none << 2 << badLine.arg(1);
+        QTest::newRow("passwd-like, --read-only")
+            << passwd << "config" << readOnly << none << 2 << badLine.arg(1);
+        QTest::newRow("passwd-like, dialog") << passwd << "config" << dialog << none << 2 << badLine.arg(1);
+        QTest::newRow("sudoers-like") << sudoers << "config" << check << none << 2 << badLine.arg(1);
+        // QSettings reads this one without a format error, as the key "root\tALL".
+        QTest::newRow("sudoers rules only")
+            << QByteArray("root\tALL=(ALL:ALL) ALL\n%sudo\tALL=(ALL:ALL) ALL\n") << "config" << check << none
+            << 2 << badLine.arg(1);
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x01\0\0\0key=1\n",
+                                              16)
+                                << "config" << check << none << 2
+                                << notSettings + QStringLiteral("it holds a NUL byte");
+        QTest::newRow("INI with a format error")
+            << QByteArray("[General]\nopenglFailureCount=1\n[broken\nkey=1\n") << "config" << check << none
+            << 2 << badLine.arg(3);
+        QTest::newRow("larger than 16 MiB")
+            << QByteArray(16 * 1024 * 1024 + 1, ';') << "config" << check << none << 2
+            << notSettings + QStringLiteral("it is larger than 16 MiB");
+
+        QTest::newRow("valid INI") << ini << "config" << check << none << 0 << QString();
+        QTest::newRow("valid INI, dialog") << ini << "config" << dialog << none << 0 << QString();
+        QTest::newRow("hand-edited INI")
+            << QByteArray("\xef\xbb\xbf; kept by hand\n\n  openglFailureCount = 2 ; two\n"
+                          "path=C:\\\\Users\\\\me\nquoted=\"a;b\"\n[Acme%20Player]\nsize=3\n")
+            << "config" << check << none << 0 << QString();
+        QTest::newRow("empty") << QByteArray("") << "config" << check << none << 0 << QString();
+        QTest::newRow("blank lines") << QByteArray("\n \n\t\r\n") << "config" << check << none << 0
+                                     << QString();
+        QTest::newRow("missing") << QByteArray() << "config" << check << none << 0 << QString();
+
+        const int asRoot = root ? 2 : 0;
+        const QString outside =
+            root ? QStringLiteral("lies outside root's configuration directory ") + m_dir.filePath("config")
+                 : QString();
+        QTest::newRow("valid INI outside the configuration directory")
+            << ini << "outside" << check << none << asRoot << outside;
+        QTest::newRow("missing file outside the configuration directory")
+            << QByteArray() << "outside" << check << none << asRoot << outside;
+        QTest::newRow("valid INI through a link out of the configuration directory")
+            << ini << "linked" << check << none << asRoot << outside;
+        QTest::newRow("valid INI through '..' out of the configuration directory")
+            << ini << "dotdot" << check << none << asRoot << outside;
+        QTest::newRow("no configuration directory known")
+            << ini << "outside" << check
+            << Environment{{QStringLiteral("HOME"), QString()},
+                           {QStringLiteral("XDG_CONFIG_HOME"), QString()}}
+            << asRoot
+            << (root ? QStringLiteral("cannot be checked against root's configuration directory")
+                     : QString());
+    }
+
+    void settingsArgument()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, place);
+        QFETCH(QStringList, arguments);
+        QFETCH(Environment, env);
+        QFETCH(int, exitCode);
+        QFETCH(QString, why);
+        const QString id = QString::number(++m_settingsNodes);
+        const QString inside = m_dir.filePath(QStringLiteral("config/gate-") + id);
+        const QString outside = m_dir.filePath(QStringLiteral("outside-") + id);
+        QVERIFY(QDir().mkpath(inside));
+        QVERIFY(QDir().mkpath(outside));
+        const QString file =
+            (place == QLatin1String("config") ? inside : outside) + QStringLiteral("/settings.ini");
+        QString path = file;
+        if (place == QLatin1String("linked")) {
+            QCOMPARE(::symlink(QFile::encodeName(outside).constData(),
+                               QFile::encodeName(inside + QStringLiteral("/out")).constData()),
+                     0);
+            path = inside + QStringLiteral("/out/settings.ini");
+        } else if (place == QLatin1String("dotdot")) {
+            path = inside + QStringLiteral("/../../outside-") + id + QStringLiteral("/settings.ini");
+        }
+        const QByteArray encoded = QFile::encodeName(file);
+        QMap<QString, QVariant> valuesBefore;
+        struct stat before = {};
+        if (!bytes.isNull()) {
+            writeFixture(QFileInfo(file).path(), QStringLiteral("settings.ini"), bytes);
+            QCOMPARE(::chmod(encoded.constData(), 0640), 0);
+            QCOMPARE(::lstat(encoded.constData(), &before), 0);
+            QSettings read(file, QSettings::IniFormat);
+            for (const QString& key : read.allKeys())
+                valuesBefore.insert(key, read.value(key));
+        }
+        const auto listing = [](const QString& dir) {
+            return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        };
+        const QStringList insideBefore = listing(inside);
+        const QStringList outsideBefore = listing(outside);
+
+        ToolRun run;
+        run.arguments = arguments + QStringList{QStringLiteral("--settings"), path};
+        run.platform = QStringLiteral("offscreen");
+        run.env = env;
+        run.env.insert(downloadServerEnvironment(LocalHttpServer::refusedUrl()));
+        run.workDir = m_dir.path();
+        const Result result = runTool(run);
+        QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+        if (exitCode == 0) {
+            if (arguments.value(0) == QLatin1String("dialog"))
+                return;
+            QSettings after(file, QSettings::IniFormat);
+            QCOMPARE(after.status(), QSettings::NoError);
+            QCOMPARE(after.value(QStringLiteral("openglFailureCount")).toInt(), 0);
+            for (auto it = valuesBefore.constBegin(); it != valuesBefore.constEnd(); ++it)
+                if (it.key() != QLatin1String("openglFailureCount"))
+                    QCOMPARE(after.value(it.key()), it.value());
+            return;
+        }
+        QVERIFY2(result.err.startsWith(QStringLiteral("opengl-check: --settings %1 %2")
+                                           .arg(QFileInfo(path).absoluteFilePath(), why)),
+                 qPrintable(result.err));
+        QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(result.out.isEmpty());
+        if (bytes.isNull()) {
+            QVERIFY(!QFileInfo::exists(file));
+        } else {
+            struct stat after;
+            QCOMPARE(::lstat(encoded.constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_mode, before.st_mode);
+            QFile kept(file);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QVERIFY(kept.readAll() == bytes);
+        }
+        QCOMPARE(listing(inside), insideBefore);
+        QCOMPARE(listing(outside), outsideBefore);
+    }
+
+    // An application's own settings file that does not parse never aborts the start: the check
+    // passes, the file is kept aside whole, and the new one holds what could be read and the
+    // stored counter. (Named with --settings, such a file is refused: settingsArgument().)
     void malformedSettingsFile()
     {
         const QByteArray bytes("[General]\nopenglFailureCount=2\nhostSetting=kept\n[broken\n\xff=\n");
-        const QString settings = writeList(QStringLiteral("malformed.ini"), bytes);
-        const Result result = runTool(
-            {QStringLiteral("--settings"), settings, QStringLiteral("--probe-version"), QStringLiteral("4")},
-            QStringLiteral("offscreen"));
+        const QString settings =
+            writeCustomerFile(QStringLiteral("config/Malformed/Store/settings.ini"), bytes);
+        const Result result = runTool({QStringLiteral("--app"), QStringLiteral("Malformed/Store"),
+                                       QStringLiteral("--probe-version"), QStringLiteral("4")},
+                                      QStringLiteral("offscreen"));
         QCOMPARE(result.exitCode, 0);
         QVERIFY2(result.err.contains(QLatin1String("could not be read; it was kept as")),
                  qPrintable(result.err));
+        const QDir directory = QFileInfo(settings).dir();
         const QStringList aside =
-            QDir(m_dir.path()).entryList({QStringLiteral("malformed.ini.unreadable-*")}, QDir::Files);
+            directory.entryList({QStringLiteral("settings.ini.unreadable-*")}, QDir::Files);
         QCOMPARE(aside.size(), 1);
-        QFile kept(m_dir.filePath(aside.front()));
+        QFile kept(directory.filePath(aside.front()));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), bytes);
         QSettings rewritten(settings, QSettings::IniFormat);
@@ -1203,7 +1373,7 @@ private Q_SLOTS:
         qputenv("NORVANE_DOWNLOAD_SERVER", server.baseUrl().toString().toUtf8());
         const Result result =
             runTool({QStringLiteral("--strategy"), QStringLiteral("strict"), QStringLiteral("--json"),
-                     QStringLiteral("--settings"), m_dir.filePath(QStringLiteral("json.ini")),
+                     QStringLiteral("--settings"), configFile(QStringLiteral("json.ini")),
                      QStringLiteral("--probe-version"), QStringLiteral("4"),
                      QStringLiteral("--probe-renderer"), QStringLiteral("AMD Radeon HD 3000 Series")},
                     QStringLiteral("minimal"));
@@ -1246,11 +1416,10 @@ private Q_SLOTS:
     // A server value that cannot be used is reported as invalid, and no report shows its password.
     void invalidServerIsReportedMasked()
     {
-        const QStringList check{
-            QStringLiteral("--strategy"),       QStringLiteral("strict"),
-            QStringLiteral("--probe-version"),  QStringLiteral("4"),
-            QStringLiteral("--probe-renderer"), QStringLiteral("Some Renderer"),
-            QStringLiteral("--settings"),       m_dir.filePath(QStringLiteral("masked.ini"))};
+        const QStringList check{QStringLiteral("--strategy"),       QStringLiteral("strict"),
+                                QStringLiteral("--probe-version"),  QStringLiteral("4"),
+                                QStringLiteral("--probe-renderer"), QStringLiteral("Some Renderer"),
+                                QStringLiteral("--settings"),       configFile(QStringLiteral("masked.ini"))};
         ToolRun run;
         run.platform = QStringLiteral("offscreen");
         run.env = {{QStringLiteral("NORVANE_DOWNLOAD_SERVER"),
@@ -1282,7 +1451,7 @@ private Q_SLOTS:
     void noticeScreenshot()
     {
         const QString png = m_dir.filePath(QStringLiteral("notice.png"));
-        const QString settings = m_dir.filePath(QStringLiteral("notice.ini"));
+        const QString settings = configFile(QStringLiteral("notice.ini"));
         const Result result = runTool({QStringLiteral("--request-notice"), QStringLiteral("--settings"),
                                        settings, QStringLiteral("--probe-version"), QStringLiteral("3"),
                                        QStringLiteral("--screenshot"), png},
@@ -1345,6 +1514,10 @@ private Q_SLOTS:
     }
 
 private:
+    // A path in the test's configuration directory (XDG_CONFIG_HOME), where --settings may name a
+    // file also when the suite runs as root.
+    QString configFile(const QString& name) const { return m_dir.filePath(QStringLiteral("config/") + name); }
+
     QString writeList(const QString& name, const QByteArray& bytes)
     {
         return writeFixture(m_dir.path(), name, bytes);

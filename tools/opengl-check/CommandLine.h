@@ -25,6 +25,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An argument that parses but names what the tool must not use (a --settings file that is no
+// settings file): main() prints the one-line message, without the usage, and exits with
+// ExitUsage.
+class ArgumentRefusal : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // An error that is not the user's typing: main() prints the message and exits with ExitError.
 class CommandError : public std::runtime_error
 {

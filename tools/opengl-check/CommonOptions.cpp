@@ -17,7 +17,11 @@
 CommonOptions::CommonOptions()
     : settings(QStringLiteral("settings"),
                QStringLiteral("The INI settings file: the failure counter, the notice request and [Links] "
-                              "overrides (default: %1).")
+                              "overrides (default: %1). It must be missing, empty or a settings file "
+                              "(QSettings reads it without error, and every line is a key=value line, a "
+                              "[section] or a ; comment); as root it must also lie in root's configuration "
+                              "directory (XDG_CONFIG_HOME or ~/.config). Anything else is refused with "
+                              "exit status 2 and left as it is.")
                    .arg(Norvane::App::IniSettingsManager::defaultFilePath()),
                QStringLiteral("file"), Norvane::App::IniSettingsManager::defaultFilePath())
 {}

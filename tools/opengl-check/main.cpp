@@ -124,6 +124,10 @@ int runCommand(int argc, char** argv)
     } catch (const UsageError& e) {
         std::fprintf(stderr, "opengl-check: %s", qUtf8Printable(printableLines(QString::fromUtf8(e.what()))));
         return ExitUsage;
+    } catch (const ArgumentRefusal& e) {
+        const QString message = QString::fromUtf8(e.what()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        std::fprintf(stderr, "opengl-check: %s\n", qUtf8Printable(printable(message)));
+        return ExitUsage;
     } catch (const std::exception& e) {
         const QString message = QString::fromUtf8(e.what()).replace(QLatin1Char('\n'), QLatin1Char(' '));
         std::fprintf(stderr, "opengl-check: %s\n", qUtf8Printable(printable(message)));

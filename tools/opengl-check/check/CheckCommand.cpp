@@ -12,6 +12,7 @@
 #include "Printable.h"
 #include "ProxySetting.h"
 #include "ReadOnlyCopies.h"
+#include "SettingsArgument.h"
 
 #include "SettingsKeys_p.h"
 
@@ -115,11 +116,13 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     options.proxySetting = proxySetting.shown;
     // The order of these steps is what makes them right, so they are all here. --app renames the
     // application first, because every path below derives from its name: the default settings
-    // file and the data location, and so the cache. A settings path that the store leaves alone
     // file and the data location, and so the cache. Those paths also derive from HOME, so a run
     // without a usable one stops before any of them is formed (Qt would put them under /). A
     // settings path that the store leaves alone (a device, a FIFO, a link: no regular file of this
-    // user) stops the run before anything is copied or read, with or without --read-only.
+    // user) stops the run before anything is copied or read, with or without --read-only; so does
+    // a --settings file that is no settings file, or (as root) lies outside root's configuration
+    // directory, since the store would replace it or set it aside. The application's own file is
+    // not judged so: a file of its that QSettings cannot read is the store's to set aside.
     // --read-only then copies both and points the data location at the copies (XDG_DATA_HOME),
     // before anything, the check above all, asks for the cache's path; the original cache's path
     // is taken before the switch, its copy's after it.
@@ -133,6 +136,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     const QString settingsRefusal = Norvane::App::IniSettingsManager(options.settingsFile).refusal();
     if (!settingsRefusal.isEmpty())
         throw CommandError(settingsRefusal.toStdString());
+    if (parser.isSet(common.settings))
+        requireSettingsArgument(options.settingsFile);
     std::unique_ptr<ReadOnlyCopies> copies;
     if (parser.isSet(readOnly)) {
         const QString originalCache = Norvane::BlockList::cacheFilePath();

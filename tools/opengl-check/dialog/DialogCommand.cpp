@@ -6,6 +6,7 @@
 #include "Commands.h"
 #include "CommonOptions.h"
 #include "HomeDirectory.h"
+#include "SettingsArgument.h"
 #include "check/DialogCloser.h"
 #include "check/SystemFacts.h"
 
@@ -106,6 +107,8 @@ int runDialogCommand(const QStringList& arguments)
     requireUsableHome(!parser.isSet(common.settings), false);
     const QString settingsFile =
         parser.isSet(common.settings) ? parser.value(common.settings) : IniSettingsManager::defaultFilePath();
+    if (parser.isSet(common.settings))
+        requireSettingsArgument(settingsFile);
     auto links = std::make_shared<KeyTableLinksManager>(settingsFile);
     OpenglErrorDialog dialog(nullptr, links, CauseOfFailure(causeValue), strategy);
     dialog.setWindowIcon(QIcon(QString::fromUtf8(FileCustomizationManager::defaultWindowIconPath)));
