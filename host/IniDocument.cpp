@@ -406,20 +406,41 @@ bool isScalarStream(const QByteArray& bytes)
     case 7:  // QChar
     case 10: // QString
     case 12: // QByteArray
+    case 32: // long, short, char, unsigned long, unsigned short, unsigned char, float
+    case 33:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 40: // signed char
+    case 52: // QCborSimpleType
+    // Qt 4's ids of the same types, which a stream of Qt 4's version maps to the ones above.
+    case 129:
+    case 130:
+    case 131:
+    case 132:
+    case 133:
+    case 134:
+    case 135:
+    case 137:
+    case 149:
         return true;
     default:
         return false;
     }
 }
 
-// QSettings' reading of a value's text: "@ByteArray(...)", "@Variant(...)" and "@DateTime(...)"
-// stand for stored types, "@Invalid()" for no value, a leading "@@" for one '@'.
+// QSettings' reading of a value's text: "@ByteArray(...)", "@String(...)", "@Variant(...)" and
+// "@DateTime(...)" stand for stored types, "@Invalid()" for no value, a leading "@@" for one '@'.
 QVariant variantOf(const QString& text)
 {
     if (text.startsWith(QLatin1Char('@'))) {
         if (text.endsWith(QLatin1Char(')'))) {
             if (text.startsWith(QLatin1String("@ByteArray(")))
                 return QVariant(text.mid(11, text.size() - 12).toLatin1());
+            if (text.startsWith(QLatin1String("@String(")))
+                return QVariant(text.mid(8, text.size() - 9));
             const bool isDateTime = text.startsWith(QLatin1String("@DateTime("));
             if (isDateTime || text.startsWith(QLatin1String("@Variant("))) {
                 QByteArray bytes = text.mid(isDateTime ? 10 : 9).toLatin1();
@@ -459,6 +480,17 @@ QVariant variantOfList(const QStringList& list)
     return strings;
 }
 
+// The header that QSettings writes for a section of this name ("" for [General], otherwise ending
+// in '/').
+QByteArray headerOf(const QString& name)
+{
+    if (name.isEmpty())
+        return QByteArrayLiteral("[General]");
+    const QByteArray escaped = escapedKey(name.left(name.size() - 1));
+    return escaped.compare("general", Qt::CaseInsensitive) == 0 ? QByteArrayLiteral("[%General]")
+                                                                : '[' + escaped + ']';
+}
+
 } // namespace
 
 IniDocument::IniDocument(QByteArray bytes) : m_bytes(std::move(bytes))
@@ -496,11 +528,20 @@ void IniDocument::parse()
     m_lastEntry.clear();
     m_sectionNames.clear();
     m_malformed = false;
+    m_openTail = -1;
+    m_openTailIsHeader = false;
+    m_openTailSection = 0;
+    LogicalLine last;
+    bool lastIsHeader = false;
+    int lastSection = 0;
 
     // About one entry a line: the index grows once.
     m_lastEntry.reserve(static_cast<int>(std::min<qsizetype>(m_bytes.count('\n'), 1 << 20)));
     while (readLogicalLine(data, size, pos, line)) {
         const qsizetype length = line.end - line.start;
+        last = line;
+        lastIsHeader = data[line.start] == '[';
+        lastSection = static_cast<int>(m_sections.size()) - (lastIsHeader ? 0 : 1);
         if (data[line.start] == '[') {
             Section section;
             const char* found = static_cast<const char*>(std::memchr(data + line.start, ']', length));
@@ -553,6 +594,14 @@ void IniDocument::parse()
         m_lastEntry.insert(qMakePair(entry.key, static_cast<int>(m_sections.back().name.size())),
                            static_cast<int>(m_entries.size()));
         m_entries.push_back(std::move(entry));
+    }
+    // A line ends at a line break outside quotes that no backslash escapes: one that reaches the
+    // end of the file with its last byte a backslash or a line break has an escape or a quote open.
+    if (last.end == size && size > 0 && last.end > last.start &&
+        (last.quoteOpen || data[size - 1] == '\\' || isLineBreak(data[size - 1]))) {
+        m_openTail = last.start;
+        m_openTailIsHeader = lastIsHeader;
+        m_openTailSection = lastSection;
     }
     for (const Section& section : m_sections)
         if (!section.name.isEmpty())
@@ -708,16 +757,32 @@ QByteArray IniDocument::withInt(const QString& key, int value) const
         const bool brokenBefore = at > m_dataStart && isLineBreak(m_bytes.at(static_cast<int>(at - 1)));
         result.insert(static_cast<int>(at), brokenBefore ? line + eol : eol + line);
     };
+    // Text after a last line that has a quote or an escape open would join that line: it goes
+    // before it instead, with the line's section opened again after it.
+    const auto insertBeforeOpenTail = [&](const QString& name, const QByteArray& line) {
+        QByteArray block = line + eol;
+        if (name != m_sections[m_openTailSection].name || m_openTailIsHeader)
+            block = headerOf(name) + eol + block;
+        if (name != m_sections[m_openTailSection].name && !m_openTailIsHeader)
+            block += headerOf(m_sections[m_openTailSection].name) + eol;
+        result.insert(static_cast<int>(m_openTail), block);
+    };
     const auto appendToSection = [&](const QString& name, const QString& keyInSection) -> bool {
         const QByteArray line = escapedKey(keyInSection) + '=' + number;
         for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
             if (m_sections[it->section].name == name) {
-                insertAfterLineAt(it->lineEnd, line);
+                if (it->lineStart == m_openTail)
+                    insertBeforeOpenTail(name, line);
+                else
+                    insertAfterLineAt(it->lineEnd, line);
                 return true;
             }
         for (auto it = m_sections.rbegin(); it + 1 != m_sections.rend(); ++it)
             if (it->name == name) {
-                insertAfterLineAt(it->headerLineEnd, line);
+                if (m_openTailIsHeader && it == m_sections.rbegin() && m_openTail >= 0)
+                    insertBeforeOpenTail(name, line);
+                else
+                    insertAfterLineAt(it->headerLineEnd, line);
                 return true;
             }
         return false;
@@ -738,9 +803,12 @@ QByteArray IniDocument::withInt(const QString& key, int value) const
     const std::optional<QString> consulted = sectionConsulted(key);
     if (consulted && appendToSection(*consulted, key.mid(consulted->size())))
         return result;
-    QByteArray header = escapedKey(key.left(slash));
-    header = header.compare("general", Qt::CaseInsensitive) == 0 ? QByteArrayLiteral("[%General]")
-                                                                 : '[' + header + ']';
+    const QString name = key.left(slash + 1);
+    const QByteArray header = headerOf(name);
+    if (m_openTail >= 0) {
+        insertBeforeOpenTail(name, escapedKey(key.mid(slash + 1)) + '=' + number);
+        return result;
+    }
     if (result.size() > m_dataStart) {
         if (!isLineBreak(result.back()))
             result += eol;
@@ -780,7 +848,7 @@ QByteArray IniDocument::wellFormedLines() const
     QHash<QString, std::vector<int>> linesOf;
     for (int i = 0; i < static_cast<int>(m_entries.size()); ++i) {
         const Entry& entry = m_entries[i];
-        if (entry.quoteOpenAtEnd)
+        if (entry.lineStart == m_openTail)
             continue;
         const QString& name = m_sections[entry.section].name;
         auto lines = linesOf.find(name);
@@ -798,20 +866,21 @@ QByteArray IniDocument::wellFormedLines() const
             continue;
         if (!result.isEmpty())
             result += eol;
-        if (name.isEmpty()) {
-            result += "[General]";
-        } else {
-            const QByteArray escaped = escapedKey(name.left(name.size() - 1));
-            result += escaped.compare("general", Qt::CaseInsensitive) == 0 ? QByteArrayLiteral("[%General]")
-                                                                           : '[' + escaped + ']';
-        }
-        result += eol;
+        result += headerOf(name) + eol;
         for (const int i : *lines) {
             const Entry& entry = m_entries[i];
             result.append(m_bytes.constData() + entry.lineStart,
                           static_cast<int>(entry.lineEnd - entry.lineStart));
             result += eol;
         }
+    }
+    // A last line with a quote or an escape open stays last, as nothing may follow it.
+    if (m_openTail >= 0 && !m_openTailIsHeader && !m_entries.empty() && m_entries.back().lineStart == m_openTail) {
+        const Entry& entry = m_entries.back();
+        if (!result.isEmpty())
+            result += eol;
+        result += headerOf(m_sections[entry.section].name) + eol;
+        result.append(m_bytes.constData() + entry.lineStart, static_cast<int>(entry.lineEnd - entry.lineStart));
     }
     return result;
 }

@@ -51,8 +51,8 @@ public:
     // The file without the lines of the key; every other byte stays.
     QByteArray withoutKey(const QString& key) const;
     // A new file of the lines that hold values, under canonical section headers: what the store
-    // starts again from when a file is malformed. Lines whose quoting runs to the end of the file
-    // are left out, as they would swallow what follows them.
+    // starts again from when a file is malformed. A last line whose quote or escape runs to the end
+    // of the file stays last, as it would swallow what follows it.
     QByteArray wellFormedLines() const;
 
 private:
@@ -84,6 +84,9 @@ private:
     QByteArray m_bytes;
     qsizetype m_dataStart = 0; // where new text goes: after a byte-order mark that QSettings skips
     bool m_malformed = false;
+    qsizetype m_openTail = -1;      // start of a last line with a quote or an escape still open
+    bool m_openTailIsHeader = false; // that line is a section header
+    int m_openTailSection = 0;       // the section it is in, or that it opens
     std::vector<Section> m_sections;     // in file order; [0] is the part before any header
     std::vector<Entry> m_entries;        // in file order
     std::vector<QString> m_sectionNames; // the names of sections but [General], sorted

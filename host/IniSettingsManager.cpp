@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 
 #include <stdexcept>
@@ -19,6 +20,9 @@ namespace {
 
 using detail::IniDocument;
 using detail::SettingsFileState;
+
+// Longer than QLockFile's default stale time (30 s), after which a lock left behind is taken over.
+constexpr int lockWaitMilliseconds = 40 * 1000;
 
 QString toKey(const std::string& key)
 {
@@ -136,8 +140,12 @@ void IniSettingsManager::SetInt(const std::string& key, int value)
     write(key, &value);
 }
 
-// Every write reads the file again, so that it changes the file as it is now, also after another
-// process wrote it, and never a file that was swapped for something else.
+// Every write takes the lock that QSettings takes to write the file, "<file>.lock" (a QLockFile,
+// as QConfFile's), and reads the file again under it, so that it changes the file as it is now,
+// never a file that was swapped for something else, and that a QSettings writing at the same time
+// in another process neither loses its update nor has ours lost. QSettings waits for the lock
+// without a bound; the store waits past the 30 s after which QLockFile takes a lock over as stale,
+// and then gives up rather than hold up a start.
 void IniSettingsManager::write(const std::string& rawKey, const int* value)
 {
     State& state = *m_state;
@@ -145,6 +153,17 @@ void IniSettingsManager::write(const std::string& rawKey, const int* value)
     if (key.isEmpty())
         throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) +
                                  ": the key is empty");
+    // QSettings creates the directories of a new file before it locks it; so does the store.
+    const QString directory = QFileInfo(state.filePath).absolutePath();
+    if (!QFileInfo::exists(directory))
+        QDir().mkpath(directory);
+    QLockFile lock(state.filePath + QStringLiteral(".lock"));
+    if (!lock.tryLock(lockWaitMilliseconds)) {
+        const char* why = lock.error() == QLockFile::LockFailedError ? "another process holds its lock file "
+                                                                      : "cannot create its lock file ";
+        throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) + ": " + why +
+                                 nativePath(state.filePath + QStringLiteral(".lock")));
+    }
     SettingsFileState file = detail::inspectSettingsFile(state.filePath, detail::settingsFileMaxBytes);
     if (file.kind == SettingsFileState::Kind::Refused) {
         state.refusal = reasonOf(file);

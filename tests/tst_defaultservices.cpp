@@ -107,7 +107,8 @@ private Q_SLOTS:
         struct rlimit previousLimit;
         QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
         struct rlimit small = previousLimit;
-        small.rlim_cur = 64;
+        // Room for the lock file (a process id, a name, a host and a boot id), not for the new file.
+        small.rlim_cur = 160;
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
         QString error;
         try {

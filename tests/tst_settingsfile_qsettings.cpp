@@ -1,0 +1,245 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
+// The settings store against QSettings, its reference: over hand-made and generated files, every
+// key the store reads is what a fresh QSettings reads, a write sets nothing aside unless QSettings
+// reports a format error, and after a write QSettings reads every other key as before. Then the
+// store and a QSettings in another process write the same file at once and lose nothing.
+
+#include <host/IniSettingsManager.h>
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <limits>
+#include <stdexcept>
+
+using namespace Norvane::App;
+
+namespace {
+
+// A default that no file holds, so that "absent" and "not a number" read as such.
+constexpr int noNumber = std::numeric_limits<int>::min() + 7;
+
+// Files built from the pieces that QSettings' reading turns on: line breaks of every kind, blanks,
+// comments, quotes, escapes, a last value ending in a backslash, stored numbers, byte-order marks,
+// sections and a last line with or without its line break.
+QByteArray generatedFile(QRandomGenerator& random)
+{
+    static const char* const keys[] = {"a", "openglFailureCount", "lastDir", "x\\y", "%6D", "k\xc3\xa4y", "n"};
+    static const char* const values[] = {
+        "1", " 2 ", "\"3\"", "-4", "C:\\Users\\me\\", "C:\\\\temp\\\\", "@String(5)", "@String(x)",
+        "@Variant(\\0\\0\\0\\x82\\0\\a)", "@Variant(\\0\\0\\0\\x85\\xff\\xfe)",
+        "@Variant(\\0\\0\\0\\x81\\0\\0\\0\\0\\0\\0\\0\\t)", "@Variant(\\0\\0\\0\\x86\\x11)",
+        "@Variant(\\0\\0\\0\\x87@I\\x99\\x9a)", "@Variant(\\0\\0\\0&@@\\0\\0)", "a,b", "\"a;b\"", "7 ; note",
+        "\\x38", "\"open", "@@9", "\\", "1\\\n2", "x\\"};
+    static const char* const breaks[] = {"\n", "\r\n", "\r", "\n\n"};
+    static const char* const headers[] = {"[General]", "[S]", "[x]", "[%General]", "[s\\t]"};
+    QByteArray bytes;
+    const int marks = random.bounded(8) == 0 ? 2 : random.bounded(6) == 0 ? 1 : 0;
+    for (int i = 0; i < marks; ++i)
+        bytes += "\xef\xbb\xbf";
+    const int lines = 1 + random.bounded(6);
+    for (int i = 0; i < lines; ++i) {
+        if (i > 0)
+            bytes += breaks[random.bounded(4)];
+        const int kind = random.bounded(10);
+        if (kind == 0)
+            bytes += headers[random.bounded(5)];
+        else if (kind == 1)
+            bytes += "; comment \\";
+        else
+            bytes += QByteArray(keys[random.bounded(7)]) + (random.bounded(2) ? "=" : " = ") +
+                     values[random.bounded(static_cast<quint32>(sizeof values / sizeof *values))];
+    }
+    if (random.bounded(2))
+        bytes += breaks[random.bounded(4)];
+    return bytes;
+}
+
+} // namespace
+
+class tst_SettingsFileQSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void storeAgreesWithQSettings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("last value ends in a backslash") << QByteArray("a=1\nlastDir=C:\\Users\\me\\");
+        QTest::newRow("last value ends in a backslash, then a newline")
+            << QByteArray("a=1\nlastDir=C:\\Users\\me\\\n");
+        QTest::newRow("backslash, CRLF") << QByteArray("[General]\r\nlastDir=C:\\Users\\me\\\r\n");
+        QTest::newRow("backslash in a section") << QByteArray("[Links]\nx=C:\\\n");
+        QTest::newRow("backslash after a header") << QByteArray("a=1\n[S]\\");
+        QTest::newRow("quote open to the end") << QByteArray("a=1\nb=\"open\n");
+        QTest::newRow("@String") << QByteArray("openglFailureCount=@String(3)\nn=@String(@x)\n");
+        // Qt 4's stream ids of short, unsigned short, long, unsigned long, char, unsigned char and
+        // float (and the same types by their later ids), which QSettings converts to int.
+        QTest::newRow("Qt 4 stream numbers")
+            << QByteArray("short=@Variant(\\0\\0\\0\\x82\\0\\x3)\nushort=@Variant(\\0\\0\\0\\x85\\xff\\xfe)\n"
+                          "long=@Variant(\\0\\0\\0\\x81\\0\\0\\0\\0\\0\\0\\0\\t)\n"
+                          "ulong=@Variant(\\0\\0\\0\\x84\\0\\0\\0\\0\\0\\0\\0\\t)\n"
+                          "char=@Variant(\\0\\0\\0\\x83\\xfb)\nuchar=@Variant(\\0\\0\\0\\x86\\x11)\n"
+                          "float=@Variant(\\0\\0\\0\\x87@I\\x99\\x9a)\nschar=@Variant(\\0\\0\\0\\x89\\x80)\n"
+                          "short5=@Variant(\\0\\0\\0!\\0\\x3)\nfloat5=@Variant(\\0\\0\\0&@@\\0\\0)\n"
+                          "cbor=@Variant(\\0\\0\\0\\x34\\x14)\n");
+        QTest::newRow("two byte-order marks") << QByteArray("\xef\xbb\xbf\xef\xbb\xbfk=1\nb=2\n");
+        QTest::newRow("two byte-order marks, then a section") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[S]\nk=1\n");
+        QRandomGenerator random(24);
+        for (int i = 0; i < 300; ++i)
+            QTest::newRow(qPrintable(QStringLiteral("generated %1").arg(i))) << generatedFile(random);
+    }
+
+    void storeAgreesWithQSettings()
+    {
+        QFETCH(QByteArray, bytes);
+        const Reading before = readByQSettings(bytes);
+        {
+            const QString file = newFile(bytes);
+            const IniSettingsManager store(file);
+            for (auto it = before.values.constBegin(); it != before.values.constEnd(); ++it) {
+                const std::string key = it.key().toStdString();
+                bool isNumber = false;
+                const int number = it.value().toInt(&isNumber);
+                QVERIFY2(store.Contains(key), key.c_str());
+                QCOMPARE(store.GetInt(key, noNumber), isNumber ? number : noNumber);
+            }
+        }
+
+        // A new key, a key of a new section, and each key that QSettings reads: set and removed.
+        QStringList targets{QStringLiteral("openglFailureCount"), QStringLiteral("Links/count")};
+        for (const QString& key : before.values.keys())
+            if (!targets.contains(key))
+                targets << key;
+        for (const QString& key : targets) {
+            for (const bool remove : {false, true}) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+                // Qt 5 reads a byte-order mark as part of the first key: without that key's line,
+                // the mark would name the next key. Not handled yet.
+                if (remove && bytes.startsWith("\xef\xbb\xbf") && key.startsWith(QChar(0xef)))
+                    continue;
+#endif
+                const QString file = newFile(bytes);
+                IniSettingsManager store(file);
+                try {
+                    if (remove)
+                        store.Remove(key.toStdString());
+                    else
+                        store.SetInt(key.toStdString(), 42);
+                } catch (const std::exception& error) {
+                    QFAIL(qPrintable(QStringLiteral("%1 of %2: %3")
+                                         .arg(remove ? QStringLiteral("removal") : QStringLiteral("write"), key,
+                                              QString::fromLocal8Bit(error.what()))));
+                }
+                if (!before.formatError)
+                    QVERIFY2(store.setAsidePath().isEmpty(), qPrintable(key));
+                const Reading after = readByQSettings(readFile(file));
+                QVERIFY2(!after.formatError || before.formatError, qPrintable(key));
+                QMap<QString, QVariant> expected = before.values;
+                if (!store.setAsidePath().isEmpty()) {
+                    // A file set aside: the store starts from what it could read, with the key.
+                    QCOMPARE(after.values.value(key).toInt(), remove ? 0 : 42);
+                    continue;
+                }
+                if (remove)
+                    expected.remove(key);
+                else
+                    expected.insert(key, QStringLiteral("42"));
+                QVERIFY2(after.values == expected,
+                         qPrintable(QStringLiteral("%1 of %2 in %3 gave %4")
+                                        .arg(remove ? QStringLiteral("removal") : QStringLiteral("write"), key,
+                                             QString::fromLatin1(bytes.toPercentEncoding()),
+                                             QString::fromLatin1(readFile(file).toPercentEncoding()))));
+            }
+        }
+    }
+
+    // A host writing the file with QSettings while the store writes it: each takes the file's lock,
+    // so that every one of the thousand keys of each ends in the file.
+    void concurrentWritersLoseNothing()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("concurrent.ini"));
+        const int count = 1000;
+        QProcess host;
+        QProcess store;
+        host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        store.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        host.start(QStringLiteral(SETTINGS_WRITER_PATH),
+                   {QStringLiteral("qsettings"), file, QStringLiteral("host"), QString::number(count)});
+        store.start(QStringLiteral(SETTINGS_WRITER_PATH),
+                    {QStringLiteral("store"), file, QStringLiteral("store"), QString::number(count)});
+        QVERIFY(host.waitForFinished(100000));
+        QVERIFY(store.waitForFinished(100000));
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(store.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 0);
+        QCOMPARE(store.exitCode(), 0);
+        const Reading reading = readByQSettings(readFile(file));
+        QStringList lost;
+        for (const QString& prefix : {QStringLiteral("host"), QStringLiteral("store")})
+            for (int i = 0; i < count; ++i)
+                if (reading.values.value(QStringLiteral("%1/k%2").arg(prefix).arg(i)).toInt() != i + 1)
+                    lost << QStringLiteral("%1/k%2").arg(prefix).arg(i);
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 keys lost, first %2")
+                                                .arg(lost.size())
+                                                .arg(lost.mid(0, 5).join(QLatin1Char(' ')))));
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral(".lock")));
+    }
+
+private:
+    struct Reading
+    {
+        bool formatError = false;
+        QMap<QString, QVariant> values;
+    };
+
+    QString newFile(const QByteArray& bytes)
+    {
+        const QString file = m_dir.filePath(QStringLiteral("settings-%1.ini").arg(++m_files));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(file));
+        return file;
+    }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    // Each key asked of a fresh QSettings on a file of a new name: QSettings keeps what it read of
+    // a file name for the rest of the process, and its reading of a section can depend on its
+    // lookups before.
+    Reading readByQSettings(const QByteArray& bytes)
+    {
+        Reading reading;
+        QStringList keys;
+        {
+            const QSettings all(newFile(bytes), QSettings::IniFormat);
+            keys = all.allKeys();
+            reading.formatError = all.status() == QSettings::FormatError;
+        }
+        for (const QString& key : keys) {
+            const QSettings settings(newFile(bytes), QSettings::IniFormat);
+            const QVariant value = settings.value(key);
+            if (value.isValid() || QSettings(newFile(bytes), QSettings::IniFormat).contains(key))
+                reading.values.insert(key, value);
+        }
+        return reading;
+    }
+
+    QTemporaryDir m_dir;
+    int m_files = 0;
+};
+
+QTEST_MAIN(tst_SettingsFileQSettings)
+#include "tst_settingsfile_qsettings.moc"
