@@ -13,13 +13,53 @@
 using namespace Norvane;
 using namespace Norvane::App;
 
+namespace {
+
+bool isControl(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+
+// Whether the '&' at index starts what the rich-text parser reads as an entity ("&amp;",
+// "&#38;"): such a sequence would reach the click decoded, no longer the URL's own bytes.
+bool startsEntity(const QString& url, int index)
+{
+    int i = index + 1;
+    while (i < url.size() && (url.at(i).isLetterOrNumber() || url.at(i) == QLatin1Char('#')))
+        ++i;
+    return i > index + 1 && i < url.size() && url.at(i) == QLatin1Char(';');
+}
+
+// The links can come from a hand-edited file: a quote, an angle bracket or a control in one
+// must not end the attribute and add markup to the label. Only those are percent-encoded, so
+// that every other URL, a query's '&' included, stands in the label byte for byte, as the host
+// built it, and a click hands on exactly the URL.
+QString hrefAttribute(const QString& url)
+{
+    QString attribute;
+    attribute.reserve(url.size());
+    for (int i = 0; i < url.size(); ++i) {
+        const QChar c = url.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('<') || c == QLatin1Char('>') ||
+            isControl(c.unicode())) {
+            attribute += QString::fromLatin1(QString(c).toUtf8().toPercentEncoding());
+        } else if (c == QLatin1Char('&') && startsEntity(url, i)) {
+            attribute += QLatin1String("&amp;");
+        } else {
+            attribute += c;
+        }
+    }
+    return attribute;
+}
+
+} // namespace
+
 // Markers are filled in one pass: a URL's own percent escapes ("%2F", "%3A") are never taken
-// for markers of the template. A URL goes into its attribute escaped: the links can come from a
-// hand-edited file, and a quote in one must not end the attribute and add markup to the label.
+// for markers of the template.
 void OpenglErrorDialog::setDownloadDriverLink()
 {
     const QString link = QStringLiteral("<a href=\"%1\" style=\"%3\">%2</a>");
-    const QString url = m_links->GetLink(DRIVER_UPDATE_GUIDE_URL_other).toHtmlEscaped();
+    const QString url = hrefAttribute(m_links->GetLink(DRIVER_UPDATE_GUIDE_URL_other));
     m_ui->downloadDriverLink->setText(link.arg(url, QObject::tr("Download driver"), m_linkStyle));
 }
 
@@ -28,7 +68,7 @@ void OpenglErrorDialog::FillTextOfErrorDialog(const CauseOfFailure& cause,
 {
     QString description;
     QString suggestion;
-    const QString supportUrl = m_links->GetLink(FAQ_URL_erroropengl).toHtmlEscaped();
+    const QString supportUrl = hrefAttribute(m_links->GetLink(FAQ_URL_erroropengl));
     const bool strict = strategy == Strict;
 
     // Read as unsigned: negative values, like values above 4, have no words.

@@ -6,6 +6,7 @@
 // under the offscreen platform and closed from a timer.
 
 #include "support/FakeSettingsManager.h"
+#include "support/LinkClicks.h"
 #include "support/LogCapture.h"
 #include "support/RecordingLinksGenerator.h"
 #include "support/ScriptedInfoSource.h"
@@ -58,6 +59,7 @@ struct SeenNotice
     bool checkBoxVisible = false;
     bool iconSet = false;
     bool parentIsCaller = false;
+    QString clickedLink; // what a click on the driver link delivered, when the closer clicked it
 };
 
 enum class CloseBy { OkButton, WindowClose };
@@ -66,7 +68,8 @@ enum class CloseBy { OkButton, WindowClose };
 class NoticeCloser : public QObject
 {
 public:
-    NoticeCloser(CloseBy how, QWidget* expectedParent) : m_how(how), m_expectedParent(expectedParent)
+    NoticeCloser(CloseBy how, QWidget* expectedParent, bool clickLink)
+        : m_how(how), m_expectedParent(expectedParent), m_clickLink(clickLink)
     {
         m_timer.setInterval(10);
         connect(&m_timer, &QTimer::timeout, this, &NoticeCloser::poll);
@@ -98,6 +101,8 @@ private:
             dialog->findChild<QCheckBox*>(QStringLiteral("useSoftwareOpenGL"))->isVisible();
         notice.iconSet = !dialog->windowIcon().isNull() && !dialog->windowIcon().pixmap(16, 16).isNull();
         notice.parentIsCaller = dialog->parentWidget() == m_expectedParent;
+        if (m_clickLink)
+            notice.clickedLink = clickLink(dialog->findChild<QLabel*>(QStringLiteral("downloadDriverLink")));
         seen.append(notice);
         m_lastClosed = dialog;
         if (m_how == CloseBy::OkButton)
@@ -108,6 +113,7 @@ private:
 
     CloseBy m_how;
     QWidget* m_expectedParent;
+    bool m_clickLink;
     QPointer<QWidget> m_lastClosed;
     QTimer m_timer;
 };
@@ -122,6 +128,7 @@ struct Harness
     std::shared_ptr<ScriptedInfoSource> source = std::make_shared<ScriptedInfoSource>();
     ScopedInfoSource installed{source};
     QWidget* parent = nullptr;
+    bool clickLink = false;     // whether the closer clicks the driver link before it closes the notice
     OpenglCheckOutcome outcome; // what the last run reported
 
     explicit Harness(int version = 3)
@@ -134,7 +141,7 @@ struct Harness
     // Runs the check while a closer answers the notice; returns whether the check passed.
     bool run(CloseBy how, QList<SeenNotice>* seen, InitializationStrategy strategy = Tolerant)
     {
-        NoticeCloser closer(how, parent);
+        NoticeCloser closer(how, parent, clickLink);
         bool passed = true;
         try {
             InitializeOpengl(settings, customization, links, parent, strategy, outcome);
@@ -321,6 +328,25 @@ private Q_SLOTS:
         QVERIFY(!h.settings->value(requestKey));
         QVERIFY(log.entries.empty());
         QCOMPARE(h.links.use_count(), 1);
+    }
+
+    void linkKeepsItsBytes_data() { addLinkRows(); }
+
+    // The notice's link holds the URL as the host built it, and a click hands on that URL.
+    void linkKeepsItsBytes()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, attribute);
+        QFETCH(QString, delivered);
+        Harness h;
+        h.links->urls[Norvane::DRIVER_UPDATE_GUIDE_URL_other] = url;
+        h.clickLink = true;
+        QList<SeenNotice> seen;
+        QVERIFY(h.run(CloseBy::OkButton, &seen));
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen.front().link, QStringLiteral("<a href=\"") + attribute +
+                                        QStringLiteral("\" style=\"\">Download driver</a>"));
+        QCOMPARE(seen.front().clickedLink, delivered);
     }
 
 private:

@@ -5,6 +5,7 @@
 // OpenglErrorDialog: its widget tree, modes, texts, links, property, meta-object, translations
 // and modal result, on real widgets under the offscreen platform.
 
+#include "support/LinkClicks.h"
 #include "support/RecordingLinksGenerator.h"
 
 #include <OpenglSwitcherAPI/OpenglErrorDialog.h>
@@ -384,12 +385,7 @@ private Q_SLOTS:
         const QString escapedFaq = QStringLiteral("https://support.example/faq%2Fopengl?topic=a%3Ab%1");
         const QString escapedDriver = QStringLiteral("https://support.example/get%3Fdriver%2F%20x");
         QTest::newRow("percent escapes") << escapedFaq << escapedDriver << escapedFaq << escapedDriver;
-        QTest::newRow("quotes and markup")
-            << QStringLiteral("https://support.example/faq?a=1&b=2\" style=\"font-size:90px")
-            << QStringLiteral("https://x.example/\"><img src=\"/tmp/p.png\"><a href=\"y")
-            << QStringLiteral("https://support.example/faq?a=1&amp;b=2&quot; style=&quot;font-size:90px")
-            << QStringLiteral(
-                   "https://x.example/&quot;&gt;&lt;img src=&quot;/tmp/p.png&quot;&gt;&lt;a href=&quot;y");
+        // Quotes and markup: linksKeepTheirBytes.
     }
 
     void urlsStayInTheirAttribute()
@@ -574,6 +570,31 @@ private Q_SLOTS:
         }
         dialog->show(); // what used to crash
         QFAIL("a null links generator was accepted");
+    }
+
+    void linksKeepTheirBytes_data() { addLinkRows(); }
+
+    // Both anchors hold the URL as the host built it, and a click on each hands on that URL.
+    void linksKeepTheirBytes()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, attribute);
+        QFETCH(QString, delivered);
+        Fixture f(UnknownOpenglError, Tolerant);
+        f.links->urls[Norvane::FAQ_URL_erroropengl] = url;
+        f.links->urls[Norvane::DRIVER_UPDATE_GUIDE_URL_other] = url;
+        f.dialog->setProperty("linkStyle", QStringLiteral("color: blue"));
+        f.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));
+        QCOMPARE(text(f.dialog.get(), "downloadDriverLink"),
+                 QStringLiteral("<a href=\"") + attribute +
+                     QStringLiteral("\" style=\"color: blue\">Download driver</a>"));
+        QCOMPARE(text(f.dialog.get(), "suggestion"),
+                 QStringLiteral("Please contact <a href=\"") + attribute +
+                     QStringLiteral("\" style=\"color: blue\">Support Center</a> to solve this problem."));
+        QCOMPARE(clickLink(child<QLabel>(f.dialog.get(), "downloadDriverLink")), delivered);
+        QCOMPARE(clickLink(child<QLabel>(f.dialog.get(), "suggestion")), delivered);
+        f.dialog->hide();
     }
 };
 
