@@ -1234,6 +1234,8 @@ private Q_SLOTS:
         QTest::newRow("blank lines") << QByteArray("\n \n\t\r\n") << "config" << check << none << 0
                                      << QString();
         QTest::newRow("missing") << QByteArray() << "config" << check << none << 0 << QString();
+        QTest::newRow("empty value") << QByteArray() << "none" << check << none << 2
+                                     << QStringLiteral("--settings names no file: its value is empty");
 
         const int asRoot = root ? 2 : 0;
         const QString outside =
@@ -1272,7 +1274,9 @@ private Q_SLOTS:
         const QString file =
             (place == QLatin1String("config") ? inside : outside) + QStringLiteral("/settings.ini");
         QString path = file;
-        if (place == QLatin1String("linked")) {
+        if (place == QLatin1String("none")) {
+            path.clear();
+        } else if (place == QLatin1String("linked")) {
             QCOMPARE(::symlink(QFile::encodeName(outside).constData(),
                                QFile::encodeName(inside + QStringLiteral("/out")).constData()),
                      0);
@@ -1316,9 +1320,10 @@ private Q_SLOTS:
                     QCOMPARE(after.value(it.key()), it.value());
             return;
         }
-        QVERIFY2(result.err.startsWith(QStringLiteral("opengl-check: --settings %1 %2")
-                                           .arg(QFileInfo(path).absoluteFilePath(), why)),
-                 qPrintable(result.err));
+        const QString expected = path.isEmpty() ? QStringLiteral("opengl-check: ") + why
+                                                : QStringLiteral("opengl-check: --settings %1 %2")
+                                                      .arg(QFileInfo(path).absoluteFilePath(), why);
+        QVERIFY2(result.err.startsWith(expected), qPrintable(result.err));
         QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
         QVERIFY(result.out.isEmpty());
         if (bytes.isNull()) {

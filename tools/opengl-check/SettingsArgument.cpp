@@ -94,10 +94,14 @@ QString resolvedDirectory(const QString& cleanAbsolute)
 {
     QString existing = cleanAbsolute;
     QStringList missing;
-    while (existing != QLatin1String("/") && !QFileInfo(existing).exists() &&
-           !QFileInfo(existing).isSymLink()) {
+    if (!QDir::isAbsolutePath(existing))
+        return QString();
+    while (!QFileInfo(existing).exists() && !QFileInfo(existing).isSymLink()) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            return QString();
         missing.prepend(QFileInfo(existing).fileName());
-        existing = QFileInfo(existing).path();
+        existing = parent;
     }
     const QString canonical = QFileInfo(existing).canonicalFilePath();
     if (canonical.isEmpty())
@@ -230,6 +234,8 @@ QString settingsLinesProblem(const QByteArray& data)
 
 void requireSettingsArgument(const QString& argument)
 {
+    if (argument.isEmpty())
+        throw ArgumentRefusal("--settings names no file: its value is empty");
     // The path as the store takes it: absolute, without "." or "..".
     const QString path = QFileInfo(argument).absoluteFilePath();
     if (::geteuid() == 0)
