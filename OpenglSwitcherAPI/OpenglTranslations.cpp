@@ -56,13 +56,23 @@ const detail::ShippedCatalogue* shippedCatalogue(const QString& language)
     return nullptr;
 }
 
-// Qt's order: each of the locale's UI languages from its full name down to its language alone.
+// English is the language the texts are written in: it has no catalogue, yet is a language the
+// user ranked like any other.
+bool isSourceLanguage(const QString& name)
+{
+    return name.section(QLatin1Char('_'), 0, 0).compare(QLatin1String("en"), Qt::CaseInsensitive) == 0;
+}
+
+// Qt's order: each of the locale's UI languages from its full name down to its language alone,
+// up to English, which the user then prefers to every language after it.
 // The names come from the environment and only ever meet the fixed table of shipped languages.
 const detail::ShippedCatalogue* catalogueFor(const QLocale& locale)
 {
     const QStringList uiLanguages = locale.uiLanguages();
     for (QString name : uiLanguages) {
         name.replace(QLatin1Char('-'), QLatin1Char('_'));
+        if (isSourceLanguage(name))
+            return nullptr;
         // Simplified Chinese is shipped as zh_CN; Singapore's and Malaysia's (zh_SG, zh_Hans_MY)
         // name neither zh_CN nor a plain zh_Hans entry of the table, yet read the same script.
         const bool simplifiedChinese =

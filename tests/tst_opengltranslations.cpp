@@ -18,6 +18,8 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QLabel>
+#include <QLibraryInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRawFont>
 #include <QRegularExpression>
@@ -36,6 +38,9 @@ using namespace Norvane::App;
 namespace {
 
 const char* const dialogContext = "OpenglErrorDialog";
+// Makes the test binary a child that installs the translations of the system locale its
+// environment gives it and prints what the application then reads.
+const char* const systemLocaleChild = "--install-for-system-locale";
 const QString faqUrl = QStringLiteral("https://support.example/faq/opengl");
 const QString driverUrl = QStringLiteral("https://support.example/drivers");
 const QString linkStyle = QStringLiteral("color: #1d6fb8;");
@@ -213,6 +218,28 @@ QString undrawable(const QString& text, const QFont& font)
             if (glyph == 0)
                 missing += QStringLiteral(" [glyph 0 in %1]").arg(run.rawFont().familyName());
     return missing;
+}
+
+QString qtTranslationsPath()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#else
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+#endif
+}
+
+// QLocale::system() reads LANGUAGE once per process: each environment gets a process of its own.
+int installForSystemLocale(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const bool installed = InstallOpenglTranslations(QLocale::system(), WithQtBaseTexts);
+    QTextStream out(stdout);
+    out << (installed ? "installed" : "none") << '\n'
+        << QCoreApplication::translate(dialogContext, "Incompatible OpenGL version") << '\n'
+        << QCoreApplication::translate("QPlatformTheme", "Cancel") << '\n'
+        << QLocale::system().uiLanguages().join(QLatin1Char(':')) << '\n';
+    return 0;
 }
 
 int translatorsOfTheApplication()
@@ -462,6 +489,71 @@ private Q_SLOTS:
         }
     }
 
+    void systemLanguageOrder_data()
+    {
+        QTest::addColumn<QByteArray>("lang");
+        QTest::addColumn<QByteArray>("languages"); // LANGUAGE; empty: unset
+        QTest::addColumn<QString>("language");     // empty: English, nothing installed
+        // English ranked first is the user's choice, over every language listed after it.
+        QTest::newRow("en_US:de") << QByteArray("en_US.UTF-8") << QByteArray("en_US:de") << "";
+        QTest::newRow("en_GB:fr") << QByteArray("en_GB.UTF-8") << QByteArray("en_GB:fr") << "";
+        QTest::newRow("en_GB:en") << QByteArray("en_GB.UTF-8") << QByteArray("en_GB:en") << "";
+        QTest::newRow("en_US:de, German formats")
+            << QByteArray("de_DE.UTF-8") << QByteArray("en_US:de") << "";
+        QTest::newRow("pt_PT:en_US:de") << QByteArray("pt_PT.UTF-8") << QByteArray("pt_PT:en_US:de") << "";
+        // Qt ranks a plain pt as Brazilian, right after it and so before English.
+        QTest::newRow("pt_PT:pt:en") << QByteArray("pt_PT.UTF-8") << QByteArray("pt_PT:pt:en") << "pt_BR";
+        QTest::newRow("en, no LANGUAGE") << QByteArray("en_US.UTF-8") << QByteArray() << "";
+        QTest::newRow("de:en") << QByteArray("de_DE.UTF-8") << QByteArray("de:en") << "de";
+        QTest::newRow("de_AT:de:en_US:en")
+            << QByteArray("de_AT.UTF-8") << QByteArray("de_AT:de:en_US:en") << "de";
+        QTest::newRow("fr_CA:fr") << QByteArray("fr_CA.UTF-8") << QByteArray("fr_CA:fr") << "fr";
+        QTest::newRow("pt_BR:pt:en") << QByteArray("pt_BR.UTF-8") << QByteArray("pt_BR:pt:en") << "pt_BR";
+        // A language without a catalogue passes the choice on to the next one.
+        QTest::newRow("sv_SE:de:en") << QByteArray("sv_SE.UTF-8") << QByteArray("sv_SE:de:en") << "de";
+        QTest::newRow("zh_TW:zh_CN:en")
+            << QByteArray("zh_TW.UTF-8") << QByteArray("zh_TW:zh_CN:en") << "zh_CN";
+        QTest::newRow("ja, no LANGUAGE") << QByteArray("ja_JP.UTF-8") << QByteArray() << "ja";
+    }
+
+    // The system locale as a desktop session sets it up: the dialog's texts and Qt's buttons are
+    // in the first language of the list that is shipped, or English where English comes first.
+    void systemLanguageOrder()
+    {
+        QFETCH(QByteArray, lang);
+        QFETCH(QByteArray, languages);
+        QFETCH(QString, language);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LANG"), QString::fromLatin1(lang));
+        if (!languages.isEmpty())
+            environment.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(languages));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(systemLocaleChild)});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 5);
+        const QString where = QStringLiteral("uiLanguages ") + lines.at(3);
+
+        QString title = QStringLiteral("Incompatible OpenGL version");
+        QString cancel = QStringLiteral("Cancel");
+        if (!language.isEmpty()) {
+            title = Reference(language).translate(dialogContext, "Incompatible OpenGL version");
+            QTranslator qt;
+            QVERIFY(qt.load(QStringLiteral("qtbase_") + language, qtTranslationsPath()));
+            cancel = qt.translate("QPlatformTheme", "Cancel");
+            QVERIFY(!cancel.isEmpty() && cancel != QLatin1String("Cancel"));
+        }
+        QVERIFY2(lines.at(0) == (language.isEmpty() ? QLatin1String("none") : QLatin1String("installed")),
+                 qPrintable(where));
+        QVERIFY2(lines.at(1) == title, qPrintable(where + QStringLiteral(": ") + lines.at(1)));
+        QVERIFY2(lines.at(2) == cancel, qPrintable(where + QStringLiteral(": ") + lines.at(2)));
+    }
+
     // The second call replaces the first: no language stays behind underneath, and calls do not
     // pile translators up on the application.
     void secondCallReplacesFirst()
@@ -567,6 +659,8 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && qstrcmp(argv[1], systemLocaleChild) == 0)
+        return installForSystemLocale(argc, argv);
     // Before the application exists, the call throws and installs nothing.
     bool threw = false;
     try {

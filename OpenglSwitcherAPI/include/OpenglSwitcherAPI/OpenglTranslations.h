@@ -31,7 +31,9 @@ enum OpenglTranslationsOption : std::int32_t {
 /// this works from any prefix and from the build tree. The locale's uiLanguages() are tried in
 /// order, each from its full name down to its language (pt_BR, then pt; zh_Hans_CN, then zh_Hans,
 /// then zh; a Simplified Chinese locale also names zh_CN), and the first language shipped wins:
-/// OpenglSupportedLanguages() lists them.
+/// OpenglSupportedLanguages() lists them. English, the language of the source texts, ends the
+/// search: a user who lists en_US before de (LANGUAGE=en_US:de) gets the English dialog, and
+/// this returns false.
 ///
 /// Each call replaces what the previous call installed, so calling it again (after the user chose
 /// another language) never stacks catalogues; a locale without a catalogue removes the previous
