@@ -4,6 +4,7 @@
 
 #include <OpenglSwitcherAPI/OpenglCheckOutcome.h>
 
+#include "EscapedText_p.h"
 #include "OpenglCheckOutcome_p.h"
 
 #include <string>
@@ -46,23 +47,12 @@ const detail::OpenglCheckOutcomeData& recordOf(const std::shared_ptr<const detai
     return d ? *d : noCheck;
 }
 
-// The list's bytes come from the network: a summary that ends up in a log or on a terminal
-// carries none of their control characters.
-std::string printable(const QString& text)
+// The list's bytes come from the network and the renderer from the driver: a summary that ends up
+// in a log or on a terminal carries none of their controls, and a quote of theirs cannot end
+// their field to forge the ones after it. The tool prints them with the same escaper.
+std::string printable(const QString& text, QChar quote = QChar())
 {
-    std::string out;
-    for (const char byte : text.toStdString()) {
-        const auto value = static_cast<unsigned char>(byte);
-        if (value < 0x20 || value == 0x7f) {
-            static const char digits[] = "0123456789abcdef";
-            out += "\\x";
-            out += digits[value >> 4];
-            out += digits[value & 0xf];
-        } else {
-            out += byte;
-        }
-    }
-    return out;
+    return EscapedText::escaped(text, quote).toStdString();
 }
 
 OpenglCheckOutcome::DownloadVerdict publicVerdict(detail::AnswerVerdict verdict)
@@ -361,14 +351,15 @@ std::string to_string(const OpenglCheckOutcome& outcome)
         text += " (" + std::to_string(*version) + ")";
     text += ", failure count " + std::to_string(outcome.failureCount());
     if (outcome.blockListConsulted()) {
-        text += ", renderer '" + printable(QString::fromStdString(*outcome.renderer())) + "'";
+        text +=
+            ", renderer '" + printable(QString::fromStdString(*outcome.renderer()), QLatin1Char('\'')) + "'";
         text += ", download " + outcome.downloadVerdictText() + ", list " + sourceName(outcome.listSource());
         if (outcome.listSource() != OpenglCheckOutcome::ListSource::None)
             text += " " + printable(outcome.listPath());
         text += ", " + std::to_string(outcome.listEntryCount()) + " entries";
         if (const std::optional<QString> entry = outcome.matchedEntry())
-            text +=
-                ", matched '" + printable(*entry) + "' (line " + std::to_string(*outcome.matchedLine()) + ")";
+            text += ", matched '" + printable(*entry, QLatin1Char('\'')) + "' (line " +
+                    std::to_string(*outcome.matchedLine()) + ")";
     }
     return text;
 }

@@ -69,6 +69,21 @@ private Q_SLOTS:
                                             << 1
                                             << QStringList{":1: error: blank-char: 'GeForce\\xa0210' holds a "
                                                            "non-breaking or other unusual blank at column 8"};
+        // Every plane prints as it is: a pair of surrogates is one character, not a control.
+        QTest::newRow("emoji and CJK Extension B")
+            << QByteArray("GPU \xf0\x9f\x98\x80 \xf0\xa0\x80\x80\n") << 0 << QStringList{};
+        QTest::newRow("8-bit CSI") << QByteArray("Radeon \xc2\x9b"
+                                                 "2J HD\n")
+                                   << 1
+                                   << QStringList{":1: error: control: 'Radeon \\x9b2J HD' holds control or "
+                                                  "invisible characters, first at column 8"};
+        QTest::newRow("bidi override after an emoji")
+            << QByteArray("GPU \xf0\x9f\x98\x80\xe2\x80\xae"
+                          "ATI\n")
+            << 1
+            << QStringList{
+                   ":1: error: control: 'GPU \xf0\x9f\x98\x80\\u{202e}ATI' holds control or invisible "
+                   "characters, first at column 7"};
         QTest::newRow("empty list") << QByteArray("\n \n") << 1
                                     << QStringList{": warning: empty: the list has no entries",
                                                    ":1: note: blank:", ":2: note: blank:"};
@@ -321,6 +336,40 @@ private Q_SLOTS:
         QVERIFY(!result.out.contains(QChar(0x1b)) && !result.out.contains(QChar(0x07)));
         QVERIFY2(result.out.contains(QLatin1String("blocks 'AMD Radeon \\x1b]0;owned\\x07 HD 7000'")),
                  qPrintable(result.out));
+    }
+
+    // An entry or a renderer that ends its quoted field early cannot forge the fields after it.
+    void fieldsCannotBeForged_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QStringList>("arguments"); // after the list's path
+        QTest::addColumn<QString>("line");          // after the list's path
+        QTest::newRow("match, one renderer")
+            << QByteArray("Radeon' blocks 'x\n") << QStringList{"AMD Radeon' blocks 'x HD"}
+            << QStringLiteral(":1: 'Radeon\\x27 blocks \\x27x' blocks 'AMD Radeon\\x27 blocks \\x27x HD'\n");
+        QTest::newRow("match, verdicts")
+            << QByteArray("GeForce\n") << QStringList{"GeForce': not blocked", "llvmpipe"}
+            << QStringLiteral("'GeForce\\x27: not blocked': blocked by %1:1 'GeForce'\n"
+                              "'llvmpipe': not blocked\n");
+        QTest::newRow("lint, duplicate")
+            << QByteArray("GPU' repeats line 9\nGPU' repeats line 9\n") << QStringList{}
+            << QStringLiteral(":2: note: duplicate: 'GPU\\x27 repeats line 9' repeats line 1\n");
+    }
+
+    void fieldsCannotBeForged()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, line);
+        const QString path = writeFile(QStringLiteral("forged.txt"), list);
+        const bool lint = arguments.isEmpty();
+        const Result result =
+            runTool(QStringList{QStringLiteral("list"),
+                                lint ? QStringLiteral("lint") : QStringLiteral("match"), path} +
+                    arguments);
+        QVERIFY2(result.exitCode == 0 || result.exitCode == 1, qPrintable(result.err));
+        const QString expected = (lint || arguments.size() == 1 ? path : QString()) + line.arg(path);
+        QVERIFY2(result.out.startsWith(expected), qPrintable(result.out));
     }
 
     // The list tools need no display, not even a working one.

@@ -4,20 +4,35 @@
 
 #include "Printable.h"
 
+#include <EscapedText_p.h>
+
 #include <QStringList>
+
+using Norvane::EscapedText::escaped;
+using Norvane::EscapedText::mustEscape;
 
 bool isControlOrInvisible(QChar c)
 {
-    switch (c.category()) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        return false;
+    return !c.isSurrogate() && mustEscape(c.unicode());
+}
+
+int firstEscapedColumn(const QString& text)
+{
+    // Blanks are left to isOtherBlank(): a finding of their own says why they matter.
+    const auto controlOrInvisible = [](char32_t u) {
+        return mustEscape(u) && QChar::category(u) != QChar::Separator_Space;
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            if (controlOrInvisible(QChar::surrogateToUcs4(c, text.at(i + 1))))
+                return i + 1;
+            ++i;
+        } else if (c.isSurrogate() || controlOrInvisible(c.unicode())) {
+            return i + 1;
+        }
     }
+    return 0;
 }
 
 // A non-breaking space and the other blanks that are not the space: the reader does not count
@@ -27,39 +42,14 @@ bool isOtherBlank(QChar c)
     return c.category() == QChar::Separator_Space && c != QLatin1Char(' ');
 }
 
-namespace {
-
-bool isUnprintable(QChar c)
-{
-    return isControlOrInvisible(c) || isOtherBlank(c);
-}
-
-} // namespace
-
 QString printable(const QString& text)
 {
-    static const char hex[] = "0123456789abcdef";
-    const auto appendHex = [](QString& out, ushort value, int digits) {
-        for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-            out += QLatin1Char(hex[(value >> shift) & 0xf]);
-    };
-    QString result;
-    result.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\')) {
-            result += QLatin1String("\\\\");
-        } else if (!isUnprintable(c)) {
-            result += c;
-        } else if (c.unicode() < 0x100) {
-            result += QLatin1String("\\x");
-            appendHex(result, c.unicode(), 2);
-        } else {
-            result += QLatin1String("\\u{");
-            appendHex(result, c.unicode(), 4);
-            result += QLatin1Char('}');
-        }
-    }
-    return result;
+    return escaped(text);
+}
+
+QString printableField(const QString& text)
+{
+    return escaped(text, QLatin1Char('\''));
 }
 
 QString printableLines(const QString& text)

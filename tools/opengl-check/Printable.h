@@ -7,18 +7,28 @@
 #include <QChar>
 #include <QString>
 
-// A control, format or surrogate character, or a line or paragraph separator.
+// A character that printable() escapes on its own: a control, a bidi control, a line or
+// paragraph separator, an invisible format character or a blank other than the space.
+// Surrogates are not: a pair is a character of another plane, which prints as it is.
 bool isControlOrInvisible(QChar c);
+
+// The column (from 1) of the first control or invisible character of the text, unpaired
+// surrogates included and other blanks not; 0 when there is none.
+int firstEscapedColumn(const QString& text);
 
 // A non-breaking space and the other blanks that are not the space.
 bool isOtherBlank(QChar c);
 
-// The text with everything a terminal would not print as it is (control and format characters,
-// blanks other than the space, unpaired surrogates) written as \xNN or \u{NNNN}, and backslashes
-// doubled: a list, a driver, an environment variable or a server can carry escape sequences,
-// which must not reach the terminal. Every text that the tool prints from outside goes through
-// it, the list commands' lines and the check's report rows alike.
+// The text with everything that could drive a terminal, reorder or break the line (see
+// EscapedText_p.h) and the backslash written as \\, \xNN or \u{NNNN}: a list, a driver, an
+// environment variable or a server can carry escape sequences, which must not reach the terminal.
+// Every text that the tool prints from outside goes through it, the list commands' lines and the
+// check's report rows alike; the library's summary line escapes the same way.
 QString printable(const QString& text);
+
+// The same for a text that the tool prints between single quotes: its own quotes are escaped
+// too, so that it cannot end its field and forge the ones after it.
+QString printableField(const QString& text);
 
 // The same for a text of several lines, with its line feeds kept: for a report row whose value
 // continues under its column (a log line with its call stack), so that no line of it can pass for

@@ -110,8 +110,11 @@ QString formatReport(const CheckRun& run)
         out << QString::fromLatin1(label).leftJustified(indent.size())
             << printableLines(value).replace(QLatin1Char('\n'), QLatin1Char('\n') + indent) << '\n';
     };
-    const auto row = [&out, &indent](const char* label, const QString& value) {
-        out << QString::fromLatin1(label).leftJustified(indent.size()) << printable(value) << '\n';
+    const auto escapedRow = [&out, &indent](const char* label, const QString& escapedValue) {
+        out << QString::fromLatin1(label).leftJustified(indent.size()) << escapedValue << '\n';
+    };
+    const auto row = [&escapedRow](const char* label, const QString& value) {
+        escapedRow(label, printable(value));
     };
     const SystemFacts& system = run.system;
 
@@ -176,10 +179,11 @@ QString formatReport(const CheckRun& run)
                       .arg(list.source, list.path.isEmpty() ? QString() : QLatin1Char(' ') + list.path)
                       .arg(list.entryCount)
                       .arg(list.cacheUpdated ? QStringLiteral(", just downloaded") : QString()));
-        row("Matched entry",
-            list.matchedEntry
-                ? QStringLiteral("'%1' (line %2)").arg(*list.matchedEntry).arg(list.matchedLine.value_or(0))
-                : QStringLiteral("none"));
+        // The entry is a field of its own, quoted: its quotes cannot end it.
+        escapedRow("Matched entry", list.matchedEntry ? QStringLiteral("'%1' (line %2)")
+                                                            .arg(printableField(*list.matchedEntry))
+                                                            .arg(list.matchedLine.value_or(0))
+                                                      : QStringLiteral("none"));
     }
     row("Failure counter", QStringLiteral("before %1, after %2")
                                .arg(countText(run.failureCountBefore), countText(run.failureCountAfter)));

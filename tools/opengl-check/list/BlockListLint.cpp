@@ -52,7 +52,7 @@ QString describeWhitespace(const QByteArray& raw)
     if (withoutCr.trimmed() != withoutCr.simplified())
         what << QStringLiteral("runs of blanks or tabs inside");
     return QStringLiteral("the line has %1; it reads as '%2'")
-        .arg(what.join(QStringLiteral(" and ")), printable(entryOf(raw)));
+        .arg(what.join(QStringLiteral(" and ")), printableField(entryOf(raw)));
 }
 
 // The findings of one line on its own; the entry goes to entries unless the line is blank.
@@ -69,7 +69,7 @@ void lintLine(const Line& line, QList<LintFinding>& findings, QVector<ListEntry>
     if (!isValidUtf8(beforeNul))
         findings.append({number, LintFinding::Warning, QStringLiteral("utf8"),
                          QStringLiteral("not valid UTF-8: it reads as '%1', with replacement characters")
-                             .arg(printable(entry))});
+                             .arg(printableField(entry))});
     if (entry.isEmpty()) {
         findings.append(
             {number, LintFinding::Note, QStringLiteral("blank"), QStringLiteral("blank line (ignored)")});
@@ -78,24 +78,23 @@ void lintLine(const Line& line, QList<LintFinding>& findings, QVector<ListEntry>
     if (beforeNul != beforeNul.simplified())
         findings.append(
             {number, LintFinding::Note, QStringLiteral("whitespace"), describeWhitespace(beforeNul)});
-    const auto control = std::find_if(entry.begin(), entry.end(), isControlOrInvisible);
-    if (control != entry.end())
+    if (const int control = firstEscapedColumn(entry))
         findings.append({number, LintFinding::Error, QStringLiteral("control"),
                          QStringLiteral("'%1' holds control or invisible characters, first at column %2; "
                                         "no renderer name has them")
-                             .arg(printable(entry))
-                             .arg(control - entry.begin() + 1)});
+                             .arg(printableField(entry))
+                             .arg(control)});
     const auto blank = std::find_if(entry.begin(), entry.end(), isOtherBlank);
     if (blank != entry.end())
         findings.append({number, LintFinding::Error, QStringLiteral("blank-char"),
                          QStringLiteral("'%1' holds a non-breaking or other unusual blank at column %2; no "
                                         "renderer name has it, so the entry never matches")
-                             .arg(printable(entry))
+                             .arg(printableField(entry))
                              .arg(blank - entry.begin() + 1)});
     if (entry.size() < shortEntryLength)
         findings.append({number, LintFinding::Warning, QStringLiteral("short"),
                          QStringLiteral("'%1' is very short and blocks every renderer that contains it")
-                             .arg(printable(entry))});
+                             .arg(printableField(entry))});
     entries.append({number, entry});
 }
 
@@ -111,7 +110,7 @@ void findRedundantEntries(const QVector<ListEntry>& entries, QList<LintFinding>&
         if (seen != distinctIndex.constEnd()) {
             findings.append({entry.line, LintFinding::Note, QStringLiteral("duplicate"),
                              QStringLiteral("'%1' repeats line %2")
-                                 .arg(printable(entry.text))
+                                 .arg(printableField(entry.text))
                                  .arg(distinct.at(*seen)->line)});
             continue;
         }
@@ -134,9 +133,9 @@ void findRedundantEntries(const QVector<ListEntry>& entries, QList<LintFinding>&
         findings.append(
             {entry.line, LintFinding::Note, QStringLiteral("redundant"),
              QStringLiteral("'%1' is redundant: line %2 ('%3') already blocks every renderer it blocks")
-                 .arg(printable(entry.text))
+                 .arg(printableField(entry.text))
                  .arg(shorter.line)
-                 .arg(printable(shorter.text))});
+                 .arg(printableField(shorter.text))});
     }
 }
 
@@ -159,7 +158,7 @@ void findCaseMismatches(const QVector<ListEntry>& entries, const QStringList& re
             findings.append({entries.at(index).line, LintFinding::Note, QStringLiteral("case"),
                              QStringLiteral("'%1' would block '%2' if case were ignored; the check compares "
                                             "case-sensitively")
-                                 .arg(printable(entries.at(index).text), printable(renderer))});
+                                 .arg(printableField(entries.at(index).text), printableField(renderer))});
         });
 }
 

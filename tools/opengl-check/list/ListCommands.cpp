@@ -118,21 +118,21 @@ int match(const QString& path, const QStringList& renderers, bool verdicts)
     if (!verdicts) {
         const QString& renderer = renderers.front();
         for (const ListEntry& entry : BlockingIndex(entries).allBlocking(renderer)) {
-            out << listName(path) << ':' << entry.line << ": '" << printable(entry.text) << "' blocks '"
-                << printable(renderer) << "'\n";
+            out << listName(path) << ':' << entry.line << ": '" << printableField(entry.text) << "' blocks '"
+                << printableField(renderer) << "'\n";
             anyBlocked = true;
         }
         if (!anyBlocked)
-            out << "'" << printable(renderer) << "' is not blocked by " << listName(path) << '\n';
+            out << "'" << printableField(renderer) << "' is not blocked by " << listName(path) << '\n';
         return anyBlocked ? ExitFound : ExitSuccess;
     }
     const BlockingIndex index(entries);
     for (const QString& renderer : renderers) {
         const std::optional<ListEntry> blocking = index.firstBlocking(renderer);
-        out << "'" << printable(renderer) << "': ";
+        out << "'" << printableField(renderer) << "': ";
         if (blocking)
             out << "blocked by " << listName(path) << ':' << blocking->line << " '"
-                << printable(blocking->text) << "'\n";
+                << printableField(blocking->text) << "'\n";
         else
             out << "not blocked\n";
         anyBlocked = anyBlocked || blocking;
@@ -145,7 +145,7 @@ QString verdictText(const QString& path, const std::optional<ListEntry>& blockin
     return blocking ? QStringLiteral("blocked by %1:%2 '%3'")
                           .arg(listName(path))
                           .arg(blocking->line)
-                          .arg(printable(blocking->text))
+                          .arg(printableField(blocking->text))
                     : QStringLiteral("not blocked");
 }
 
@@ -167,13 +167,15 @@ int diff(const QString& oldPath, const QString& newPath, const QStringList& rend
     for (const ListEntry& entry : oldEntries)
         if (!newTexts.contains(entry.text) && !reported.contains(entry.text)) {
             reported.insert(entry.text);
-            out << "- " << listName(oldPath) << ':' << entry.line << ": '" << printable(entry.text) << "'\n";
+            out << "- " << listName(oldPath) << ':' << entry.line << ": '" << printableField(entry.text)
+                << "'\n";
             differs = true;
         }
     for (const ListEntry& entry : newEntries)
         if (!oldTexts.contains(entry.text) && !reported.contains(entry.text)) {
             reported.insert(entry.text);
-            out << "+ " << listName(newPath) << ':' << entry.line << ": '" << printable(entry.text) << "'\n";
+            out << "+ " << listName(newPath) << ':' << entry.line << ": '" << printableField(entry.text)
+                << "'\n";
             differs = true;
         }
     if (!renderers.isEmpty()) {
@@ -184,7 +186,7 @@ int diff(const QString& oldPath, const QString& newPath, const QStringList& rend
             const std::optional<ListEntry> after = newIndex.firstBlocking(renderer);
             if (before.has_value() == after.has_value())
                 continue;
-            out << "'" << printable(renderer) << "': " << verdictText(oldPath, before) << " -> "
+            out << "'" << printableField(renderer) << "': " << verdictText(oldPath, before) << " -> "
                 << verdictText(newPath, after) << '\n';
             differs = true;
         }
