@@ -12,8 +12,10 @@ OglManager::OglManager() : m_source(std::make_shared<QtOglInfoSource>())
 
 OglManager& OglManager::GetInstance()
 {
-    static OglManager instance;
-    return instance;
+    // Never destroyed: a host's static objects may ask the probe from their destructors, in any
+    // order, and the real source's worker is finished at the application's or the process's end.
+    static auto* const instance = new OglManager;
+    return *instance;
 }
 
 void OglManager::StartProbe()

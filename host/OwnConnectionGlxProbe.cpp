@@ -8,9 +8,19 @@
 #include "DriverResidence.h"
 #include "RuntimeLibrary.h"
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace Norvane::Ogl::detail {
@@ -300,14 +310,173 @@ private:
     void* m_display = nullptr;
 };
 
+// Whether the X server behind a display name answers a connection's greeting in time.
+enum class Greeting { Answered, Silent, Stopped, Unknown };
+
+// How often a wait looks at the stop flag.
+constexpr std::chrono::milliseconds stopCheckInterval{25};
+
+class Socket
+{
+public:
+    explicit Socket(int domain) : m_fd(::socket(domain, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
+    ~Socket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Waits until the descriptor has the events, the deadline passes or stop is set.
+Greeting waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline,
+                 const std::atomic<bool>& stop)
+{
+    for (;;) {
+        if (stop.load())
+            return Greeting::Stopped;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return Greeting::Silent;
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(std::min(left, stopCheckInterval).count()));
+        if (ready > 0)
+            return Greeting::Answered; // readable, writable, closed or failed: not silent
+        if (ready < 0 && errno != EINTR)
+            return Greeting::Unknown;
+    }
+}
+
+// A connection, made without blocking; Unknown when it is refused (Xlib then says so itself).
+Greeting connectWithin(int fd, const sockaddr* address, socklen_t length,
+                       std::chrono::steady_clock::time_point deadline, const std::atomic<bool>& stop)
+{
+    if (::connect(fd, address, length) == 0)
+        return Greeting::Answered;
+    if (errno != EINPROGRESS && errno != EAGAIN)
+        return Greeting::Unknown;
+    const Greeting connected = waitFor(fd, POLLOUT, deadline, stop);
+    if (connected != Greeting::Answered)
+        return connected;
+    int error = 0;
+    socklen_t size = sizeof error;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0 ? Greeting::Answered
+                                                                                   : Greeting::Unknown;
+}
+
+// Sends the connection setup X11 begins with (no authorization: a refusal is an answer too) and
+// waits for the first byte of the server's reply.
+Greeting greet(int fd, std::chrono::steady_clock::time_point deadline, const std::atomic<bool>& stop)
+{
+    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    if (::send(fd, setup, sizeof setup, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof setup))
+        return Greeting::Unknown;
+    return waitFor(fd, POLLIN, deadline, stop);
+}
+
+// The server of a display name as libxcb reaches it: "[unix]:N[.S]" on the local socket (Linux's
+// abstract one first), a path ending in ":N", or TCP port 6000+N of a numeric address or
+// localhost. Other host names would need a name lookup, which may hang itself: Unknown.
+Greeting greetServer(const std::string& displayName, std::chrono::steady_clock::time_point deadline,
+                     const std::atomic<bool>& stop)
+{
+    std::string name = displayName;
+    if (name.rfind("unix/", 0) == 0)
+        name.erase(0, 5);
+    const std::size_t colon = name.rfind(':');
+    if (colon == std::string::npos)
+        return Greeting::Unknown;
+    const std::string host = name.substr(0, colon);
+    std::string number = name.substr(colon + 1);
+    number = number.substr(0, number.find('.'));
+    if (number.empty() || number.size() > 5 ||
+        !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return Greeting::Unknown;
+    const bool socketPath = !host.empty() && host.front() == '/';
+    if (host.empty() || host == "unix" || socketPath) {
+        const std::string path = socketPath ? host : "/tmp/.X11-unix/X" + number;
+        for (const bool abstract : {true, false}) {
+            if (abstract && socketPath)
+                continue;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            if (path.size() + 1 >= sizeof address.sun_path)
+                return Greeting::Unknown;
+            std::memcpy(address.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+            const socklen_t length =
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+            const Socket socket(AF_UNIX);
+            if (socket.fd() < 0)
+                return Greeting::Unknown;
+            const Greeting connected =
+                connectWithin(socket.fd(), reinterpret_cast<const sockaddr*>(&address), length, deadline, stop);
+            if (connected == Greeting::Unknown)
+                continue; // nothing listens there: the next way
+            return connected == Greeting::Answered ? greet(socket.fd(), deadline, stop) : connected;
+        }
+        return Greeting::Unknown;
+    }
+    const unsigned short port = static_cast<unsigned short>(6000 + std::stoi(number));
+    sockaddr_in v4{};
+    sockaddr_in6 v6{};
+    v4.sin_family = AF_INET;
+    v4.sin_port = htons(port);
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(port);
+    const std::string literal = host.size() > 2 && host.front() == '[' && host.back() == ']'
+                                    ? host.substr(1, host.size() - 2)
+                                    : host;
+    const bool isV4 = host == "localhost" ? inet_pton(AF_INET, "127.0.0.1", &v4.sin_addr) == 1
+                                          : inet_pton(AF_INET, literal.c_str(), &v4.sin_addr) == 1;
+    const bool isV6 = !isV4 && inet_pton(AF_INET6, literal.c_str(), &v6.sin6_addr) == 1;
+    if (!isV4 && !isV6)
+        return Greeting::Unknown;
+    const Socket socket(isV4 ? AF_INET : AF_INET6);
+    if (socket.fd() < 0)
+        return Greeting::Unknown;
+    const Greeting connected =
+        isV4 ? connectWithin(socket.fd(), reinterpret_cast<const sockaddr*>(&v4), sizeof v4, deadline, stop)
+             : connectWithin(socket.fd(), reinterpret_cast<const sockaddr*>(&v6), sizeof v6, deadline, stop);
+    return connected == Greeting::Answered ? greet(socket.fd(), deadline, stop) : connected;
+}
+
+std::optional<OglInfo> probeOnOwnConnection(const std::string& displayName,
+                                            const ContextRequest& defaultContext,
+                                            const ContextRequest& coreRetry);
+
 } // namespace
 
-std::optional<OglInfo> probeX11OnOwnConnection(const std::string& displayName,
-                                               const ContextRequest& defaultContext,
-                                               const ContextRequest& coreRetry)
+X11ProbeAnswer probeX11OnOwnConnection(const std::string& displayName, const ContextRequest& defaultContext,
+                                       const ContextRequest& coreRetry,
+                                       std::chrono::steady_clock::time_point deadline,
+                                       const std::atomic<bool>& stop)
 {
     if (displayName.empty() || displayName.size() > longestDisplayName)
-        return std::nullopt;
+        return {};
+    switch (greetServer(displayName, deadline, stop)) {
+    case Greeting::Silent:
+        return {std::nullopt, true};
+    case Greeting::Stopped:
+        return {};
+    case Greeting::Answered:
+    case Greeting::Unknown:
+        break;
+    }
+    return {probeOnOwnConnection(displayName, defaultContext, coreRetry), false};
+}
+
+namespace {
+
+std::optional<OglInfo> probeOnOwnConnection(const std::string& displayName,
+                                            const ContextRequest& defaultContext,
+                                            const ContextRequest& coreRetry)
+{
     const Xlib& xlib = Xlib::get();
     const Glx& glx = Glx::get();
     if (!xlib.usable() || !glx.usable())
@@ -335,5 +504,7 @@ std::optional<OglInfo> probeX11OnOwnConnection(const std::string& displayName,
     }
     return info;
 }
+
+} // namespace
 
 } // namespace Norvane::Ogl::detail

@@ -8,6 +8,8 @@
 
 #include <host/OglInfo.h>
 
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -25,10 +27,21 @@ namespace Norvane::Ogl::detail {
 // closes its connection. libX11 and libGL are looked up at run time and never unloaded.
 //
 // The 3.2 core retry follows when the default context reports less than 3.0, as in Qt's probe.
-// Returns nothing where this way is not open (no libX11 or libGL, no such display, no GLX 1.3,
+// No answer where this way is not open (no libX11 or libGL, no such display, no GLX 1.3,
 // no configuration, no pbuffer) or where a step fails: the caller then asks Qt.
-std::optional<OglInfo> probeX11OnOwnConnection(const std::string& displayName,
-                                               const ContextRequest& defaultContext,
-                                               const ContextRequest& coreRetry);
+//
+// Xlib waits for the server without a bound, so before it connects, the probe greets the server
+// on a socket of its own and waits for its first byte until the deadline, or until stop is set
+// (the application ends). A server that stays silent is reported as such: Qt's connection goes
+// to the same server, so asking Qt instead would wait just as long.
+struct X11ProbeAnswer
+{
+    std::optional<OglInfo> info;
+    bool serverSilent = false;
+};
+X11ProbeAnswer probeX11OnOwnConnection(const std::string& displayName, const ContextRequest& defaultContext,
+                                       const ContextRequest& coreRetry,
+                                       std::chrono::steady_clock::time_point deadline,
+                                       const std::atomic<bool>& stop);
 
 } // namespace Norvane::Ogl::detail

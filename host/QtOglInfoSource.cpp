@@ -23,14 +23,20 @@
 #endif
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
-#include <set>
+#include <map>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <stdexcept>
 
@@ -44,8 +50,26 @@
 #define GL_SHADING_LANGUAGE_VERSION 0x8B8C
 #endif
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+// Qt 5's platform native interface, as far as the probe calls it. Its header is one of Qt's
+// private (QPA) ones, which a build against the public Qt 5 packages does not have;
+// nativeResourceForIntegration has been the first virtual function the class adds to QObject's
+// since Qt 5.0, so a call through this declaration reaches the platform plugin's own.
+class QPlatformNativeInterface : public QObject
+{
+public:
+    virtual void* nativeResourceForIntegration(const QByteArray& resource);
+};
+#endif
+
 namespace Norvane::Ogl {
 namespace {
+
+// How long a query waits for a probe started ahead, and how long the probe's own connection
+// waits for the X server's first answer (counted from the start). Past it the query fails with
+// "the OpenGL probe did not answer". A probe answers in tens of milliseconds, and in a few
+// seconds under valgrind or the sanitizers; a server that has not answered in this time is hung.
+constexpr std::chrono::seconds probeAnswerBound{10};
 
 std::string platformName()
 {
@@ -224,6 +248,7 @@ struct WorkerAnswer
     std::optional<OglInfo> info;
     QtOglInfoSource::Route route = QtOglInfoSource::Route::NoAnswer;
     bool coreRetryOnGuiThread = false; // the retry's surface must come from the GUI thread
+    bool serverSilent = false;         // the display server did not answer within the bound
 };
 
 // Elsewhere: the default context on a worker, on a surface made on the GUI thread.
@@ -283,25 +308,31 @@ bool xcbWithGlx(const QString& platform)
 #endif
 }
 
-// The name of the X server Qt's connection reaches. Qt 6 hands out its display; Qt 5 does not
-// without its private headers, and there Qt connects to DISPLAY unless the application was given
-// -display.
+// The name of the X server Qt's connection reaches, asked of the Xlib display Qt opened: Qt may
+// have been given -display, and DISPLAY may name another server. Empty where Qt does not hand its
+// display out; then the query asks Qt itself.
 std::string x11DisplayName()
 {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0) && QT_CONFIG(xcb)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+#if QT_CONFIG(xcb)
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     void* display = x11 ? x11->display() : nullptr;
+#else
+    void* display = nullptr;
+#endif
+#else
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    void* display = native ? native->nativeResourceForIntegration(QByteArrayLiteral("display")) : nullptr;
+#endif
     if (void* xlib = display ? dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD) : nullptr) {
         using DisplayString = const char* (*)(void*);
         const auto displayString = reinterpret_cast<DisplayString>(dlsym(xlib, "XDisplayString"));
         const char* name = displayString ? displayString(display) : nullptr;
         std::string copy = name ? std::string(name, strnlen(name, 4096)) : std::string();
         dlclose(xlib);
-        if (!copy.empty())
-            return copy;
+        return copy;
     }
-#endif
-    return qEnvironmentVariable("DISPLAY").toStdString();
+    return std::string();
 }
 
 // Qt's Wayland client with EGL buffers (its default); another client buffer integration would
@@ -315,23 +346,65 @@ bool waylandWithEgl(const QString& platform)
 }
 
 // The sources whose probe runs ahead, so that the application's end can wait for them while its
-// platform is still there.
-std::mutex registryMutex;
-std::set<QtOglInfoSource*>& runningSources()
+// platform is still there. The set and its lock are never destroyed: a source may finish its
+// probe from any static object's destructor, in any order.
+std::mutex& registryMutex()
 {
-    static std::set<QtOglInfoSource*> sources;
-    return sources;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
+std::map<QtOglInfoSource*, std::shared_future<WorkerAnswer>>& runningSources()
+{
+    static auto* sources = new std::map<QtOglInfoSource*, std::shared_future<WorkerAnswer>>;
+    return *sources;
+}
+
+// Set once the application object or the process ends: no probe starts any more, and one that
+// runs is told to stop and waited for at most the bound.
+std::atomic<bool> ending{false};
+// Set once the process ends (exit()): Qt's objects made after the probe started may be gone, so
+// a surface of a started probe is left alone.
+std::atomic<bool> processEnding{false};
 
 void finishRunningProbes()
 {
-    std::set<QtOglInfoSource*> sources;
+    ending.store(true);
+    std::vector<QtOglInfoSource*> sources;
     {
-        std::lock_guard<std::mutex> lock(registryMutex);
-        sources = runningSources();
+        std::lock_guard<std::mutex> lock(registryMutex());
+        for (const auto& running : runningSources())
+            sources.push_back(running.first);
     }
     for (QtOglInfoSource* source : sources)
         source->FinishStartedProbe();
+}
+
+// Before fork(): a worker holds the window system's and the driver's locks while it works, and a
+// child would find them taken for ever. So fork() waits for the running probes (at most the
+// bound); the child then asks on its own.
+void waitForRunningProbesBeforeFork()
+{
+    std::vector<std::shared_future<WorkerAnswer>> answers;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex());
+        for (const auto& running : runningSources())
+            answers.push_back(running.second);
+    }
+    for (const auto& answer : answers)
+        answer.wait_for(probeAnswerBound);
+}
+
+void finishRunningProbesAtExit()
+{
+    processEnding.store(true);
+    finishRunningProbes();
+}
+
+[[noreturn]] void failNoAnswer()
+{
+    throw std::runtime_error("OpenGL probe: the OpenGL probe did not answer within " +
+                             std::to_string(probeAnswerBound.count()) + " s on Qt platform '" + platformName() +
+                             "'");
 }
 
 bool onGuiThread()
@@ -342,25 +415,50 @@ bool onGuiThread()
 } // namespace
 
 // The probe started ahead: the surface it uses where one must come from the GUI thread (made
-// and destroyed there), the thread it runs on and its answer.
+// and destroyed there), the thread it runs on and its answer; the flag that tells it to stop,
+// the process that started it, and whether a query has given up on it already.
 struct QtOglInfoSource::StartedProbe
 {
     std::unique_ptr<QOffscreenSurface> guiSurface;
     std::shared_future<WorkerAnswer> answer;
     std::thread worker;
+    std::atomic<bool> stop{false}; // read by the worker, which never outlives this object
+    pid_t process = ::getpid();
+    bool gaveUp = false;
 };
+
+namespace {
+
+// Probes a forked child inherited from its parent: their threads do not exist in the child, so
+// they are neither joined nor told anything (their stop flag is a copy of the parent's); they are
+// kept, reachable, and never destroyed.
+void keepInherited(void* probe)
+{
+    static auto* probes = new std::vector<void*>;
+    probes->push_back(probe);
+}
+
+} // namespace
 
 QtOglInfoSource::QtOglInfoSource() = default;
 
 QtOglInfoSource::~QtOglInfoSource()
 {
+    {
+        // Nobody will ask for the answer any more.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_started && m_started->process == ::getpid())
+            m_started->stop.store(true);
+    }
     FinishStartedProbe();
 }
 
 void QtOglInfoSource::StartProbe()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_cached || m_started || !onGuiThread())
+    if (m_started && m_started->process != ::getpid())
+        keepInherited(m_started.release());
+    if (m_cached || m_started || !onGuiThread() || ending.load())
         return;
     const QSurfaceFormat defaultFormat = QSurfaceFormat::defaultFormat();
     const QString platform = QGuiApplication::platformName();
@@ -377,9 +475,13 @@ void QtOglInfoSource::StartProbe()
     } else if (xcbWithGlx(platform)) {
         task = std::packaged_task<WorkerAnswer()>(
             [display = x11DisplayName(), defaultContext = contextRequestFor(defaultFormat),
-             coreRetry = contextRequestFor(coreFormatFrom(defaultFormat))]() -> WorkerAnswer {
-                return {detail::probeX11OnOwnConnection(display, defaultContext, coreRetry),
-                        Route::WorkerOwnX11Connection};
+             coreRetry = contextRequestFor(coreFormatFrom(defaultFormat)), stop = &started->stop,
+             deadline = std::chrono::steady_clock::now() + probeAnswerBound]() -> WorkerAnswer {
+                detail::X11ProbeAnswer answer =
+                    detail::probeX11OnOwnConnection(display, defaultContext, coreRetry, deadline, *stop);
+                WorkerAnswer worker{std::move(answer.info), Route::WorkerOwnX11Connection};
+                worker.serverSilent = answer.serverSilent;
+                return worker;
             });
     } else if (platform == QLatin1String("xcb")) {
         // Qt's EGL on xcb: its offscreen surfaces and contexts would set its GL integration up on
@@ -405,19 +507,32 @@ void QtOglInfoSource::StartProbe()
         return;
     }
     started->answer = task.get_future().share();
+    std::lock_guard<std::mutex> registryLock(registryMutex());
+    // Registered before the first worker exists, so that it runs before the static objects made
+    // until now (Qt's among them) are destroyed: a host that calls exit() before its check, its
+    // application object still there, waits for the worker while the platform is whole.
+    static const bool finishedAtExit = [] {
+        qAddPostRoutine(finishRunningProbes);
+        std::atexit(finishRunningProbesAtExit);
+        pthread_atfork(waitForRunningProbesBeforeFork, nullptr, nullptr);
+        return true;
+    }();
+    Q_UNUSED(finishedAtExit)
     try {
-        started->worker = std::thread(std::move(task));
+        started->worker = std::thread([work = std::move(task)]() mutable {
+            work();
+            // Qt and the driver may have made static objects on this thread; the process's end
+            // waits for this thread before it destroys them.
+            std::atexit(finishRunningProbesAtExit);
+            // Named once done (threads the driver makes inherit the name it has while it works),
+            // so that a host, and the tests, can tell a probe's thread nobody has joined.
+            pthread_setname_np(pthread_self(), "norvane-probe");
+        });
     } catch (const std::system_error&) {
         return; // no thread to be had: the query probes on the GUI thread
     }
     m_started = std::move(started);
-    std::lock_guard<std::mutex> registryLock(registryMutex);
-    runningSources().insert(this);
-    static const bool finishedAtExit = [] {
-        qAddPostRoutine(finishRunningProbes);
-        return true;
-    }();
-    Q_UNUSED(finishedAtExit)
+    runningSources().emplace(this, m_started->answer);
 }
 
 void QtOglInfoSource::FinishStartedProbe()
@@ -425,22 +540,48 @@ void QtOglInfoSource::FinishStartedProbe()
     std::unique_ptr<StartedProbe> started;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_started && m_started->process != ::getpid())
+            keepInherited(m_started.release());
         started = std::move(m_started);
     }
     {
-        std::lock_guard<std::mutex> registryLock(registryMutex);
+        std::lock_guard<std::mutex> registryLock(registryMutex());
         runningSources().erase(this);
     }
     if (!started)
         return;
+    if (ending.load()) {
+        // The application ends: a worker that waits for a silent server stops at once, and one
+        // that does not answer within the bound is left to the process's end.
+        started->stop.store(true);
+        if (started->answer.wait_for(probeAnswerBound) != std::future_status::ready) {
+            if (started->worker.joinable())
+                started->worker.detach();
+            keepInherited(started.release()); // the worker may still use its surface
+            return;
+        }
+    }
     if (started->worker.joinable())
         started->worker.join();
-    started->guiSurface.reset();
+    if (!processEnding.load() && (onGuiThread() || !qGuiApp))
+        started->guiSurface.reset();
+    else
+        keepInherited(started->guiSurface.release()); // a window-system object of the GUI thread
     WorkerAnswer answer;
     try {
         answer = started->answer.get();
     } catch (...) {
         return; // the task itself could not run (no memory): the next query asks again
+    }
+    if (answer.serverSilent) {
+        // The display server Qt uses did not answer: every query says so at once, rather than
+        // asking Qt, whose connection goes to the same server.
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_cached && !m_started) {
+            started->gaveUp = true;
+            m_started = std::move(started);
+        }
+        return;
     }
     // An answer that still needs the GUI thread's retry is finished by the query.
     if (answer.info && !answer.coreRetryOnGuiThread) {
@@ -458,16 +599,50 @@ void QtOglInfoSource::FinishStartedProbe()
 OglInfo QtOglInfoSource::Probe()
 {
     std::shared_future<WorkerAnswer> startedAnswer;
+    bool gaveUp = false;
+    bool forked = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_cached)
             return *m_cached;
-        if (m_started)
+        // A child of fork(): its parent's worker is not there. fork() waited for its answer, and
+        // an answer that came is the child's too (the same machine and driver, and reading it
+        // touches no connection the two share); otherwise the child asks on its own.
+        if (m_started && m_started->process != ::getpid()) {
+            const std::shared_future<WorkerAnswer> inherited = m_started->answer;
+            keepInherited(m_started.release());
+            forked = true;
+            if (inherited.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                try {
+                    const WorkerAnswer& answer = inherited.get();
+                    if (answer.info && !answer.coreRetryOnGuiThread) {
+                        m_cached = answer.info;
+                        m_route = answer.route;
+                        return *m_cached;
+                    }
+                } catch (...) {
+                }
+            }
+        }
+        if (m_started) {
             startedAnswer = m_started->answer;
+            gaveUp = m_started->gaveUp;
+        }
     }
     if (startedAnswer.valid()) {
-        // The probe started ahead: waited for here.
-        startedAnswer.wait();
+        // The probe started ahead: waited for here, at most the bound, and once.
+        if (startedAnswer.wait_for(gaveUp ? std::chrono::seconds(0) : probeAnswerBound) !=
+            std::future_status::ready) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_started)
+                m_started->gaveUp = true;
+            failNoAnswer();
+        }
+        bool silent = false;
+        try {
+            silent = startedAnswer.get().serverSilent;
+        } catch (...) {
+        }
         if (onGuiThread()) {
             FinishStartedProbe();
         } else {
@@ -478,15 +653,37 @@ OglInfo QtOglInfoSource::Probe()
             } catch (...) {
             }
         }
+        if (silent)
+            failNoAnswer();
     }
 
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_cached)
         return *m_cached;
 
+    // On xcb the child shares Qt's connection with its parent, whose replies the parent's event
+    // thread reads: the child asks on a connection of its own instead.
+    if (forked && qGuiApp && xcbWithGlx(QGuiApplication::platformName())) {
+        const QSurfaceFormat defaultFormat = QSurfaceFormat::defaultFormat();
+        const std::atomic<bool> neverStop{false};
+        detail::X11ProbeAnswer own = detail::probeX11OnOwnConnection(
+            x11DisplayName(), contextRequestFor(defaultFormat), contextRequestFor(coreFormatFrom(defaultFormat)),
+            std::chrono::steady_clock::now() + probeAnswerBound, neverStop);
+        if (own.serverSilent)
+            failNoAnswer();
+        if (own.info) {
+            m_cached = std::move(own.info);
+            m_route = Route::WorkerOwnX11Connection;
+            return *m_cached;
+        }
+    }
+
     if (!qGuiApp)
         throw std::runtime_error(
             "OpenGL probe: no QGuiApplication exists, so no OpenGL context can be created");
+    // Qt's own static objects are being destroyed: no context can be made safely any more.
+    if (processEnding.load())
+        throw std::runtime_error("OpenGL probe: the process is ending, so no OpenGL context can be created");
     if (QThread::currentThread() != qGuiApp->thread())
         fail("the probe must run on the GUI thread");
 

@@ -19,10 +19,14 @@
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <QDirIterator>
+#include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <signal.h>
+
+#include <chrono>
 #include <stdexcept>
 
 using namespace Norvane::App;
@@ -31,6 +35,93 @@ using Delivery = LocalHttpServer::Delivery;
 Q_DECLARE_METATYPE(LocalHttpServer::Response)
 
 namespace {
+
+// A line of a host's output that starts with the prefix, without the prefix; empty when none does.
+QString lineAfter(const QString& output, const QString& prefix)
+{
+    for (const QString& line : output.split(QLatin1Char('\n')))
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    return QString();
+}
+
+qint64 steadyNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Waits for the process to end, at most the timeout; kills it past that. True when it ended.
+bool endsWithin(QProcess& process, int timeoutMs)
+{
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return true;
+}
+
+// Reads the process's output until a line begins with the prefix; empty past the timeout.
+QString waitForLine(QProcess& process, const QString& prefix, QString& output, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        output += QString::fromLocal8Bit(process.readAllStandardOutput());
+        if (output.contains(QStringLiteral("\n") + prefix) || output.startsWith(prefix)) {
+            const QString rest = output.mid(output.indexOf(prefix));
+            if (rest.contains(QLatin1Char('\n')))
+                return rest.left(rest.indexOf(QLatin1Char('\n')));
+        }
+        if (process.state() == QProcess::NotRunning)
+            return QString();
+        process.waitForReadyRead(50);
+    }
+    return QString();
+}
+
+// An X server of the test's own, which the test can stop (SIGSTOP): then it still accepts
+// connections, as the kernel queues them, and never answers.
+class PrivateXServer
+{
+public:
+    PrivateXServer()
+    {
+        m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                                                QStringLiteral("0"), QStringLiteral("640x480x24")});
+        if (!m_process.waitForStarted(10000))
+            return;
+        QByteArray number;
+        QElapsedTimer timer;
+        timer.start();
+        while (!number.contains('\n') && timer.elapsed() < 20000 && m_process.state() == QProcess::Running) {
+            m_process.waitForReadyRead(100);
+            number += m_process.readAllStandardOutput();
+        }
+        if (number.contains('\n'))
+            m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+    }
+    ~PrivateXServer()
+    {
+        resume();
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    QString display() const { return m_display; }
+    void stop() { ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
+    void resume() { ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT); }
+
+private:
+    QProcess m_process;
+    QString m_display;
+};
 
 QByteArray readAll(const QString& path)
 {
@@ -281,6 +372,174 @@ private Q_SLOTS:
         QDirIterator written(m_home->path(), QDir::Files | QDir::Hidden | QDir::System,
                              QDirIterator::Subdirectories);
         QVERIFY2(!written.hasNext(), qPrintable(written.next()));
+    }
+
+    // A host may end at any moment after the early start, from main, from its event loop, from
+    // another thread or from a static object's destructor, with the probe's answer there or not
+    // yet: in a fresh process each time, it ends with status 0 and no thread of the probe left.
+    // What each moment costs (from the early start to the process's end) is printed.
+    void hostEndsAtAnyMomentAfterTheProbeStarts_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("moment");
+        const QStringList moments{"return",       "exit",        "exit-after-answer",  "exit-after-check",
+                                  "event-loop",   "other-thread", "static-exit",       "static-probe"};
+        for (const char* platform : {"offscreen", "xcb"})
+            for (const QString& moment : moments)
+                for (const char* start : {"--start-probe", "--early"})
+                    QTest::addRow("%s, %s, %s", platform, start + 2, qPrintable(moment))
+                        << platform << start << moment;
+    }
+
+    void hostEndsAtAnyMomentAfterTheProbeStarts()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, start);
+        QFETCH(QString, moment);
+        if (platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X server");
+        QProcess host;
+        QStringList arguments{"--real-probe", start, "--exit", moment, "-platform", platform};
+        if (moment == QLatin1String("exit-after-check"))
+            arguments << "--probe-check"
+                      << "tolerant";
+        host.start(QStringLiteral(CHECK_HOST_PATH), arguments);
+        QVERIFY(host.waitForStarted());
+        const bool ended = endsWithin(host, 60000);
+        const qint64 endedAt = steadyNowNs();
+        const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+        QVERIFY2(ended, qPrintable(QStringLiteral("the host did not end\n") + output + errors));
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 qPrintable(QStringLiteral("status %1\n").arg(host.exitCode()) + output + errors));
+        QVERIFY2(output.contains(QStringLiteral("probe threads at exit: 0\n")), qPrintable(output + errors));
+        const qint64 startedAt = lineAfter(output, QStringLiteral("early start at ")).toLongLong();
+        QVERIFY(startedAt > 0);
+        qInfo("ended %.1f ms after the early start", double(endedAt - startedAt) / 1e6);
+    }
+
+    // An X server that accepts the probe's connection and never answers it (here the host's own
+    // server, stopped once the host is up): the check waits no longer than its bound and fails
+    // with the reason, whichever way the probe was started; under Strict the renderer query, which
+    // the check does not guard, throws the same. A host that ends meanwhile ends at once. The
+    // check's wall time is printed.
+    void silentDisplayServerDuringTheProbe_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected"); // the start of the check's line; empty: exit
+        QTest::newRow("StartProbe, Tolerant check")
+            << QStringList{"--start-probe", "--probe-check", "tolerant"} << "check failed: ";
+        QTest::newRow("StartOpenglCheck(Tolerant), Tolerant check")
+            << QStringList{"--early-tolerant", "--probe-check", "tolerant"} << "check failed: ";
+        QTest::newRow("StartOpenglCheck(Strict), Strict check")
+            << QStringList{"--early", "--probe-check", "strict"} << "check threw: ";
+        QTest::newRow("exit() while the probe waits") << QStringList{"--start-probe", "--exit", "exit"} << "";
+    }
+
+    void silentDisplayServerDuringTheProbe()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        PrivateXServer server;
+        if (server.display().isEmpty())
+            QSKIP("needs Xvfb");
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), server.display());
+        host.setProcessEnvironment(env);
+        host.start(QStringLiteral(CHECK_HOST_PATH),
+                   QStringList{"--real-probe", "--wait-for-go", "-platform", "xcb"} + arguments);
+        QString output;
+        QVERIFY2(!waitForLine(host, QStringLiteral("ready"), output, 30000).isEmpty(), qPrintable(output));
+        server.stop();
+        const qint64 goAt = steadyNowNs();
+        host.write("go\n");
+        if (!expected.isEmpty()) {
+            const QString line = waitForLine(host, QStringLiteral("check "), output, 60000);
+            const qint64 answeredAt = steadyNowNs();
+            server.resume();
+            host.write("end\n");
+            QVERIFY2(line.startsWith(expected), qPrintable(output + host.readAllStandardError()));
+            QVERIFY2(line.contains(QStringLiteral("the OpenGL probe did not answer")), qPrintable(line));
+            qInfo("the check answered %.1f ms after the early start", double(answeredAt - goAt) / 1e6);
+        }
+        const bool ended = endsWithin(host, 60000);
+        const qint64 endedAt = steadyNowNs();
+        server.resume();
+        output += QString::fromLocal8Bit(host.readAllStandardOutput());
+        QVERIFY2(ended, qPrintable(QStringLiteral("the host did not end\n") + output));
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 0);
+        QVERIFY2(output.contains(QStringLiteral("probe threads at exit: 0\n")), qPrintable(output));
+        qInfo("the host ended %.1f ms after the early start", double(endedAt - goAt) / 1e6);
+    }
+
+    // The probe's own connection goes to the X server Qt uses, not to DISPLAY: with -display
+    // naming a working server and DISPLAY a socket that accepts and never answers, the check
+    // passes as it does without the early start.
+    void probeGoesToTheDisplayQtUses()
+    {
+        PrivateXServer server;
+        if (server.display().isEmpty())
+            QSKIP("needs Xvfb");
+        QLocalServer silent;
+        QString silentDisplay;
+        for (int number = 400; number < 500 && silentDisplay.isEmpty(); ++number) {
+            const QString path = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            if (QFile::exists(path) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            if (silent.listen(path))
+                silentDisplay = QStringLiteral(":%1").arg(number);
+        }
+        QVERIFY(!silentDisplay.isEmpty());
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), silentDisplay);
+        host.setProcessEnvironment(env);
+        host.start(QStringLiteral(CHECK_HOST_PATH),
+                   QStringList{"--real-probe", "--start-probe", "--probe-check", "tolerant", "-platform", "xcb",
+                               "-display", server.display()});
+        QEventLoop loop; // the silent socket accepts in this thread's event loop
+        connect(&host, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
+        QTimer::singleShot(40000, &loop, &QEventLoop::quit);
+        if (host.state() != QProcess::NotRunning)
+            loop.exec();
+        const bool ended = endsWithin(host, 0);
+        const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
+        QVERIFY2(ended, qPrintable(QStringLiteral("the host did not end\n") + output));
+        QVERIFY2(output.contains(QStringLiteral("check passed\n")), qPrintable(output));
+        QCOMPARE(host.exitCode(), 0);
+    }
+
+    // A child forked after the early start neither waits for its parent's probe nor stops it:
+    // its own check passes, and so does the parent's.
+    void forkedChildChecksOnItsOwn_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QString>("start");
+        for (const char* platform : {"offscreen", "xcb"})
+            for (const char* start : {"--start-probe", "--early"})
+                QTest::addRow("%s, %s", platform, start + 2) << platform << start;
+    }
+
+    void forkedChildChecksOnItsOwn()
+    {
+        QFETCH(QString, platform);
+        QFETCH(QString, start);
+        if (platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("needs an X server");
+        QProcess host;
+        host.start(QStringLiteral(CHECK_HOST_PATH), QStringList{"--real-probe", start, "--fork-check",
+                                                                 "--probe-check", "tolerant", "-platform",
+                                                                 platform});
+        const bool ended = endsWithin(host, 60000);
+        const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
+        QVERIFY2(ended, qPrintable(QStringLiteral("the host did not end\n") + output));
+        QVERIFY2(output.contains(QStringLiteral("child: check passed\n")) &&
+                     output.contains(QStringLiteral("child status: 0\ncheck passed\n")),
+                 qPrintable(output + host.readAllStandardError()));
+        QCOMPARE(host.exitCode(), 0);
     }
 
 private:
