@@ -5,11 +5,16 @@
 // One start of a host application, for bench_startup_processes: its QApplication, the early call
 // (none, StartProbe() or StartOpenglCheck()), then blocking start-up work on the GUI thread
 // (plugins, the project, the main window), then InitializeOpengl with the real probe. Prints the
-// GUI thread's time in the early call and in the check, in milliseconds:
+// GUI thread's time in the early call and in the check, in milliseconds, and the process's peak
+// resident memory so far:
 //
-//   early_ms=0.012 check_ms=1.234 outcome=success
+//   early_ms=0.012 check_ms=1.234 outcome=success peak_kib=86016
 //
 //   bench_startup_host --strategy tolerant|strict --early none|probe|check [--work-ms 400]
+//                      [--gl-version 2.1]
+//
+// --gl-version has Mesa report that version, so that a check can fail on a version below 3 with
+// the real probe; a failure on a blocked renderer comes from the list the server answers with.
 
 #include "support/FakeSettingsManager.h"
 
@@ -23,6 +28,8 @@
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
+
+#include <sys/resource.h>
 
 using namespace Norvane;
 
@@ -48,6 +55,10 @@ void blockingWork(qint64 nanoseconds)
 
 int main(int argc, char** argv)
 {
+    // Before the display connection: Mesa reads it when the first context is made.
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "--gl-version") == 0)
+            qputenv("MESA_GL_VERSION_OVERRIDE", argv[i + 1]);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Norvane"));
     QApplication::setApplicationName(QStringLiteral("StartupBench"));
@@ -79,7 +90,9 @@ int main(int argc, char** argv)
         outcome = "failed";
     }
     const qint64 checkNs = timer.nsecsElapsed();
-    std::printf("early_ms=%.3f check_ms=%.3f outcome=%s\n", double(earlyNs) / 1e6, double(checkNs) / 1e6,
-                outcome);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("early_ms=%.3f check_ms=%.3f outcome=%s peak_kib=%ld\n", double(earlyNs) / 1e6,
+                double(checkNs) / 1e6, outcome, usage.ru_maxrss);
     return 0;
 }

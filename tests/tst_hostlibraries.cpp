@@ -10,6 +10,8 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <thread>
@@ -99,20 +101,55 @@ private Q_SLOTS:
         QCOMPARE(destroyed, 1);
     }
 
-    void callStackShowsFunctionsAndLines()
+    // The stack resolves no source line where it is built (that costs hundreds of milliseconds
+    // on a failed check); each frame carries what resolves it offline, with the public tools.
+    void callStackResolvesOffline_data()
     {
+        QTest::addColumn<QString>("tool");
+        QTest::addColumn<QString>("expected"); // in what the tool says of the frame
+        QTest::newRow("addr2line, function")
+            << QStringLiteral("addr2line") << QStringLiteral("stackFromNamedFrame");
+        QTest::newRow("addr2line, line")
+            << QStringLiteral("addr2line") << QStringLiteral("tst_hostlibraries.cpp:");
+        QTest::newRow("readelf, build-id") << QStringLiteral("readelf") << QStringLiteral("Build ID: ");
+    }
+
+    void callStackResolvesOffline()
+    {
+        QFETCH(QString, tool);
+        QFETCH(QString, expected);
         const std::string stack = stackFromNamedFrame();
-        QVERIFY2(stack.find("stackFromNamedFrame") != std::string::npos, stack.c_str());
-        QVERIFY2(stack.find("tst_hostlibraries.cpp:") != std::string::npos, stack.c_str());
+        QVERIFY2(stack.find(".cpp:") == std::string::npos, stack.c_str());
         // GetCallStack's own frame is not part of what it reports.
         QVERIFY2(stack.find("Norvane::GetCallStack") == std::string::npos, stack.c_str());
+        // Functions of the dynamic symbol table come by name.
+        QVERIFY2(stack.find("QTest::qExec(") != std::string::npos, stack.c_str());
+
+        const QRegularExpressionMatch first =
+            QRegularExpression(
+                QStringLiteral("^ 0# .* in (\\S+) \\((0x[0-9a-f]+), build-id ([0-9a-f]{40})\\)\n"))
+                .match(QString::fromStdString(stack));
+        QVERIFY2(first.hasMatch(), stack.c_str());
+        // The program itself is named as it was started.
+        QCOMPARE(QFileInfo(first.captured(1)).canonicalFilePath(),
+                 QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
+        QProcess resolver;
+        if (tool == QLatin1String("addr2line"))
+            resolver.start(tool, {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"),
+                                  first.captured(1), first.captured(2)});
+        else
+            resolver.start(tool, {QStringLiteral("-n"), first.captured(1)});
+        QVERIFY2(resolver.waitForFinished(30000), qPrintable(resolver.errorString()));
+        const QString said = QString::fromLocal8Bit(resolver.readAllStandardOutput());
+        QVERIFY2(said.contains(tool == QLatin1String("readelf") ? expected + first.captured(3) : expected),
+                 qPrintable(said));
     }
 
     void addStackKeepsTypeAndMessage()
     {
         const std::string logicText = logicErrorFromNamedFrame().what();
         QVERIFY(logicText.rfind("logic went wrong\n", 0) == 0);
-        QVERIFY2(logicText.find("logicErrorFromNamedFrame") != std::string::npos, logicText.c_str());
+        QVERIFY2(logicText.find("\n 0# ") != std::string::npos, logicText.c_str());
 
         const std::out_of_range derived = Norvane::AddStack(std::out_of_range("index 7"));
         QVERIFY(std::string(derived.what()).rfind("index 7\n", 0) == 0);
