@@ -2,9 +2,9 @@
 //
 // SPDX-License-Identifier: MIT
 
+#include <OpenglSwitcherAPI/EscapedText.h>
 #include <OpenglSwitcherAPI/OpenglCheckOutcome.h>
 
-#include "EscapedText_p.h"
 #include "OpenglCheckOutcome_p.h"
 
 #include <string>

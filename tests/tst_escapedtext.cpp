@@ -11,8 +11,7 @@
 #include "support/LogCapture.h"
 #include "support/ScriptedInfoSource.h"
 
-#include <EscapedText_p.h>
-
+#include <OpenglSwitcherAPI/EscapedText.h>
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <boost/exception/get_error_info.hpp>

@@ -4,7 +4,7 @@
 
 #include "Printable.h"
 
-#include <EscapedText_p.h>
+#include <OpenglSwitcherAPI/EscapedText.h>
 
 #include <QStringList>
 
@@ -24,6 +24,8 @@ int firstEscapedColumn(const QString& text)
     };
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
+        if (c.unicode() >= 0x20 && c.unicode() < 0x7f)
+            continue; // nearly every character of a list
         if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             if (controlOrInvisible(QChar::surrogateToUcs4(c, text.at(i + 1))))
                 return i + 1;

@@ -19,11 +19,11 @@ int firstEscapedColumn(const QString& text);
 // A non-breaking space and the other blanks that are not the space.
 bool isOtherBlank(QChar c);
 
-// The text with everything that could drive a terminal, reorder or break the line (see
-// EscapedText_p.h) and the backslash written as \\, \xNN or \u{NNNN}: a list, a driver, an
+// The text with everything that could drive a terminal, reorder or break the line and the
+// backslash written as \\, \xNN or \u{NNNN}, by the library's escaper: a list, a driver, an
 // environment variable or a server can carry escape sequences, which must not reach the terminal.
 // Every text that the tool prints from outside goes through it, the list commands' lines and the
-// check's report rows alike; the library's summary line escapes the same way.
+// check's report rows alike, and the library's summary line escapes the same way.
 QString printable(const QString& text);
 
 // The same for a text that the tool prints between single quotes: its own quotes are escaped

@@ -2,15 +2,10 @@
 //
 // SPDX-License-Identifier: MIT
 
-#pragma once
+#include <OpenglSwitcherAPI/EscapedText.h>
 
-// Header-only on purpose: the library's summary line and opengl-check's output must escape alike,
-// and the tool links the library's public API only. Inline functions under hidden visibility are
-// compiled into each of them and exported by neither, so there is one escaper in the source and
-// no internal symbol in the library's ABI.
-
-#include <QChar>
-#include <QString>
+// Exported, not shared as source: opengl-check holds no code of the library, and its output
+// must escape exactly as the library's summary line does.
 
 namespace Norvane::EscapedText {
 
@@ -20,7 +15,7 @@ namespace Norvane::EscapedText {
 // that two texts that look alike read alike (an entry with a non-breaking space never matches a
 // renderer that looks the same); the joiners stay, as emoji sequences and scripts are built of
 // them.
-inline bool mustEscape(char32_t u)
+bool mustEscape(char32_t u)
 {
     if (u < 0x20 || (u >= 0x7f && u <= 0x9f))
         return true; // C0, DEL and C1 (U+009B is an 8-bit CSI)
@@ -47,13 +42,7 @@ inline bool mustEscape(char32_t u)
     return category == QChar::Other_Format || category == QChar::Separator_Space;
 }
 
-// The text with every character that mustEscape() names, the backslash and the quote that
-// delimits its field (none when quote is null) written as \\, \xNN (up to U+00FF) or \u{NNNN}.
-// Unpaired surrogates are escaped as \u{NNNN}; a pair prints as the character it encodes, so
-// every plane reads as it is. Every escape starts with a backslash and the backslash is always
-// escaped: an escape in the output cannot be told apart from one the text carried only by
-// someone who ignores that rule.
-inline QString escaped(const QString& text, QChar quote = QChar())
+QString escaped(const QString& text, QChar quote)
 {
     static const char hex[] = "0123456789abcdef";
     const auto appendHex = [](QString& out, char32_t value, int digits) {
