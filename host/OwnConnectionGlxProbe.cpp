@@ -8,10 +8,8 @@
 #include "DriverResidence.h"
 #include "RuntimeLibrary.h"
 
-#include <arpa/inet.h>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -370,19 +368,69 @@ Greeting connectWithin(int fd, const sockaddr* address, socklen_t length,
                                                                                    : Greeting::Unknown;
 }
 
-// Sends the connection setup X11 begins with (no authorization: a refusal is an answer too) and
-// waits for the first byte of the server's reply.
-Greeting greet(int fd, std::chrono::steady_clock::time_point deadline, const std::atomic<bool>& stop)
+// libXau's entry of an authority file, as libxcb looks it up for a local display.
+struct XauEntry
 {
-    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    if (::send(fd, setup, sizeof setup, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof setup))
+    unsigned short family;
+    unsigned short addressLength;
+    char* address;
+    unsigned short numberLength;
+    char* number;
+    unsigned short nameLength;
+    char* name;
+    unsigned short dataLength;
+    char* data;
+};
+
+// The connection setup X11 begins with, with the cookie libxcb would send for the display, so
+// that the server neither refuses nor logs the greeting.
+std::vector<unsigned char> setupRequest(const std::string& number)
+{
+    std::vector<unsigned char> setup{'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    using BestAuth = XauEntry* (*)(unsigned int, unsigned int, const char*, unsigned int, const char*, int,
+                                   char**, const int*);
+    using Dispose = void (*)(XauEntry*);
+    void* xau = residentLibrary("libXau.so.6");
+    const auto bestAuth = xau ? symbol<BestAuth>(xau, "XauGetBestAuthByAddr") : nullptr;
+    const auto dispose = xau ? symbol<Dispose>(xau, "XauDisposeAuth") : nullptr;
+    char host[256] = {};
+    if (!bestAuth || !dispose || ::gethostname(host, sizeof host - 1) != 0)
+        return setup;
+    char cookieName[] = "MIT-MAGIC-COOKIE-1";
+    char* names[] = {cookieName};
+    const int nameLengths[] = {static_cast<int>(sizeof cookieName - 1)};
+    constexpr unsigned int familyLocal = 256;
+    XauEntry* entry = bestAuth(familyLocal, static_cast<unsigned int>(std::strlen(host)), host,
+                               static_cast<unsigned int>(number.size()), number.data(), 1, names, nameLengths);
+    if (!entry)
+        return setup;
+    const auto append = [&setup](const char* bytes, std::size_t length) {
+        setup.insert(setup.end(), bytes, bytes + length);
+        setup.resize((setup.size() + 3) / 4 * 4, 0);
+    };
+    setup[6] = static_cast<unsigned char>(entry->nameLength & 0xff);
+    setup[7] = static_cast<unsigned char>(entry->nameLength >> 8);
+    setup[8] = static_cast<unsigned char>(entry->dataLength & 0xff);
+    setup[9] = static_cast<unsigned char>(entry->dataLength >> 8);
+    append(entry->name, entry->nameLength);
+    append(entry->data, entry->dataLength);
+    dispose(entry);
+    return setup;
+}
+
+// Sends the connection setup and waits for the first byte of the server's reply (a refusal is an
+// answer too).
+Greeting greet(int fd, const std::string& number, std::chrono::steady_clock::time_point deadline,
+               const std::atomic<bool>& stop)
+{
+    const std::vector<unsigned char> setup = setupRequest(number);
+    if (::send(fd, setup.data(), setup.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(setup.size()))
         return Greeting::Unknown;
     return waitFor(fd, POLLIN, deadline, stop);
 }
 
-// The server of a display name as libxcb reaches it: "[unix]:N[.S]" on the local socket (Linux's
-// abstract one first), a path ending in ":N", or TCP port 6000+N of a numeric address or
-// localhost. Other host names would need a name lookup, which may hang itself: Unknown.
+// The server of a display name as libxcb reaches it on a local socket: "[unix]:N[.S]" (Linux's
+// abstract socket first) or a path ending in ":N". Other names are Unknown.
 Greeting greetServer(const std::string& displayName, std::chrono::steady_clock::time_point deadline,
                      const std::atomic<bool>& stop)
 {
@@ -418,32 +466,13 @@ Greeting greetServer(const std::string& displayName, std::chrono::steady_clock::
                 connectWithin(socket.fd(), reinterpret_cast<const sockaddr*>(&address), length, deadline, stop);
             if (connected == Greeting::Unknown)
                 continue; // nothing listens there: the next way
-            return connected == Greeting::Answered ? greet(socket.fd(), deadline, stop) : connected;
+            return connected == Greeting::Answered ? greet(socket.fd(), number, deadline, stop) : connected;
         }
         return Greeting::Unknown;
     }
-    const unsigned short port = static_cast<unsigned short>(6000 + std::stoi(number));
-    sockaddr_in v4{};
-    sockaddr_in6 v6{};
-    v4.sin_family = AF_INET;
-    v4.sin_port = htons(port);
-    v6.sin6_family = AF_INET6;
-    v6.sin6_port = htons(port);
-    const std::string literal = host.size() > 2 && host.front() == '[' && host.back() == ']'
-                                    ? host.substr(1, host.size() - 2)
-                                    : host;
-    const bool isV4 = host == "localhost" ? inet_pton(AF_INET, "127.0.0.1", &v4.sin_addr) == 1
-                                          : inet_pton(AF_INET, literal.c_str(), &v4.sin_addr) == 1;
-    const bool isV6 = !isV4 && inet_pton(AF_INET6, literal.c_str(), &v6.sin6_addr) == 1;
-    if (!isV4 && !isV6)
-        return Greeting::Unknown;
-    const Socket socket(isV4 ? AF_INET : AF_INET6);
-    if (socket.fd() < 0)
-        return Greeting::Unknown;
-    const Greeting connected =
-        isV4 ? connectWithin(socket.fd(), reinterpret_cast<const sockaddr*>(&v4), sizeof v4, deadline, stop)
-             : connectWithin(socket.fd(), reinterpret_cast<const sockaddr*>(&v6), sizeof v6, deadline, stop);
-    return connected == Greeting::Answered ? greet(socket.fd(), deadline, stop) : connected;
+    // Over TCP (an SSH forwarding among others) the cookie is another's to choose, and a greeting
+    // without it would be refused and reported: the query's own bound covers that way.
+    return Greeting::Unknown;
 }
 
 std::optional<OglInfo> probeOnOwnConnection(const std::string& displayName,
