@@ -145,6 +145,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // An early download a failed test left uncollected would answer the next test's check.
+        detail::takeEarlyDevicesListFetch();
         if (!m_mountPoint.isEmpty())
             ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
         m_mountPoint.clear();
@@ -771,6 +773,8 @@ private Q_SLOTS:
     // on its own, and so does the parent's.
     void forkedChildHasADownloadOfItsOwn()
     {
+        if (qEnvironmentVariableIsSet("OPENGLSWITCHER_INSTRUMENTED"))
+            QSKIP("valgrind and the sanitizers report a forked child's exit as their own");
         m_server->setResponse(answer(200, "UHD Graphics\n"));
         detail::beginEarlyDevicesListFetch();
         const pid_t exiting = ::fork();

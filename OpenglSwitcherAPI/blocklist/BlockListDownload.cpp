@@ -221,6 +221,17 @@ bool DevicesListFetch::startedInThisProcess() const
     return ::getpid() == m_process;
 }
 
+void DevicesListFetch::stopAtExit()
+{
+    if (!startedInThisProcess())
+        return;
+    m_state->stop.request();
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    // A proxy query answers in milliseconds unless a PAC file is being looked for; the process
+    // ends a second later at the latest.
+    m_state->ended.wait_for(lock, std::chrono::seconds(1), [this] { return m_state->finished; });
+}
+
 void DevicesListFetch::stop()
 {
     // A forked child shares the parent's descriptors but not its worker.

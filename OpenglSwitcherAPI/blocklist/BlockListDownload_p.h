@@ -77,6 +77,10 @@ public:
     // False in a process forked after the download began: its worker runs in the parent only.
     bool startedInThisProcess() const;
 
+    // For the process's end: stops the download and waits for its worker a little longer, also
+    // while it is in Qt's proxy query, whose globals are about to be destroyed.
+    void stopAtExit();
+
 private:
     void stop();
 

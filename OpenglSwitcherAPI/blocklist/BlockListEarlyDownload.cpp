@@ -13,8 +13,15 @@ namespace {
 
 struct EarlyFetch
 {
+    // At the process's end: stops a download that no check collected, and lets its worker leave
+    // Qt before Qt's globals go.
+    ~EarlyFetch()
+    {
+        if (fetch)
+            fetch->stopAtExit();
+    }
+
     std::mutex mutex;
-    // Destroyed at the process's end, which stops a download that no check collected.
     std::unique_ptr<DevicesListFetch> fetch;
 };
 

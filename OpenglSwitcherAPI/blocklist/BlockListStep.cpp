@@ -10,6 +10,7 @@
 #include "BlockListEntries_p.h"
 #include "BlockListFile_p.h"
 
+#include <exception>
 #include <host/OglManager.h>
 
 namespace Norvane::App::detail {
@@ -29,7 +30,7 @@ BlockListOutcome::Source readBlockListFile(const QString& cachePath, QString& pa
     return BlockListOutcome::Source::None;
 }
 
-BlockListOutcome runBlockListStep()
+BlockListOutcome runBlockListStep(bool probeAnswered)
 {
     std::unique_ptr<DevicesListFetch> fetch = takeEarlyDevicesListFetch();
     // A child forked after the early start downloads on its own: the early one is its parent's.
@@ -55,7 +56,15 @@ BlockListOutcome runBlockListStep()
         contents = download.payload;
     }
     download.payload.clear();
-    const std::string renderer = Ogl::OglManager::GetInstance().GetRenderer();
+    std::string renderer;
+    try {
+        renderer = Ogl::OglManager::GetInstance().GetRenderer();
+    } catch (const std::exception&) {
+        // A probe that already failed the check (one that did not answer, say) has no renderer to
+        // match: its failure is the check's. After a passed probe the host's probe is at fault.
+        if (probeAnswered)
+            throw;
+    }
     outcome.match =
         scanDevicesList(contents, QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size())));
     outcome.renderer = renderer;
