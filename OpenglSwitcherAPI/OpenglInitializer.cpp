@@ -116,7 +116,7 @@ OpenglStatus runCheck(const std::shared_ptr<ISettingsManager>& settings,
     // The block list is consulted (and its cache refreshed) even after a failed probe; a blocked
     // renderer fails the check with an empty reason.
     if (strategy == Strict) {
-        found.blockList = detail::runBlockListStep(probe.reason.empty());
+        found.blockList = detail::runBlockListStep();
         passed = passed && !found.blockList->blocked();
     } else {
         // A download begun early for a Strict check that turned Tolerant is dropped unread.

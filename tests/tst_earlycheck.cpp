@@ -433,7 +433,7 @@ private Q_SLOTS:
         QTest::newRow("StartOpenglCheck(Tolerant), Tolerant check")
             << QStringList{"--early-tolerant", "--probe-check", "tolerant"} << "check failed: ";
         QTest::newRow("StartOpenglCheck(Strict), Strict check")
-            << QStringList{"--early", "--probe-check", "strict"} << "check failed: ";
+            << QStringList{"--early", "--probe-check", "strict"} << "check threw: ";
         QTest::newRow("exit() while the probe waits") << QStringList{"--start-probe", "--exit", "exit"} << "";
     }
 

@@ -10,7 +10,6 @@
 #include "BlockListEntries_p.h"
 #include "BlockListFile_p.h"
 
-#include <exception>
 #include <host/OglManager.h>
 
 namespace Norvane::App::detail {
@@ -30,7 +29,7 @@ BlockListOutcome::Source readBlockListFile(const QString& cachePath, QString& pa
     return BlockListOutcome::Source::None;
 }
 
-BlockListOutcome runBlockListStep(bool probeAnswered)
+BlockListOutcome runBlockListStep()
 {
     std::unique_ptr<DevicesListFetch> fetch = takeEarlyDevicesListFetch();
     // A child forked after the early start downloads on its own: the early one is its parent's.
@@ -56,15 +55,7 @@ BlockListOutcome runBlockListStep(bool probeAnswered)
         contents = download.payload;
     }
     download.payload.clear();
-    std::string renderer;
-    try {
-        renderer = Ogl::OglManager::GetInstance().GetRenderer();
-    } catch (const std::exception&) {
-        // A probe that already failed the check (one that did not answer, say) has no renderer to
-        // match: its failure is the check's. After a passed probe the host's probe is at fault.
-        if (probeAnswered)
-            throw;
-    }
+    const std::string renderer = Ogl::OglManager::GetInstance().GetRenderer();
     outcome.match =
         scanDevicesList(contents, QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size())));
     outcome.renderer = renderer;

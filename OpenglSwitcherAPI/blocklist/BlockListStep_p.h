@@ -42,10 +42,8 @@ struct BlockListOutcome
 
 // The block-list step of a Strict check: downloads the list (or collects the download that
 // StartOpenglCheck began), refreshes the cache, reads it back and matches the probe's renderer
-// against it. probeAnswered: whether the check's version query answered; after one that threw, a
-// renderer query that throws too is matched as an empty renderer, otherwise its exception passes
-// through.
-BlockListOutcome runBlockListStep(bool probeAnswered = true);
+// against it. Exceptions of the probe pass through.
+BlockListOutcome runBlockListStep();
 
 // The file the step reads back: the cache when it can be read whole, else the fallback
 // "DevicesList" in the current directory, else none (an empty list).
