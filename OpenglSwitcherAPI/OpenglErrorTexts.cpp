@@ -20,14 +20,20 @@ bool isControl(char16_t c)
     return c < 0x20 || (c >= 0x7f && c <= 0x9f);
 }
 
-// Whether the '&' at index starts what the rich-text parser reads as an entity ("&amp;",
-// "&#38;"): such a sequence would reach the click decoded, no longer the URL's own bytes.
+// Whether the '&' at index may start what the rich-text parser reads as an entity: it takes
+// whatever is not a blank up to a ';' a few characters on ("&amp;", "&#38;", "&#+38;"), and such a
+// sequence would reach the click decoded, no longer the URL's own bytes.
 bool startsEntity(const QString& url, int index)
 {
-    int i = index + 1;
-    while (i < url.size() && (url.at(i).isLetterOrNumber() || url.at(i) == QLatin1Char('#')))
-        ++i;
-    return i > index + 1 && i < url.size() && url.at(i) == QLatin1Char(';');
+    const int end = std::min<int>(url.size(), index + 1 + 16);
+    for (int i = index + 1; i < end; ++i) {
+        const QChar c = url.at(i);
+        if (c == QLatin1Char(';'))
+            return i > index + 1;
+        if (c.isSpace())
+            return false;
+    }
+    return false;
 }
 
 // The links can come from a hand-edited file: a quote, an angle bracket or a control in one

@@ -21,8 +21,10 @@ namespace {
 using detail::IniDocument;
 using detail::SettingsFileState;
 
-// Longer than QLockFile's default stale time (30 s), after which a lock left behind is taken over.
-constexpr int lockWaitMilliseconds = 40 * 1000;
+// QSettings holds its lock for the milliseconds of one write; a start-up check waits a few seconds
+// at most for it, then reports the file as unwritable. (A lock left behind by a process that died
+// is taken over at once: QLockFile checks whether its holder still runs.)
+constexpr int lockWaitMilliseconds = 5 * 1000;
 
 QString toKey(const std::string& key)
 {
@@ -157,7 +159,14 @@ void IniSettingsManager::write(const std::string& rawKey, const int* value)
     const QString directory = QFileInfo(state.filePath).absolutePath();
     if (!QFileInfo::exists(directory))
         QDir().mkpath(directory);
-    QLockFile lock(state.filePath + QStringLiteral(".lock"));
+    const QString lockPath = state.filePath + QStringLiteral(".lock");
+    // QLockFile opens and reads a lock file that is there to judge whether it is stale: a FIFO would
+    // hold it for ever, a link to a device would feed it without end. Only a plain file is one.
+    const QFileInfo existingLock(lockPath);
+    if (existingLock.isSymLink() || (existingLock.exists() && !existingLock.isFile()))
+        throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) +
+                                 ": its lock file is not a regular file: " + nativePath(lockPath));
+    QLockFile lock(lockPath);
     if (!lock.tryLock(lockWaitMilliseconds)) {
         const char* why = lock.error() == QLockFile::LockFailedError ? "another process holds its lock file "
                                                                       : "cannot create its lock file ";

@@ -26,6 +26,7 @@
 
 #include <boost/exception/get_error_info.hpp>
 
+#include <QNetworkProxy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -125,6 +126,10 @@ private Q_SLOTS:
     {
         QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
         QCoreApplication::setApplicationName(QStringLiteral("BlockListTest"));
+        // No proxy: Qt 6's system proxy configuration runs a thread whose static destructor waits
+        // for it, so a forked child that calls exit() would hang in Qt; the proxy's own tests are
+        // in tst_downloadproxy.
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     }
 
     // Every test gets an empty data directory, an empty working directory (for the fallback

@@ -45,6 +45,11 @@ inline void addLinkRows()
         << QStringLiteral("https://x.example/?q=&lt;&amp;&#38;")
         << QStringLiteral("https://x.example/?q=&amp;lt;&amp;amp;&amp;#38;")
         << QStringLiteral("https://x.example/?q=&lt;&amp;&#38;");
+    // The parser takes a sign, and any other non-blank, before the ';' too.
+    QTest::newRow("signed numeric entities")
+        << QStringLiteral("https://x.example/?x=1&#+38;y&#x+22;z&#+8238;")
+        << QStringLiteral("https://x.example/?x=1&amp;#+38;y&amp;#x+22;z&amp;#+8238;")
+        << QStringLiteral("https://x.example/?x=1&#+38;y&#x+22;z&#+8238;");
 }
 
 // Clicks a shown label, as a user would, at the first point that holds a link and returns the
