@@ -205,7 +205,9 @@ private Q_SLOTS:
     void concurrentWritersLoseNothing()
     {
         const QString file = m_dir.filePath(QStringLiteral("concurrent.ini"));
-        const int count = 1000;
+        // Each QSettings write rewrites the whole file: under valgrind or the sanitizers a thousand
+        // of them take longer than the test may run.
+        const int count = qEnvironmentVariableIsSet("OPENGLSWITCHER_INSTRUMENTED") ? 150 : 1000;
         QProcess host;
         QProcess store;
         host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
