@@ -13,6 +13,7 @@
 #include "support/ReferenceReading.h"
 
 #include <OpenglSwitcherAPI/BlockList.h>
+#include <OpenglSwitcherAPI/EscapedText.h>
 
 #include <QDir>
 #include <QFile>
@@ -77,9 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QList<LintFinding> findings;
     require(lintDevicesList(listPath(), findings) == FileError::None);
     for (const LintFinding& finding : findings) {
-        // Nothing the lint prints carries a control character to the terminal.
-        for (const QChar c : finding.message)
-            require(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format);
+        // Nothing the lint prints carries to the terminal what the escaper writes as an escape
+        // (controls, bidi controls, invisible formats); the joiners of emoji sequences may stand.
+        for (const uint c : finding.message.toUcs4())
+            require(!Norvane::EscapedText::mustEscape(char32_t(c)));
     }
     return 0;
 }
