@@ -47,12 +47,6 @@ QString socketErrorText(long error)
     }
 }
 
-int millisecondsUntil(Clock::time_point moment)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(moment - Clock::now()).count();
-    return left <= 0 ? 0 : int((left + 999) / 1000);
-}
-
 struct SlistFree
 {
     void operator()(curl_slist* list) const { curlLibrary()->slistFreeAll(list); }
@@ -546,6 +540,12 @@ size_t Get::bodyBytes(char* bytes, size_t size, size_t count, void* data)
 }
 
 } // namespace
+
+int millisecondsUntil(Clock::time_point moment)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(moment - Clock::now()).count();
+    return left <= 0 ? 0 : int((left + 999) / 1000);
+}
 
 void DownloadStop::request()
 {

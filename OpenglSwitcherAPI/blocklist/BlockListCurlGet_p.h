@@ -52,6 +52,9 @@ struct DevicesListDownload
     bool tls = false;         // the server was asked for over TLS
 };
 
+// Milliseconds left until the moment, rounded up so that a wait never ends before it.
+int millisecondsUntil(std::chrono::steady_clock::time_point moment);
+
 // Lets another thread stop a GET at once: the GET attaches its curl multi handle while it runs,
 // and a stop wakes that handle's wait.
 class DownloadStop

@@ -36,13 +36,6 @@ void notify(int descriptor)
     [[maybe_unused]] const ssize_t written = ::write(descriptor, &one, sizeof one);
 }
 
-// Milliseconds left until the deadline, rounded up so that a wait never ends before it.
-int millisecondsUntil(Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
-    return left <= 0 ? 0 : int((left + 999) / 1000);
-}
-
 } // namespace
 
 QString downloadServerBase()
@@ -223,26 +216,23 @@ bool DevicesListFetch::startedInThisProcess() const
 
 void DevicesListFetch::stopAtExit()
 {
-    if (!startedInThisProcess())
-        return;
-    m_state->stop.request();
-    std::unique_lock<std::mutex> lock(m_state->mutex);
     // A proxy query answers in milliseconds unless a PAC file is being looked for; the process
     // ends a second later at the latest.
-    m_state->ended.wait_for(lock, std::chrono::seconds(1), [this] { return m_state->finished; });
+    stop(WaitInProxyQuery::Yes);
 }
 
-void DevicesListFetch::stop()
+void DevicesListFetch::stop(WaitInProxyQuery proxyQuery)
 {
     // A forked child shares the parent's descriptors but not its worker.
-    if (::getpid() != m_process)
+    if (!startedInThisProcess())
         return;
     m_state->stop.request();
     std::unique_lock<std::mutex> lock(m_state->mutex);
     // curl answers a stop within milliseconds; the bound only guards against a worker that a
     // fork or a library left stuck, which is then left to itself like one in the proxy query.
-    m_state->ended.wait_for(lock, std::chrono::seconds(1),
-                            [this] { return m_state->finished || !m_state->inCurl; });
+    m_state->ended.wait_for(lock, std::chrono::seconds(1), [this, proxyQuery] {
+        return m_state->finished || (proxyQuery == WaitInProxyQuery::No && !m_state->inCurl);
+    });
 }
 
 DevicesListDownload DevicesListFetch::collect()

@@ -82,7 +82,8 @@ public:
     void stopAtExit();
 
 private:
-    void stop();
+    enum class WaitInProxyQuery { No, Yes };
+    void stop(WaitInProxyQuery proxyQuery = WaitInProxyQuery::No);
 
     std::shared_ptr<DevicesListFetchState> m_state; // shared with the worker
     std::chrono::steady_clock::time_point m_deadline;
