@@ -123,12 +123,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray changed = value ? document.withInt(key, *value) : document.withoutKey(key);
     if (!IniDocument::changesOnly(document, IniDocument(changed), key, value))
         return 0; // the store keeps such a file aside and starts a new one
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-    // Still open: Qt 5 reads a leading byte-order mark as part of the first key, and an edit of
-    // such a file cannot always keep QSettings' reading of the keys around it.
-    if (bytes.startsWith("\xef\xbb\xbf"))
-        return 0;
-#endif
     const Lookup now = lookUp(changed, key);
     require(now.contains == (value != nullptr));
     if (value) {

@@ -232,8 +232,11 @@ void chopTrailingBlanks(QString& text, qsizetype limit)
 class ValueUnescaper
 {
 public:
-    // `marked`: the file starts with a UTF-8 byte-order mark.
-    ValueUnescaper(const char* data, qsizetype size, bool marked) : m_data(data), m_size(size)
+    // `marked`: the file starts with a UTF-8 byte-order mark. With `rewritten`, the value's bytes
+    // are also written there with every character of its text runs that is not ASCII as a \x
+    // escape, so that the value reads alike in a file without the mark.
+    ValueUnescaper(const char* data, qsizetype size, bool marked, QByteArray* rewritten = nullptr)
+        : m_data(data), m_size(size), m_rewritten(rewritten)
     {
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
         if (marked)
@@ -326,6 +329,8 @@ public:
             chopTrailingBlanks(text, chopLimit);
         if (isList)
             list.append(text);
+        if (m_rewritten)
+            m_rewritten->append(m_data + m_copied, static_cast<int>(m_size - m_copied));
         return isList;
     }
 
@@ -365,6 +370,28 @@ private:
 
     void appendRun(QString& text, qsizetype from, qsizetype to)
     {
+        const qsizetype runStart = text.size();
+        decodeRun(text, from, to);
+        if (!m_rewritten)
+            return;
+        m_rewritten->append(m_data + m_copied, static_cast<int>(from - m_copied));
+        m_copied = to;
+        // A hex digit right after an escape would extend it: it is escaped as well.
+        bool afterEscape = false;
+        for (qsizetype k = runStart; k < text.size(); ++k) {
+            const ushort c = text.at(k).unicode();
+            if (c < 0x80 && !(afterEscape && hexValue(static_cast<char>(c)) >= 0)) {
+                m_rewritten->append(static_cast<char>(c));
+                afterEscape = false;
+            } else {
+                *m_rewritten += "\\x" + QByteArray::number(c, 16);
+                afterEscape = true;
+            }
+        }
+    }
+
+    void decodeRun(QString& text, qsizetype from, qsizetype to)
+    {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
         text += m_utf8(QByteArrayView(m_data + from, to - from));
 #else
@@ -379,6 +406,8 @@ private:
 
     const char* m_data;
     qsizetype m_size;
+    QByteArray* m_rewritten;
+    qsizetype m_copied = 0;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
     QStringDecoder m_utf8{QStringDecoder::Utf8};
 #else
@@ -697,11 +726,14 @@ bool IniDocument::changesOnly(const IniDocument& before, const IniDocument& afte
             return false;
         const Entry& now = after.m_entries[j++];
         if (now.key != old.key || now.quoteOpenAtEnd != old.quoteOpenAtEnd ||
-            after.m_sections[now.section].name != before.m_sections[old.section].name ||
-            now.lineEnd - now.valueStart != old.lineEnd - old.valueStart ||
-            std::memcmp(after.m_bytes.constData() + now.valueStart,
-                        before.m_bytes.constData() + old.valueStart,
-                        static_cast<std::size_t>(old.lineEnd - old.valueStart)) != 0)
+            after.m_sections[now.section].name != before.m_sections[old.section].name)
+            return false;
+        const bool sameBytes = now.lineEnd - now.valueStart == old.lineEnd - old.valueStart &&
+                               std::memcmp(after.m_bytes.constData() + now.valueStart,
+                                           before.m_bytes.constData() + old.valueStart,
+                                           static_cast<std::size_t>(old.lineEnd - old.valueStart)) == 0;
+        // Other bytes may read alike: a value written out in escapes where the file lost its mark.
+        if (!sameBytes && after.textOf(now) != before.textOf(old))
             return false;
     }
     if (j < after.m_entries.size() && &after.m_entries[j] == changed)
@@ -837,6 +869,28 @@ QByteArray IniDocument::withoutKey(const QString& key) const
         kept = endOfPhysicalLine(entry.lineEnd);
     }
     result.append(m_bytes.constData() + kept, static_cast<int>(m_bytes.size() - kept));
+    // Qt 5 keeps the mark in the first key, so that key's line takes the mark with it. Without the
+    // mark, Qt 5 would read the other values as Latin-1 instead of UTF-8: their characters that
+    // are not ASCII are written as escapes instead, which read alike either way.
+    if (!textIsUtf8 && m_bytes.startsWith(byteOrderMark) && !result.startsWith(byteOrderMark))
+        result = IniDocument(result).withValuesInEscapes();
+    return result;
+}
+
+QByteArray IniDocument::withValuesInEscapes() const
+{
+    QByteArray result = m_bytes;
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        const char* value = m_bytes.constData() + it->valueStart;
+        const qsizetype size = it->lineEnd - it->valueStart;
+        if (std::all_of(value, value + size, [](char c) { return static_cast<uchar>(c) < 0x80; }))
+            continue;
+        QByteArray rewritten;
+        QString text;
+        QStringList list;
+        ValueUnescaper(value, size, true, &rewritten).run(text, list);
+        result.replace(static_cast<int>(it->valueStart), static_cast<int>(size), rewritten);
+    }
     return result;
 }
 
@@ -875,12 +929,14 @@ QByteArray IniDocument::wellFormedLines() const
         }
     }
     // A last line with a quote or an escape open stays last, as nothing may follow it.
-    if (m_openTail >= 0 && !m_openTailIsHeader && !m_entries.empty() && m_entries.back().lineStart == m_openTail) {
+    if (m_openTail >= 0 && !m_openTailIsHeader && !m_entries.empty() &&
+        m_entries.back().lineStart == m_openTail) {
         const Entry& entry = m_entries.back();
         if (!result.isEmpty())
             result += eol;
         result += headerOf(m_sections[entry.section].name) + eol;
-        result.append(m_bytes.constData() + entry.lineStart, static_cast<int>(entry.lineEnd - entry.lineStart));
+        result.append(m_bytes.constData() + entry.lineStart,
+                      static_cast<int>(entry.lineEnd - entry.lineStart));
     }
     return result;
 }

@@ -76,6 +76,9 @@ private:
     void parse();
     std::optional<QString> sectionConsulted(const QString& key) const;
     const Entry* effectiveEntry(const QString& key) const;
+    // The document with every value's characters that are not ASCII written as escapes, read
+    // as in a file with a byte-order mark.
+    QByteArray withValuesInEscapes() const;
     QVariant textOf(const Entry& entry) const;
     qsizetype endOfPhysicalLine(qsizetype pos) const;
     qsizetype startOfPhysicalLine(qsizetype pos) const;
@@ -84,9 +87,9 @@ private:
     QByteArray m_bytes;
     qsizetype m_dataStart = 0; // where new text goes: after a byte-order mark that QSettings skips
     bool m_malformed = false;
-    qsizetype m_openTail = -1;      // start of a last line with a quote or an escape still open
-    bool m_openTailIsHeader = false; // that line is a section header
-    int m_openTailSection = 0;       // the section it is in, or that it opens
+    qsizetype m_openTail = -1;           // start of a last line with a quote or an escape still open
+    bool m_openTailIsHeader = false;     // that line is a section header
+    int m_openTailSection = 0;           // the section it is in, or that it opens
     std::vector<Section> m_sections;     // in file order; [0] is the part before any header
     std::vector<Entry> m_entries;        // in file order
     std::vector<QString> m_sectionNames; // the names of sections but [General], sorted

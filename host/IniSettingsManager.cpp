@@ -26,9 +26,19 @@ using detail::SettingsFileState;
 // is taken over at once: QLockFile checks whether its holder still runs.)
 constexpr int lockWaitMilliseconds = 5 * 1000;
 
+// QString::fromUtf8 drops a leading byte-order mark, yet a key may begin with U+FEFF: Qt 6 reads
+// one into the first key of a file that starts with two marks, and that key must stay itself.
 QString toKey(const std::string& key)
 {
-    return IniDocument::normalizedKey(QString::fromUtf8(key.data(), static_cast<int>(key.size())));
+    static constexpr char mark[] = "\xef\xbb\xbf";
+    QString text;
+    std::size_t at = 0;
+    while (key.compare(at, 3, mark) == 0) {
+        text += QChar(0xfeff);
+        at += 3;
+    }
+    text += QString::fromUtf8(key.data() + at, static_cast<int>(key.size() - at));
+    return IniDocument::normalizedKey(text);
 }
 
 std::string nativePath(const QString& path)
@@ -169,7 +179,7 @@ void IniSettingsManager::write(const std::string& rawKey, const int* value)
     QLockFile lock(lockPath);
     if (!lock.tryLock(lockWaitMilliseconds)) {
         const char* why = lock.error() == QLockFile::LockFailedError ? "another process holds its lock file "
-                                                                      : "cannot create its lock file ";
+                                                                     : "cannot create its lock file ";
         throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) + ": " + why +
                                  nativePath(state.filePath + QStringLiteral(".lock")));
     }

@@ -34,13 +34,31 @@ constexpr int noNumber = std::numeric_limits<int>::min() + 7;
 // sections and a last line with or without its line break.
 QByteArray generatedFile(QRandomGenerator& random)
 {
-    static const char* const keys[] = {"a", "openglFailureCount", "lastDir", "x\\y", "%6D", "k\xc3\xa4y", "n"};
-    static const char* const values[] = {
-        "1", " 2 ", "\"3\"", "-4", "C:\\Users\\me\\", "C:\\\\temp\\\\", "@String(5)", "@String(x)",
-        "@Variant(\\0\\0\\0\\x82\\0\\a)", "@Variant(\\0\\0\\0\\x85\\xff\\xfe)",
-        "@Variant(\\0\\0\\0\\x81\\0\\0\\0\\0\\0\\0\\0\\t)", "@Variant(\\0\\0\\0\\x86\\x11)",
-        "@Variant(\\0\\0\\0\\x87@I\\x99\\x9a)", "@Variant(\\0\\0\\0&@@\\0\\0)", "a,b", "\"a;b\"", "7 ; note",
-        "\\x38", "\"open", "@@9", "\\", "1\\\n2", "x\\"};
+    static const char* const keys[] = {"a",   "openglFailureCount", "lastDir", "x\\y",
+                                       "%6D", "k\xc3\xa4y",         "n"};
+    static const char* const values[] = {"1",
+                                         " 2 ",
+                                         "\"3\"",
+                                         "-4",
+                                         "C:\\Users\\me\\",
+                                         "C:\\\\temp\\\\",
+                                         "@String(5)",
+                                         "@String(x)",
+                                         "@Variant(\\0\\0\\0\\x82\\0\\a)",
+                                         "@Variant(\\0\\0\\0\\x85\\xff\\xfe)",
+                                         "@Variant(\\0\\0\\0\\x81\\0\\0\\0\\0\\0\\0\\0\\t)",
+                                         "@Variant(\\0\\0\\0\\x86\\x11)",
+                                         "@Variant(\\0\\0\\0\\x87@I\\x99\\x9a)",
+                                         "@Variant(\\0\\0\\0&@@\\0\\0)",
+                                         "a,b",
+                                         "\"a;b\"",
+                                         "7 ; note",
+                                         "\\x38",
+                                         "\"open",
+                                         "@@9",
+                                         "\\",
+                                         "1\\\n2",
+                                         "x\\"};
     static const char* const breaks[] = {"\n", "\r\n", "\r", "\n\n"};
     static const char* const headers[] = {"[General]", "[S]", "[x]", "[%General]", "[s\\t]"};
     QByteArray bytes;
@@ -96,7 +114,13 @@ private Q_SLOTS:
                           "short5=@Variant(\\0\\0\\0!\\0\\x3)\nfloat5=@Variant(\\0\\0\\0&@@\\0\\0)\n"
                           "cbor=@Variant(\\0\\0\\0\\x34\\x14)\n");
         QTest::newRow("two byte-order marks") << QByteArray("\xef\xbb\xbf\xef\xbb\xbfk=1\nb=2\n");
-        QTest::newRow("two byte-order marks, then a section") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[S]\nk=1\n");
+        // Without its first key's line the file loses its mark: the others must still read as
+        // UTF-8, hex digits after a character included, in quotes and in a list alike.
+        QTest::newRow("byte-order mark, other values not ASCII")
+            << QByteArray("\xef\xbb\xbfk=1\nname=J\xc3\xbcrgen\nhex=\xc3\xa4\x62\x63 1\n"
+                          "quoted=\"\xe2\x82\xac, x\"\nlist=\xc3\xa9, \xf0\x9f\x98\x80\n[S]\nv=\xc3\xb6\n");
+        QTest::newRow("two byte-order marks, then a section")
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[S]\nk=1\n");
         QRandomGenerator random(24);
         for (int i = 0; i < 300; ++i)
             QTest::newRow(qPrintable(QStringLiteral("generated %1").arg(i))) << generatedFile(random);
@@ -105,12 +129,6 @@ private Q_SLOTS:
     void storeAgreesWithQSettings()
     {
         QFETCH(QByteArray, bytes);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-        // Still apart: Qt 6 keeps the second of two leading marks in the first key, the store
-        // drops it.
-        if (bytes.startsWith("\xef\xbb\xbf\xef\xbb\xbf"))
-            QSKIP("two leading byte-order marks: Qt 6 and the store still disagree on the first key");
-#endif
         const Reading before = readByQSettings(bytes);
         {
             const QString file = newFile(bytes);
@@ -131,12 +149,6 @@ private Q_SLOTS:
                 targets << key;
         for (const QString& key : targets) {
             for (const bool remove : {false, true}) {
-#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
-                // Qt 5 reads a byte-order mark as part of the first key: without that key's line,
-                // the mark would name the next key. Not handled yet.
-                if (remove && bytes.startsWith("\xef\xbb\xbf") && key.startsWith(QChar(0xef)))
-                    continue;
-#endif
                 const QString file = newFile(bytes);
                 IniSettingsManager store(file);
                 try {
@@ -146,8 +158,8 @@ private Q_SLOTS:
                         store.SetInt(key.toStdString(), 42);
                 } catch (const std::exception& error) {
                     QFAIL(qPrintable(QStringLiteral("%1 of %2: %3")
-                                         .arg(remove ? QStringLiteral("removal") : QStringLiteral("write"), key,
-                                              QString::fromLocal8Bit(error.what()))));
+                                         .arg(remove ? QStringLiteral("removal") : QStringLiteral("write"),
+                                              key, QString::fromLocal8Bit(error.what()))));
                 }
                 if (!before.formatError)
                     QVERIFY2(store.setAsidePath().isEmpty(), qPrintable(key));
@@ -165,8 +177,8 @@ private Q_SLOTS:
                     expected.insert(key, QStringLiteral("42"));
                 QVERIFY2(after.values == expected,
                          qPrintable(QStringLiteral("%1 of %2 in %3 gave %4")
-                                        .arg(remove ? QStringLiteral("removal") : QStringLiteral("write"), key,
-                                             QString::fromLatin1(bytes.toPercentEncoding()),
+                                        .arg(remove ? QStringLiteral("removal") : QStringLiteral("write"),
+                                             key, QString::fromLatin1(bytes.toPercentEncoding()),
                                              QString::fromLatin1(readFile(file).toPercentEncoding()))));
             }
         }
