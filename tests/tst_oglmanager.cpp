@@ -266,7 +266,7 @@ private Q_SLOTS:
             QVERIFY2(output.contains(QStringLiteral("early: %1.").arg(major)), qUtf8Printable(output));
     }
 
-    // A host builds its windows while the probe runs (the README tells it to): in fresh
+    // A host builds its windows while the probe runs (the host guide tells it to): in fresh
     // processes, where both the worker and the first window set the driver up, nothing crashes,
     // nothing trips the sanitizers, the worker stays on its own route and the answer is the
     // on-demand one.

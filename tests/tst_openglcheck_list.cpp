@@ -449,8 +449,8 @@ private Q_SLOTS:
         QVERIFY2(result.out.endsWith(QLatin1String(": clean\n")), qPrintable(result.out + result.err));
     }
 
-    // The README shows the output of these commands on the lists in docs/examples, as they are.
-    void readmeShowsRealOutput_data()
+    // docs/block-list.md shows the output of these commands on the lists in docs/examples, as they are.
+    void blockListPageShowsRealOutput_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("lint") << QStringList{"lint", "docs/examples/DevicesList"};
@@ -463,10 +463,10 @@ private Q_SLOTS:
                                              "docs/examples/renderers"};
     }
 
-    void readmeShowsRealOutput()
+    void blockListPageShowsRealOutput()
     {
         QFETCH(QStringList, arguments);
-        QFile readme(QStringLiteral(PROJECT_SOURCE_DIR "/README.md"));
+        QFile readme(QStringLiteral(PROJECT_SOURCE_DIR "/docs/block-list.md"));
         QVERIFY(readme.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(readme.readAll());
         ToolRun run;

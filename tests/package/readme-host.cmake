@@ -2,22 +2,26 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Builds the host of the README's "Write a host" section against the installed package, with the
-# README's own main.cpp and CMakeLists.txt, and runs it: on a platform without OpenGL (the probe
-# throws: UnknownOpenglError; under Strict the check cannot finish), and where a display is named
-# with the real probe under Strict, first with no block list (the check passes) and then with a
-# block list that holds the renderer the first run reported (ProblematicDriver). So the README cannot drift from what builds and what the host sees.
+# Builds the complete host of the host guide's "Write a host" section (docs/host-guide.md) against
+# the installed package, with the guide's own main.cpp and CMakeLists.txt, and runs it: on a
+# platform without OpenGL (the probe throws: UnknownOpenglError; under Strict the check cannot
+# finish), and where a display is named with the real probe under Strict, first with no block list
+# (the check passes) and then with a block list that holds the renderer the first run reported
+# (ProblematicDriver). Builds the README's ten-line host with the same CMakeLists.txt and runs it
+# without OpenGL and with the real probe. So neither text can drift from what builds and what the
+# host sees.
 # Arguments: -DBUILD_DIR= -DSOURCE_DIR= -DWORK_DIR= -DQT_MAJOR=5|6
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-# The fenced block that follows "<!-- readme-host: NAME -->" in the README.
-function(readme_block readme name out)
-    set(marker "<!-- readme-host: ${name} -->")
-    string(FIND "${readme}" "${marker}" at)
+# The fenced block that follows "<!-- MARKER: NAME -->" in the document FILE (relative to SOURCE_DIR).
+function(doc_block file marker name out)
+    file(READ ${SOURCE_DIR}/${file} text)
+    set(marker "<!-- ${marker}: ${name} -->")
+    string(FIND "${text}" "${marker}" at)
     if(at EQUAL -1)
-        message(FATAL_ERROR "README.md has no block marked ${marker}")
+        message(FATAL_ERROR "${file} has no block marked ${marker}")
     endif()
-    string(SUBSTRING "${readme}" ${at} -1 rest)
+    string(SUBSTRING "${text}" ${at} -1 rest)
     string(FIND "${rest}" "```" fence)
     string(SUBSTRING "${rest}" ${fence} -1 rest)
     string(FIND "${rest}" "\n" end_of_fence)
@@ -25,7 +29,7 @@ function(readme_block readme name out)
     string(SUBSTRING "${rest}" ${body_start} -1 rest)
     string(FIND "${rest}" "\n```" closing)
     if(closing EQUAL -1)
-        message(FATAL_ERROR "the block ${name} of README.md does not end")
+        message(FATAL_ERROR "the block ${name} of ${file} does not end")
     endif()
     math(EXPR body_length "${closing} + 1")
     string(SUBSTRING "${rest}" 0 ${body_length} body)
@@ -39,34 +43,43 @@ set(ENV{XDG_DATA_HOME} ${WORK_DIR}/data)
 set(prefix ${WORK_DIR}/prefix)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
-file(READ ${SOURCE_DIR}/README.md readme)
-readme_block("${readme}" main.cpp main_cpp)
-readme_block("${readme}" CMakeLists.txt lists)
-if(QT_MAJOR EQUAL 6) # the names of the Qt 6 build, as the README says
+doc_block(docs/host-guide.md host-guide main.cpp main_cpp)
+doc_block(docs/host-guide.md host-guide CMakeLists.txt lists)
+doc_block(README.md readme-host main.cpp ten_line_main_cpp)
+if(QT_MAJOR EQUAL 6) # the names of the Qt 6 build, as the host guide says
     string(REPLACE "find_package(OpenglSwitcherAPI " "find_package(OpenglSwitcherAPIQt6 " lists "${lists}")
     string(REPLACE "Norvane::OpenglSwitcherAPI " "Norvane::OpenglSwitcherAPIQt6 " lists "${lists}")
 endif()
 if(NOT lists MATCHES "add_executable\\(([A-Za-z0-9_-]+)")
-    message(FATAL_ERROR "the README's CMakeLists.txt builds no program")
+    message(FATAL_ERROR "the host guide's CMakeLists.txt builds no program")
 endif()
 set(program ${CMAKE_MATCH_1})
 set(host ${WORK_DIR}/${program})
+set(ten_line_host ${WORK_DIR}/ten-line-host)
+foreach(source_dir ${host} ${ten_line_host})
+    file(WRITE ${source_dir}/CMakeLists.txt "${lists}"
+        "target_sources(${program} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/readme-host/CloseModalDialogs.cpp)\n")
+endforeach()
 file(WRITE ${host}/main.cpp "${main_cpp}")
-file(WRITE ${host}/CMakeLists.txt "${lists}"
-    "target_sources(${program} PRIVATE ${CMAKE_CURRENT_LIST_DIR}/readme-host/CloseModalDialogs.cpp)\n")
+file(WRITE ${ten_line_host}/main.cpp "${ten_line_main_cpp}")
 
-# The README's commands.
-run(${CMAKE_COMMAND} -S ${host} -B ${host}/build -G Ninja -DCMAKE_PREFIX_PATH=${prefix})
-run(${CMAKE_COMMAND} --build ${host}/build)
+# The host guide's commands, for both hosts.
+foreach(source_dir ${host} ${ten_line_host})
+    run(${CMAKE_COMMAND} -S ${source_dir} -B ${source_dir}/build -G Ninja -DCMAKE_PREFIX_PATH=${prefix})
+    run(${CMAKE_COMMAND} --build ${source_dir}/build)
+endforeach()
 
-# Runs the host in a working directory of its own (where the block list's fallback file is read);
-# sets <var>_result, <var>_out and <var>_err.
+# Runs the host (the guide's, or the one built in run_host_dir where the caller sets it) in a
+# working directory of its own (where the block list's fallback file is read); sets <var>_result, <var>_out and <var>_err.
 function(run_host var platform)
     file(MAKE_DIRECTORY ${WORK_DIR}/run)
     set(ENV{QT_QPA_PLATFORM} ${platform})
-    execute_process(COMMAND ${host}/build/${program} ${ARGN} WORKING_DIRECTORY ${WORK_DIR}/run
+    if(NOT DEFINED run_host_dir)
+        set(run_host_dir ${host})
+    endif()
+    execute_process(COMMAND ${run_host_dir}/build/${program} ${ARGN} WORKING_DIRECTORY ${WORK_DIR}/run
         RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
-    message(STATUS "${program} (${platform}) exited with ${result}, said:\n${out}${err}")
+    message(STATUS "${run_host_dir}/build/${program} (${platform}) exited with ${result}, said:\n${out}${err}")
     set(${var}_result "${result}" PARENT_SCOPE)
     set(${var}_out "${out}" PARENT_SCOPE)
     set(${var}_err "${err}" PARENT_SCOPE)
@@ -101,6 +114,12 @@ expect_text("${minimal_strict_err}" "OpenGL check could not finish: OpenGL probe
 if(minimal_strict_out MATCHES "dialog said" OR minimal_strict_err MATCHES "Failed to initialize OpenGL")
     message(FATAL_ERROR "${program}: a check that did not finish showed a dialog or logged a failure")
 endif()
+# The README's ten-line host (Strict) says the probe's error and exits with 1.
+set(run_host_dir ${ten_line_host})
+run_host(ten_line_minimal minimal)
+unset(run_host_dir)
+expect_exit("${ten_line_minimal_result}" 1)
+expect_text("${ten_line_minimal_err}" "OpenGL probe:" "the ten-line host did not say the probe's error")
 
 if(NOT DEFINED ENV{DISPLAY} AND NOT DEFINED ENV{WAYLAND_DISPLAY})
     message(STATUS "no display: the runs with the real probe are left out")
@@ -119,6 +138,12 @@ if(NOT passing_out MATCHES "OpenGL check: passed, probe supported version \\([0-
     message(FATAL_ERROR "${program}: no outcome of a passed Strict check")
 endif()
 set(renderer "${CMAKE_MATCH_1}")
+# The README's ten-line host passes on the same machine, with no block list yet.
+set(run_host_dir ${ten_line_host})
+run_host(ten_line_passing ${platform})
+unset(run_host_dir)
+expect_exit("${ten_line_passing_result}" 0)
+expect_text("${ten_line_passing_out}" "OpenGL can carry the renderer" "the ten-line host did not pass")
 
 # A block list with that renderer, and a stored counter of 2: a problematic driver, and the log
 # line carries the count prepared for a pass, 0, with an empty reason. The stored 2 stays.
@@ -139,4 +164,4 @@ expect_text("${blocked_out}" "dialog said: Download software OpenGL implementati
 expect_text("${blocked_err}" "Failed to initialize OpenGL. Reason=''. Failure count=0" "no log line")
 file(READ ${settings_file} stored)
 expect_text("${stored}" "openglFailureCount=2" "the failed check changed the stored counter")
-message(STATUS "the README's host builds and runs as written")
+message(STATUS "the host guide's host and the README's ten-line host build and run as written")

@@ -2,17 +2,17 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Runs the README's "Build and install" blocks as written: the plain CMake commands into a fresh
+# Runs the "Build and install" blocks of docs/packaging.md as written: the plain CMake commands into a fresh
 # build directory and prefix, then the pkg-config command line against that prefix, and the
 # program it built. Only the prefix and the build directory are moved under WORK_DIR.
 # Arguments: -DSOURCE_DIR= -DWORK_DIR=
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
-file(READ ${SOURCE_DIR}/README.md readme)
+file(READ ${SOURCE_DIR}/docs/packaging.md readme)
 function(readme_block marker out)
     string(FIND "${readme}" "<!-- ${marker}:" at)
     if(at EQUAL -1)
-        message(FATAL_ERROR "README.md has no block marked ${marker}")
+        message(FATAL_ERROR "docs/packaging.md has no block marked ${marker}")
     endif()
     string(SUBSTRING "${readme}" ${at} -1 rest)
     string(REGEX MATCH "```sh\n([^`]*)```" block "${rest}")
@@ -28,7 +28,7 @@ foreach(block build pkgconfig)
     string(REPLACE "/opt/norvane" "${prefix}" ${block} "${${block}}")
 endforeach()
 string(REGEX REPLACE "(-B|--build|--install) build( |\n)" "\\1 ${WORK_DIR}/build\\2" build "${build}")
-# The build runs in the source tree, as the README says; the program is built and run in a
+# The build runs in the source tree, as docs/packaging.md says; the program is built and run in a
 # directory of its own, where examples/ is the tree's.
 file(CREATE_LINK ${SOURCE_DIR}/examples ${WORK_DIR}/app/examples SYMBOLIC)
 file(WRITE ${WORK_DIR}/build.sh "set -eux\n${build}")
@@ -37,9 +37,9 @@ file(WRITE ${WORK_DIR}/pkg-config.sh "set -eux\n${pkgconfig}")
 execute_process(COMMAND bash ${WORK_DIR}/build.sh WORKING_DIRECTORY ${SOURCE_DIR}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT result EQUAL 0)
-    message(FATAL_ERROR "the README's build-and-install commands failed (${result}):\n${out}\n${err}")
+    message(FATAL_ERROR "the packaging guide's build-and-install commands failed (${result}):\n${out}\n${err}")
 endif()
-message(STATUS "the README's CMake commands built and installed into ${prefix}")
+message(STATUS "the packaging guide's CMake commands built and installed into ${prefix}")
 check_installed(${prefix} lib 5)
 
 # Without a display and OpenGL the check fails, the dialog shows and closes: the program loaded
@@ -51,6 +51,6 @@ execute_process(COMMAND bash ${WORK_DIR}/pkg-config.sh WORKING_DIRECTORY ${WORK_
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message(STATUS "the pkg-config block said:\n${out}${err}")
 if(NOT out MATCHES "OpenGL initialization failed" OR NOT out MATCHES "dialog answered 1")
-    message(FATAL_ERROR "the README's pkg-config command line did not build a program that runs (${result})")
+    message(FATAL_ERROR "the packaging guide's pkg-config command line did not build a program that runs (${result})")
 endif()
-message(STATUS "the README's pkg-config command line built host-app, which ran against the prefix")
+message(STATUS "the packaging guide's pkg-config command line built host-app, which ran against the prefix")

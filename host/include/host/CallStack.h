@@ -13,7 +13,7 @@
 namespace Norvane {
 
 /// The calling thread's current call stack, one frame a line: the function from the dynamic symbol
-/// table, the module, and the offset and build-id that resolve the line offline (see README.md).
+/// table, the module, and the offset and build-id that resolve the line offline (see docs/host-guide.md).
 NORVANEHOST_EXPORT std::string GetCallStack();
 
 /// A copy of the exception whose message carries the call stack of the place that raised it.

@@ -2,8 +2,8 @@
 //
 // SPDX-License-Identifier: MIT
 
-// Linked into the README's host by the test that builds it, beside the README's own code, which
-// stays exactly as written: closes each modal dialog as soon as it shows, as a user pressing OK
+// Linked into the host guide's host and the README's by the test that builds them, beside their
+// own code, which stays exactly as written: closes each modal dialog as soon as it shows, as a user pressing OK
 // would, and prints what it said, so the host runs to its end with nobody at the screen.
 
 #include <QApplication>
