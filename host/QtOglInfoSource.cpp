@@ -382,16 +382,18 @@ void finishRunningProbes()
 // Before fork(): a worker holds the window system's and the driver's locks while it works, and a
 // child would find them taken for ever. So fork() waits for the running probes (at most the
 // bound); the child then asks on its own.
+// One bound for all of them together, and nothing allocated. A fork made by a worker (a driver's
+// helper) does not wait: it would wait for itself.
+thread_local bool onProbeWorker = false;
+
 void waitForRunningProbesBeforeFork()
 {
-    std::vector<std::shared_future<WorkerAnswer>> answers;
-    {
-        std::lock_guard<std::mutex> lock(registryMutex());
-        for (const auto& running : runningSources())
-            answers.push_back(running.second);
-    }
-    for (const auto& answer : answers)
-        answer.wait_for(probeAnswerBound);
+    if (onProbeWorker)
+        return;
+    std::lock_guard<std::mutex> lock(registryMutex());
+    const auto deadline = std::chrono::steady_clock::now() + probeAnswerBound;
+    for (const auto& running : runningSources())
+        running.second.wait_until(deadline);
 }
 
 void finishRunningProbesAtExit()
@@ -520,6 +522,7 @@ void QtOglInfoSource::StartProbe()
     Q_UNUSED(finishedAtExit)
     try {
         started->worker = std::thread([work = std::move(task)]() mutable {
+            onProbeWorker = true;
             work();
             // Qt and the driver may have made static objects on this thread; the process's end
             // waits for this thread before it destroys them.
@@ -550,9 +553,9 @@ void QtOglInfoSource::FinishStartedProbe()
     }
     if (!started)
         return;
-    if (ending.load()) {
-        // The application ends: a worker that waits for a silent server stops at once, and one
-        // that does not answer within the bound is left to the process's end.
+    if (ending.load() || started->stop.load()) {
+        // The application, or the source, ends: a worker that waits for a silent server stops at
+        // once, and one that does not answer within the bound is left to the process's end.
         started->stop.store(true);
         if (started->answer.wait_for(probeAnswerBound) != std::future_status::ready) {
             if (started->worker.joinable())
