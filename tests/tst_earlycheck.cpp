@@ -399,11 +399,6 @@ private Q_SLOTS:
         QFETCH(QString, moment);
         if (platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server");
-        // Still open: when the event loop ends while the early Strict start's probe is still in
-        // the driver's set-up, the driver's static objects (LLVM's) can be destroyed under it; it
-        // crashes now and then, so the row would make the suite flaky rather than tell.
-        if (start == QLatin1String("--early") && moment == QLatin1String("event-loop"))
-            QSKIP("the driver's statics may go while the probe still sets the driver up (open)");
         QProcess host;
         QStringList arguments{"--real-probe", start, "--exit", moment, "-platform", platform};
         if (moment == QLatin1String("exit-after-check"))

@@ -6,6 +6,8 @@
 
 #include "BlockListEntries_p.h"
 
+#include <QNetworkProxy>
+
 #include <mutex>
 
 namespace Norvane::App::detail {
@@ -13,6 +15,11 @@ namespace {
 
 struct EarlyFetch
 {
+    // The worker asks Qt's proxy settings, whose global object Qt makes on first use and destroys
+    // at the process's end in the reverse order of making. Made here first, it outlives this
+    // object, whose destructor waits for the worker to leave the query.
+    EarlyFetch() { QNetworkProxy::applicationProxy(); }
+
     // At the process's end: stops a download that no check collected, and lets its worker leave
     // Qt before Qt's globals go.
     ~EarlyFetch()
