@@ -402,11 +402,33 @@ void finishRunningProbesAtExit()
     finishRunningProbes();
 }
 
+// exit() runs the handlers that atexit() registered newest first, and a driver that a worker is
+// loading registers its own (LLVM's, llvmpipe's) while it loads, after ours: exit() would destroy
+// the driver's objects under the worker. But before any of those handlers, exit() destroys the
+// calling thread's thread-local objects. One of them, on the thread that starts the probe (the
+// main thread, which is the one that ends the process by exit() or by returning from main),
+// waits for the workers first.
+struct ExitWaiter
+{
+    ~ExitWaiter()
+    {
+        if (::getpid() == static_cast<pid_t>(::gettid()) && process == ::getpid())
+            finishRunningProbesAtExit();
+    }
+    pid_t process = ::getpid();
+};
+
+void waitForWorkersFirstAtExit()
+{
+    static thread_local ExitWaiter waiter;
+    Q_UNUSED(waiter)
+}
+
 [[noreturn]] void failNoAnswer()
 {
     throw std::runtime_error("OpenGL probe: the OpenGL probe did not answer within " +
-                             std::to_string(probeAnswerBound.count()) + " s on Qt platform '" + platformName() +
-                             "'");
+                             std::to_string(probeAnswerBound.count()) + " s on Qt platform '" +
+                             platformName() + "'");
 }
 
 bool onGuiThread()
@@ -520,6 +542,7 @@ void QtOglInfoSource::StartProbe()
         return true;
     }();
     Q_UNUSED(finishedAtExit)
+    waitForWorkersFirstAtExit();
     try {
         started->worker = std::thread([work = std::move(task)]() mutable {
             onProbeWorker = true;
@@ -669,9 +692,10 @@ OglInfo QtOglInfoSource::Probe()
     if (forked && qGuiApp && xcbWithGlx(QGuiApplication::platformName())) {
         const QSurfaceFormat defaultFormat = QSurfaceFormat::defaultFormat();
         const std::atomic<bool> neverStop{false};
-        detail::X11ProbeAnswer own = detail::probeX11OnOwnConnection(
-            x11DisplayName(), contextRequestFor(defaultFormat), contextRequestFor(coreFormatFrom(defaultFormat)),
-            std::chrono::steady_clock::now() + probeAnswerBound, neverStop);
+        detail::X11ProbeAnswer own =
+            detail::probeX11OnOwnConnection(x11DisplayName(), contextRequestFor(defaultFormat),
+                                            contextRequestFor(coreFormatFrom(defaultFormat)),
+                                            std::chrono::steady_clock::now() + probeAnswerBound, neverStop);
         if (own.serverSilent)
             failNoAnswer();
         if (own.info) {
