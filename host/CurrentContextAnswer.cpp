@@ -95,7 +95,7 @@ std::string profileOf(const GlFunctions& gl, const ContextRequest& request, EsPr
                       int minor)
 {
     if (request.openGles) {
-        if (esProfile == EsProfile::None)
+        if (esProfile == EsProfile::NoProfile)
             return "none";
         return request.coreProfile ? "core" : request.compatibilityProfile ? "compatibility" : "none";
     }
@@ -112,8 +112,7 @@ std::string profileOf(const GlFunctions& gl, const ContextRequest& request, EsPr
 
 } // namespace
 
-std::optional<OglInfo> readCurrentContext(const FunctionLookup& lookup, const ContextRequest& request,
-                                          EsProfile esProfile)
+std::optional<OglInfo> readCurrentContext(const FunctionLookup& lookup)
 {
     const GlFunctions gl(lookup);
     if (!gl.usable())
@@ -123,11 +122,8 @@ std::optional<OglInfo> readCurrentContext(const FunctionLookup& lookup, const Co
     info.renderer = gl.text(glRenderer);
     info.vendor = gl.text(glVendor);
     info.glslVersion = gl.text(glShadingLanguageVersion);
-    int formatMajor = 0;
-    int formatMinor = 0;
-    parseGlVersion(info.versionString, formatMajor, formatMinor);
-    info.profile = profileOf(gl, request, esProfile, formatMajor, formatMinor);
-    info.extensionCount = extensionCount(gl, request.openGles, formatMajor);
+    // GL_MAJOR_VERSION exists from OpenGL 3.0 (ES 3.0) on; older drivers answer with an error and
+    // leave the value alone, and then the version string tells.
     int major = 0;
     int minor = 0;
     gl.getIntegerv(glMajorVersion, &major);
@@ -142,6 +138,21 @@ std::optional<OglInfo> readCurrentContext(const FunctionLookup& lookup, const Co
     if (info.versionString.empty())
         return std::nullopt;
     return info;
+}
+
+void deriveAsQt(const FunctionLookup& lookup, const ContextRequest& request, EsProfile esProfile,
+                OglInfo& info)
+{
+    const GlFunctions gl(lookup);
+    if (!gl.usable())
+        return;
+    // Qt's format takes its version from the GL_VERSION text.
+    int formatMajor = 0;
+    int formatMinor = 0;
+    parseGlVersion(info.versionString, formatMajor, formatMinor);
+    info.profile = profileOf(gl, request, esProfile, formatMajor, formatMinor);
+    info.extensionCount = extensionCount(gl, request.openGles, formatMajor);
+    gl.clearErrors();
 }
 
 } // namespace Norvane::Ogl::detail

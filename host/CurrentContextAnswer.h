@@ -37,13 +37,17 @@ struct ContextRequest
 
 // Where the profile Qt reports for an OpenGL ES context comes from: its EGL contexts report the
 // requested one, its GLX contexts none.
-enum class EsProfile { Requested, None };
+enum class EsProfile { Requested, NoProfile };
 
-// What Qt's probe reads of a QOpenGLContext, read of the context current on this thread: the
-// strings, the version (GL_MAJOR_VERSION, or GL_VERSION before 3.0), the profile and the
-// extension count as Qt derives them. gl looks up OpenGL's functions. Nothing where the driver
-// gives no version string or the functions are missing. The device fields are not read here.
-std::optional<OglInfo> readCurrentContext(const FunctionLookup& gl, const ContextRequest& request,
-                                          EsProfile esProfile);
+// The strings and the version of the context current on this thread, read the same way by every
+// probe route (Qt's contexts and the routes' own): GL_VERSION, GL_RENDERER, GL_VENDOR and
+// GL_SHADING_LANGUAGE_VERSION, and the version from GL_MAJOR_VERSION (or GL_VERSION before 3.0).
+// gl looks up OpenGL's functions. Nothing where the driver gives no version string or the
+// functions are missing. The profile, the extension count and the device fields are not read here.
+std::optional<OglInfo> readCurrentContext(const FunctionLookup& gl);
+
+// The profile and the extension count of the current context as Qt derives them for a context of
+// its own, for the routes that make their context without Qt; Qt's probe takes Qt's own.
+void deriveAsQt(const FunctionLookup& gl, const ContextRequest& request, EsProfile esProfile, OglInfo& info);
 
 } // namespace Norvane::Ogl::detail

@@ -10,6 +10,11 @@
 #include <cstring>
 #include <string>
 
+// GLX's constants only: the functions are looked up through the context's library. Last, as
+// Xlib's macros would clash with names above.
+#include <GL/glx.h>
+#include <GL/glxext.h>
+
 namespace Norvane::Ogl::detail {
 namespace {
 
@@ -25,15 +30,17 @@ std::string versionText(unsigned major, unsigned minor)
 
 } // namespace
 
-void describeGlxDevice(const FunctionLookup& glx, void* display, void* context, OglInfo& info)
+void describeGlxDevice(const FunctionLookup& glx, void* anyDisplay, void* anyContext, OglInfo& info)
 {
-    if (!display || !context)
+    if (!anyDisplay || !anyContext)
         return;
-    using IsDirect = int (*)(void*, void*);
-    using QueryExtensions = const char* (*)(void*, int);
-    using QueryRendererInteger = int (*)(int, unsigned int*);
+    auto* display = static_cast<Display*>(anyDisplay);
+    auto* context = static_cast<GLXContext>(anyContext);
+    using IsDirect = decltype(&::glXIsDirect);
+    using QueryExtensions = decltype(&::glXQueryExtensionsString);
+    using QueryRendererInteger = PFNGLXQUERYCURRENTRENDERERINTEGERMESAPROC;
     if (const auto isDirect = lookUp<IsDirect>(glx, "glXIsDirect"))
-        info.directRendering = isDirect(display, context) != 0;
+        info.directRendering = isDirect(display, context) != False;
 
     const auto queryExtensions = lookUp<QueryExtensions>(glx, "glXQueryExtensionsString");
     const auto queryRenderer = lookUp<QueryRendererInteger>(glx, "glXQueryCurrentRendererIntegerMESA");
@@ -41,34 +48,27 @@ void describeGlxDevice(const FunctionLookup& glx, void* display, void* context, 
         !hasExtension(queryExtensions(display, 0), "GLX_MESA_query_renderer"))
         return;
     info.deviceQuery = "GLX_MESA_query_renderer";
-    // The names of GL/glxext.h; versions are answered as three and two integers.
-    constexpr int rendererVendorId = 0x8183;
-    constexpr int rendererDeviceId = 0x8184;
-    constexpr int rendererVersion = 0x8185;
-    constexpr int rendererAccelerated = 0x8186;
-    constexpr int rendererVideoMemory = 0x8187;
-    constexpr int rendererCoreProfileVersion = 0x818A;
-    constexpr int rendererCompatibilityProfileVersion = 0x818B;
-    // Mesa answers ~0 for an id that a device does not have (llvmpipe).
+    // Versions are answered as three and two integers. Mesa answers ~0 for an id that a device does not have
+    // (llvmpipe).
     constexpr unsigned noId = 0xffffffffu;
     unsigned int values[3] = {};
     const auto query = [&](int attribute) {
         values[0] = values[1] = values[2] = 0;
         return queryRenderer(attribute, values) != 0;
     };
-    if (query(rendererAccelerated))
+    if (query(GLX_RENDERER_ACCELERATED_MESA))
         info.softwareByDriver = values[0] == 0;
-    if (query(rendererVendorId) && values[0] != noId && values[0] != 0)
+    if (query(GLX_RENDERER_VENDOR_ID_MESA) && values[0] != noId && values[0] != 0)
         info.pciVendorId = values[0];
-    if (query(rendererDeviceId) && values[0] != noId && values[0] != 0)
+    if (query(GLX_RENDERER_DEVICE_ID_MESA) && values[0] != noId && values[0] != 0)
         info.pciDeviceId = values[0];
-    if (query(rendererVideoMemory))
+    if (query(GLX_RENDERER_VIDEO_MEMORY_MESA))
         info.videoMemoryMiB = values[0];
-    if (query(rendererVersion))
+    if (query(GLX_RENDERER_VERSION_MESA))
         info.driverVersion = versionText(values[0], values[1]) + '.' + std::to_string(values[2]);
-    if (query(rendererCoreProfileVersion))
+    if (query(GLX_RENDERER_OPENGL_CORE_PROFILE_VERSION_MESA))
         info.coreProfileVersion = versionText(values[0], values[1]);
-    if (query(rendererCompatibilityProfileVersion))
+    if (query(GLX_RENDERER_OPENGL_COMPATIBILITY_PROFILE_VERSION_MESA))
         info.compatibilityProfileVersion = versionText(values[0], values[1]);
 }
 

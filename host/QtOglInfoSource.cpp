@@ -4,15 +4,15 @@
 
 #include <host/QtOglInfoSource.h>
 
+#include "CoreProfileRetry.h"
+#include "CurrentContextAnswer.h"
 #include "DeviceDescription.h"
-#include "GlVersionText.h"
 #include "OwnConnectionGlxProbe.h"
 #include "SurfacelessEglProbe.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QSet>
 #include <QThread>
 
@@ -39,16 +39,6 @@
 #include <vector>
 
 #include <stdexcept>
-
-#ifndef GL_MAJOR_VERSION
-#define GL_MAJOR_VERSION 0x821B
-#endif
-#ifndef GL_MINOR_VERSION
-#define GL_MINOR_VERSION 0x821C
-#endif
-#ifndef GL_SHADING_LANGUAGE_VERSION
-#define GL_SHADING_LANGUAGE_VERSION 0x8B8C
-#endif
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 // Qt 5's platform native interface, as far as the probe calls it. Its header is one of Qt's
@@ -79,12 +69,6 @@ std::string platformName()
 [[noreturn]] void fail(const std::string& what)
 {
     throw std::runtime_error("OpenGL probe: " + what + " on Qt platform '" + platformName() + "'");
-}
-
-std::string glString(QOpenGLFunctions* gl, GLenum name)
-{
-    const auto* text = reinterpret_cast<const char*>(gl->glGetString(name));
-    return text ? std::string(text) : std::string();
 }
 
 std::string profileName(QSurfaceFormat::OpenGLContextProfile profile)
@@ -176,36 +160,20 @@ OglInfo probeOn(QOpenGLContext& context, QOffscreenSurface& surface)
     if (!context.makeCurrent(&surface))
         fail("cannot make the OpenGL context current");
 
-    QOpenGLFunctions* gl = context.functions();
-    OglInfo info;
-    info.versionString = glString(gl, GL_VERSION);
-    info.renderer = glString(gl, GL_RENDERER);
-    info.vendor = glString(gl, GL_VENDOR);
-    info.glslVersion = glString(gl, GL_SHADING_LANGUAGE_VERSION);
-    info.profile = profileName(context.format().profile());
-    info.extensionCount = context.extensions().size();
-    describeDevice(context, info);
-
-    // GL_MAJOR_VERSION exists from OpenGL 3.0 (ES 3.0) on; older drivers answer with an error and
-    // leave the value alone, and then the version string tells.
-    GLint major = 0;
-    GLint minor = 0;
-    gl->glGetIntegerv(GL_MAJOR_VERSION, &major);
-    gl->glGetIntegerv(GL_MINOR_VERSION, &minor);
-    // Bounded: a broken driver must not hold the probe in a loop.
-    for (int i = 0; i < 64 && gl->glGetError() != GL_NO_ERROR; ++i) {
-    }
-    if (major > 0) {
-        info.majorVersion = major;
-        info.minorVersion = minor;
-    } else {
-        detail::parseGlVersion(info.versionString, info.majorVersion, info.minorVersion);
+    // The one reader every route uses; the profile and the extension count are Qt's own, which the
+    // routes without Qt derive as Qt does.
+    std::optional<OglInfo> info =
+        detail::readCurrentContext([&context](const char* name) { return context.getProcAddress(name); });
+    if (info) {
+        info->profile = profileName(context.format().profile());
+        info->extensionCount = context.extensions().size();
+        describeDevice(context, *info);
     }
     context.doneCurrent();
 
-    if (info.versionString.empty())
+    if (!info)
         fail("the driver reported no GL_VERSION");
-    return info;
+    return std::move(*info);
 }
 
 // One attempt with surface and context made, used and destroyed on this thread.
@@ -216,28 +184,20 @@ OglInfo attemptHere(const QSurfaceFormat& format)
     return probeOn(*context, *surface);
 }
 
-// The default context's answer, and the 3.2 core retry when it reports less than 3.0. The retry's
-// surface is made only then.
-OglInfo withCoreRetry(OglInfo info, const std::function<OglInfo()>& coreAttempt)
+// The core retry on this thread; a retry that fails leaves the default context's answer standing.
+std::optional<OglInfo> coreAttemptHere(const QSurfaceFormat& defaultFormat)
 {
-    info.attempt = "default";
-    if (info.majorVersion < 3) {
-        try {
-            OglInfo coreInfo = coreAttempt();
-            coreInfo.attempt = "3.2 core retry";
-            if (coreInfo.majorVersion > info.majorVersion)
-                info = coreInfo;
-        } catch (const std::runtime_error&) {
-            // No core profile: the default context's answer stands.
-        }
+    try {
+        return attemptHere(coreFormatFrom(defaultFormat));
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
     }
-    return info;
 }
 
 OglInfo probeHere(const QSurfaceFormat& defaultFormat)
 {
-    return withCoreRetry(attemptHere(defaultFormat),
-                         [&defaultFormat] { return attemptHere(coreFormatFrom(defaultFormat)); });
+    return detail::withCoreRetry(attemptHere(defaultFormat),
+                                 [&defaultFormat] { return coreAttemptHere(defaultFormat); });
 }
 
 // What the worker of a started probe hands back. Without an answer (the way was not open, or a
@@ -255,9 +215,8 @@ struct WorkerAnswer
 WorkerAnswer probeOnGuiSurfaceHere(QOffscreenSurface& surface, const QSurfaceFormat& defaultFormat)
 {
     try {
-        OglInfo info = probeOn(*makeContext(defaultFormat), surface);
-        info.attempt = "default";
-        const bool retry = info.majorVersion < 3;
+        OglInfo info = detail::defaultAttempt(probeOn(*makeContext(defaultFormat), surface));
+        const bool retry = detail::needsCoreRetry(info);
         return {std::move(info), QtOglInfoSource::Route::GuiSurfaceWorkerContext, retry};
     } catch (...) {
         return {};
@@ -403,8 +362,8 @@ void finishRunningProbesAtExit()
 [[noreturn]] void failNoAnswer()
 {
     throw std::runtime_error("OpenGL probe: the OpenGL probe did not answer within " +
-                             std::to_string(probeAnswerBound.count()) + " s on Qt platform '" + platformName() +
-                             "'");
+                             std::to_string(probeAnswerBound.count()) + " s on Qt platform '" +
+                             platformName() + "'");
 }
 
 bool onGuiThread()
@@ -666,9 +625,10 @@ OglInfo QtOglInfoSource::Probe()
     if (forked && qGuiApp && xcbWithGlx(QGuiApplication::platformName())) {
         const QSurfaceFormat defaultFormat = QSurfaceFormat::defaultFormat();
         const std::atomic<bool> neverStop{false};
-        detail::X11ProbeAnswer own = detail::probeX11OnOwnConnection(
-            x11DisplayName(), contextRequestFor(defaultFormat), contextRequestFor(coreFormatFrom(defaultFormat)),
-            std::chrono::steady_clock::now() + probeAnswerBound, neverStop);
+        detail::X11ProbeAnswer own =
+            detail::probeX11OnOwnConnection(x11DisplayName(), contextRequestFor(defaultFormat),
+                                            contextRequestFor(coreFormatFrom(defaultFormat)),
+                                            std::chrono::steady_clock::now() + probeAnswerBound, neverStop);
         if (own.serverSilent)
             failNoAnswer();
         if (own.info) {
@@ -689,8 +649,8 @@ OglInfo QtOglInfoSource::Probe()
 
     const QSurfaceFormat defaultFormat = QSurfaceFormat::defaultFormat();
     if (std::optional<OglInfo> early = std::exchange(m_pendingRetry, std::nullopt)) {
-        const QSurfaceFormat coreFormat = coreFormatFrom(defaultFormat);
-        m_cached = withCoreRetry(std::move(*early), [&coreFormat] { return attemptHere(coreFormat); });
+        m_cached = detail::withCoreRetry(std::move(*early),
+                                         [&defaultFormat] { return coreAttemptHere(defaultFormat); });
         m_route = Route::GuiSurfaceWorkerContext;
     } else {
         m_cached = probeHere(defaultFormat);

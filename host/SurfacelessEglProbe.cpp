@@ -4,6 +4,7 @@
 
 #include "SurfacelessEglProbe.h"
 
+#include "CoreProfileRetry.h"
 #include "CurrentContextAnswer.h"
 #include "DeviceDescription.h"
 #include "DriverResidence.h"
@@ -160,10 +161,12 @@ std::optional<OglInfo> askContext(const Egl& egl, EGLDisplay display, const Cont
         // EGL 1.5 and EGL_KHR_get_all_proc_addresses give core functions through
         // eglGetProcAddress too.
         const FunctionLookup lookup = [&egl](const char* name) { return egl.getProcAddress(name); };
-        answer = readCurrentContext(lookup, request, EsProfile::Requested);
+        answer = readCurrentContext(lookup);
         // The device fields come from the one description the probe on Qt's contexts uses.
-        if (answer)
+        if (answer) {
+            deriveAsQt(lookup, request, EsProfile::Requested, *answer);
             describeEglDevice(lookup, reinterpret_cast<EglQueryString>(egl.queryString), display, *answer);
+        }
         egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     egl.destroyContext(display, context);
@@ -229,15 +232,7 @@ std::optional<OglInfo> probeWaylandWithoutSurface(const std::string& waylandDisp
     std::optional<OglInfo> info = askContext(egl, display, defaultContext);
     if (!info)
         return std::nullopt;
-    info->attempt = "default";
-    if (info->majorVersion < 3) {
-        if (std::optional<OglInfo> core = askContext(egl, display, coreRetry)) {
-            core->attempt = "3.2 core retry";
-            if (core->majorVersion > info->majorVersion)
-                info = core;
-        }
-    }
-    return info;
+    return withCoreRetry(std::move(*info), [&] { return askContext(egl, display, coreRetry); });
 }
 
 #endif
