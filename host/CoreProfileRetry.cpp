@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "CoreProfileRetry.h"
+#include "CoreProfileRetry_p.h"
 
 #include <utility>
 

@@ -2,9 +2,9 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "CurrentContextAnswer.h"
+#include "CurrentContextAnswer_p.h"
 
-#include "GlVersionText.h"
+#include "GlVersionText_p.h"
 
 #include <algorithm>
 #include <set>

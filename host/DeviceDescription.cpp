@@ -2,9 +2,9 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "DeviceDescription.h"
+#include "DeviceDescription_p.h"
 
-#include "RuntimeLibrary.h"
+#include "RuntimeLibrary_p.h"
 
 #include <cstdint>
 #include <cstring>

@@ -2,12 +2,12 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "OwnConnectionGlxProbe.h"
+#include "OwnConnectionGlxProbe_p.h"
 
-#include "CoreProfileRetry.h"
-#include "DeviceDescription.h"
-#include "DriverResidence.h"
-#include "RuntimeLibrary.h"
+#include "CoreProfileRetry_p.h"
+#include "DeviceDescription_p.h"
+#include "DriverResidence_p.h"
+#include "RuntimeLibrary_p.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

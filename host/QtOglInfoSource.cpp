@@ -4,11 +4,11 @@
 
 #include <host/QtOglInfoSource.h>
 
-#include "CoreProfileRetry.h"
-#include "CurrentContextAnswer.h"
-#include "DeviceDescription.h"
-#include "OwnConnectionGlxProbe.h"
-#include "SurfacelessEglProbe.h"
+#include "CoreProfileRetry_p.h"
+#include "CurrentContextAnswer_p.h"
+#include "DeviceDescription_p.h"
+#include "OwnConnectionGlxProbe_p.h"
+#include "SurfacelessEglProbe_p.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>

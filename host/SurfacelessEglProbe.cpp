@@ -2,13 +2,13 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "SurfacelessEglProbe.h"
+#include "SurfacelessEglProbe_p.h"
 
-#include "CoreProfileRetry.h"
-#include "CurrentContextAnswer.h"
-#include "DeviceDescription.h"
-#include "DriverResidence.h"
-#include "RuntimeLibrary.h"
+#include "CoreProfileRetry_p.h"
+#include "CurrentContextAnswer_p.h"
+#include "DeviceDescription_p.h"
+#include "DriverResidence_p.h"
+#include "RuntimeLibrary_p.h"
 
 #if __has_include(<EGL/egl.h>) && __has_include(<EGL/eglext.h>)
 #define OPENGLSWITCHER_HAVE_EGL 1
