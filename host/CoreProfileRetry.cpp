@@ -10,13 +10,13 @@ namespace Norvane::Ogl::detail {
 
 OglInfo defaultAttempt(OglInfo answer)
 {
-    answer.attempt = "default";
+    answer.setAttempt("default");
     return answer;
 }
 
 bool needsCoreRetry(const OglInfo& answer)
 {
-    return answer.majorVersion < 3;
+    return answer.majorVersion() < 3;
 }
 
 OglInfo withCoreRetry(OglInfo answer, const std::function<std::optional<OglInfo>()>& coreAttempt)
@@ -25,9 +25,9 @@ OglInfo withCoreRetry(OglInfo answer, const std::function<std::optional<OglInfo>
     if (!needsCoreRetry(answer))
         return answer;
     std::optional<OglInfo> core = coreAttempt();
-    if (!core || core->majorVersion <= answer.majorVersion)
+    if (!core || core->majorVersion() <= answer.majorVersion())
         return answer;
-    core->attempt = "3.2 core retry";
+    core->setAttempt("3.2 core retry");
     return std::move(*core);
 }
 

@@ -118,10 +118,13 @@ std::optional<OglInfo> readCurrentContext(const FunctionLookup& lookup)
     if (!gl.usable())
         return std::nullopt;
     OglInfo info;
-    info.versionString = gl.text(glVersion);
-    info.renderer = gl.text(glRenderer);
-    info.vendor = gl.text(glVendor);
-    info.glslVersion = gl.text(glShadingLanguageVersion);
+    const std::string versionString = gl.text(glVersion);
+    if (versionString.empty())
+        return std::nullopt;
+    info.setVersionString(versionString);
+    info.setRenderer(gl.text(glRenderer));
+    info.setVendor(gl.text(glVendor));
+    info.setGlslVersion(gl.text(glShadingLanguageVersion));
     // GL_MAJOR_VERSION exists from OpenGL 3.0 (ES 3.0) on; older drivers answer with an error and
     // leave the value alone, and then the version string tells.
     int major = 0;
@@ -129,14 +132,13 @@ std::optional<OglInfo> readCurrentContext(const FunctionLookup& lookup)
     gl.getIntegerv(glMajorVersion, &major);
     gl.getIntegerv(glMinorVersion, &minor);
     gl.clearErrors();
-    if (major > 0) {
-        info.majorVersion = major;
-        info.minorVersion = minor;
-    } else {
-        parseGlVersion(info.versionString, info.majorVersion, info.minorVersion);
+    if (major <= 0) {
+        major = 0;
+        minor = 0;
+        parseGlVersion(versionString, major, minor);
     }
-    if (info.versionString.empty())
-        return std::nullopt;
+    info.setMajorVersion(major);
+    info.setMinorVersion(minor);
     return info;
 }
 
@@ -149,9 +151,9 @@ void deriveAsQt(const FunctionLookup& lookup, const ContextRequest& request, EsP
     // Qt's format takes its version from the GL_VERSION text.
     int formatMajor = 0;
     int formatMinor = 0;
-    parseGlVersion(info.versionString, formatMajor, formatMinor);
-    info.profile = profileOf(gl, request, esProfile, formatMajor, formatMinor);
-    info.extensionCount = extensionCount(gl, request.openGles, formatMajor);
+    parseGlVersion(info.versionString(), formatMajor, formatMinor);
+    info.setProfile(profileOf(gl, request, esProfile, formatMajor, formatMinor));
+    info.setExtensionCount(extensionCount(gl, request.openGles, formatMajor));
     gl.clearErrors();
 }
 

@@ -254,7 +254,7 @@ std::optional<OglInfo> askContext(const Xlib& xlib, const Glx& glx, Display* dis
             answer = readCurrentContext(lookup);
             if (answer) {
                 deriveAsQt(lookup, request, EsProfile::NoProfile, *answer);
-                describeGlxDevice(lookup, display, context, *answer);
+                answer->setDevice(describeGlxDevice(lookup, display, context));
             }
             glx.makeContextCurrent(display, None, None, nullptr);
         }

@@ -165,7 +165,8 @@ std::optional<OglInfo> askContext(const Egl& egl, EGLDisplay display, const Cont
         // The device fields come from the one description the probe on Qt's contexts uses.
         if (answer) {
             deriveAsQt(lookup, request, EsProfile::Requested, *answer);
-            describeEglDevice(lookup, reinterpret_cast<EglQueryString>(egl.queryString), display, *answer);
+            answer->setDevice(
+                describeEglDevice(lookup, reinterpret_cast<EglQueryString>(egl.queryString), display));
         }
         egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }

@@ -78,15 +78,16 @@ std::string number(const std::optional<unsigned>& value)
 
 std::string describe(const OglInfo& info)
 {
-    return std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion) + " '" +
-           info.versionString + "' '" + info.renderer + "' '" + info.vendor + "' profile " + info.profile +
-           ", " + info.attempt + ", GLSL '" + info.glslVersion + "', " + std::to_string(info.extensionCount) +
-           " extensions, software by driver " + flag(info.softwareByDriver) + ", direct " +
-           flag(info.directRendering) + ", device query '" + info.deviceQuery + "' ids " +
-           number(info.pciVendorId) + ":" + number(info.pciDeviceId) + " memory " +
-           number(info.videoMemoryMiB) + " MiB, driver '" + info.driverVersion + "' core '" +
-           info.coreProfileVersion + "' compatibility '" + info.compatibilityProfileVersion + "' DRM '" +
-           info.drmDeviceFile + "'";
+    const OglDeviceFacts device = info.device();
+    return std::to_string(info.majorVersion()) + "." + std::to_string(info.minorVersion()) + " '" +
+           info.versionString() + "' '" + info.renderer() + "' '" + info.vendor() + "' profile " +
+           info.profile() + ", " + info.attempt() + ", GLSL '" + info.glslVersion() + "', " +
+           std::to_string(info.extensionCount()) + " extensions, software by driver " +
+           flag(device.softwareByDriver()) + ", direct " + flag(device.directRendering()) +
+           ", device query '" + device.query() + "' ids " + number(device.pciVendorId()) + ":" +
+           number(device.pciDeviceId()) + " memory " + number(device.videoMemoryMiB()) + " MiB, driver '" +
+           device.driverVersion() + "' core '" + device.coreProfileVersion() + "' compatibility '" +
+           device.compatibilityProfileVersion() + "' DRM '" + device.drmDeviceFile() + "'";
 }
 
 // The child of sameAnswerInAFreshProcess: the default surface format the host sets up, by name.
@@ -157,7 +158,7 @@ private Q_SLOTS:
     void fixedSourceAnswersEveryQuery()
     {
         OglInfo info = oglInfo(3, "Fixed Renderer");
-        info.minorVersion = 3;
+        info.setMinorVersion(3);
         ScopedInfoSource installed(std::make_shared<FixedOglInfoSource>(info));
         OglManager& probe = OglManager::GetInstance();
         QCOMPARE(&probe, &OglManager::GetInstance());
@@ -190,15 +191,15 @@ private Q_SLOTS:
             QSKIP("runs where the platform has OpenGL");
         OglManager& probe = OglManager::GetInstance();
         const OglInfo info = probe.GetInfo();
-        qInfo("GL_VERSION %s | GL_RENDERER %s | GL_VENDOR %s", info.versionString.c_str(),
-              info.renderer.c_str(), info.vendor.c_str());
-        QVERIFY2(info.majorVersion >= 3, info.versionString.c_str());
-        QVERIFY(!info.renderer.empty());
-        QVERIFY(!info.vendor.empty());
+        qInfo("GL_VERSION %s | GL_RENDERER %s | GL_VENDOR %s", info.versionString().c_str(),
+              info.renderer().c_str(), info.vendor().c_str());
+        QVERIFY2(info.majorVersion() >= 3, info.versionString().c_str());
+        QVERIFY(!info.renderer().empty());
+        QVERIFY(!info.vendor().empty());
         // The number comes from the driver and agrees with the text it reports.
-        QVERIFY2(info.versionString.find(std::to_string(info.majorVersion) + ".") != std::string::npos,
-                 info.versionString.c_str());
-        QCOMPARE(probe.GetOglVersion(), info.majorVersion);
+        QVERIFY2(info.versionString().find(std::to_string(info.majorVersion()) + ".") != std::string::npos,
+                 info.versionString().c_str());
+        QCOMPARE(probe.GetOglVersion(), info.majorVersion());
     }
 
     // The same answer from a probe started ahead, found off the GUI thread where the platform

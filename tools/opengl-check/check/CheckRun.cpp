@@ -106,9 +106,9 @@ bool nameSuggestsSoftware(const std::string& renderer)
 
 SoftwareRasteriser softwareRasteriser(const Ogl::OglInfo& info)
 {
-    if (info.softwareByDriver)
-        return {*info.softwareByDriver, QStringLiteral("driver")};
-    return {nameSuggestsSoftware(info.renderer), QStringLiteral("name")};
+    if (const std::optional<bool> software = info.device().softwareByDriver())
+        return {*software, QStringLiteral("driver")};
+    return {nameSuggestsSoftware(info.renderer()), QStringLiteral("name")};
 }
 
 CheckRun runCheck(const CheckOptions& options)
