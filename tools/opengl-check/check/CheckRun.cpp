@@ -8,7 +8,7 @@
 
 #include "SettingsKeys_p.h"
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <host/FileCustomizationManager.h>
