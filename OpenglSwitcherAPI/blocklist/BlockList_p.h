@@ -80,12 +80,11 @@ using LineHandler = std::function<void(const Line& line)>;
 /// also one that grows past it while it is read. On an error after the first line, the lines
 /// already handed on belong to a list that must not be used. bytesRead, when given, receives the
 /// number of bytes read.
-FileError forEachLine(const QString& path, qint64 maxBytes,
-                                               const LineHandler& onLine, qint64* bytesRead = nullptr);
+FileError forEachLine(const QString& path, qint64 maxBytes, const LineHandler& onLine,
+                      qint64* bytesRead = nullptr);
 
 /// The same for an open file descriptor (standard input), read to its end.
-FileError forEachLine(int fd, qint64 maxBytes, const LineHandler& onLine,
-                                               qint64* bytesRead = nullptr);
+FileError forEachLine(int fd, qint64 maxBytes, const LineHandler& onLine, qint64* bytesRead = nullptr);
 
 /// The entry that a line gives (see above).
 QString entryOf(const QByteArray& line);
