@@ -52,8 +52,8 @@ const char renderer[] = "llvmpipe (LLVM 15.0.6, 256 bits)";
 void installProbe()
 {
     Ogl::OglInfo info;
-    info.majorVersion = 4;
-    info.renderer = renderer;
+    info.setMajorVersion(4);
+    info.setRenderer(renderer);
     Ogl::OglManager::GetInstance().SetInfoSource(std::make_shared<Ogl::FixedOglInfoSource>(info));
 }
 

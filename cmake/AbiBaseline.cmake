@@ -13,7 +13,7 @@ if(NOT ABIDW_EXECUTABLE OR NOT ABIDIFF_EXECUTABLE OR OPENGLSWITCHER_SANITIZE
 endif()
 
 set(abi_headers
-    "${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/include\;${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/blocklist/include\;${PROJECT_BINARY_DIR}/OpenglSwitcherAPI/include\;${PROJECT_SOURCE_DIR}/host/include\;${PROJECT_BINARY_DIR}/host/include")
+    "${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/include\;${PROJECT_BINARY_DIR}/OpenglSwitcherAPI/include\;${PROJECT_SOURCE_DIR}/host/include\;${PROJECT_BINARY_DIR}/host/include")
 set(abi_commands)
 foreach(library OpenglSwitcherAPI NorvaneHost)
     set(arguments -DLIBRARY=$<TARGET_FILE:${library}>

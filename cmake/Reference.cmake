@@ -23,7 +23,6 @@ endif()
 set(reference_dir ${PROJECT_BINARY_DIR}/reference)
 file(GLOB reference_headers CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/include/OpenglSwitcherAPI/*.h
-    ${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/blocklist/include/OpenglSwitcherAPI/*.h
     ${PROJECT_SOURCE_DIR}/host/include/host/*.h)
 file(GLOB reference_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/reference/*.md
     ${PROJECT_SOURCE_DIR}/docs/reference/*.dox)
@@ -31,7 +30,7 @@ set(version_header ${PROJECT_BINARY_DIR}/OpenglSwitcherAPI/include/OpenglSwitche
 list(JOIN reference_headers " " reference_inputs)
 list(JOIN reference_pages " " pages)
 string(APPEND reference_inputs " ${version_header} ${pages}")
-set(reference_strip "${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/include ${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/blocklist/include ${PROJECT_SOURCE_DIR}/host/include ${PROJECT_BINARY_DIR}/OpenglSwitcherAPI/include")
+set(reference_strip "${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/include ${PROJECT_SOURCE_DIR}/host/include ${PROJECT_BINARY_DIR}/OpenglSwitcherAPI/include")
 configure_file(${PROJECT_SOURCE_DIR}/docs/reference/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)
 
 add_custom_command(OUTPUT ${reference_dir}/html/index.html ${reference_dir}/OpenglSwitcherAPI.qch

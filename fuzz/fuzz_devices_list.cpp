@@ -17,7 +17,7 @@
 
 #include "support/ReferenceReading.h"
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 
 #include <QDir>
 #include <QFile>

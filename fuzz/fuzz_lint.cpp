@@ -12,7 +12,7 @@
 
 #include "support/ReferenceReading.h"
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 #include <OpenglSwitcherAPI/EscapedText.h>
 
 #include <QDir>

@@ -6,7 +6,7 @@
 // one key (set to a number, or removed) that the store accepts leaves a file in which QSettings
 // reads the new value and every other key as before.
 
-#include "IniDocument.h"
+#include "IniDocument_p.h"
 
 #include <QDir>
 #include <QFile>

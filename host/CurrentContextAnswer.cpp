@@ -2,9 +2,9 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "CurrentContextAnswer.h"
+#include "CurrentContextAnswer_p.h"
 
-#include "GlVersionText.h"
+#include "GlVersionText_p.h"
 
 #include <algorithm>
 #include <set>
@@ -95,7 +95,7 @@ std::string profileOf(const GlFunctions& gl, const ContextRequest& request, EsPr
                       int minor)
 {
     if (request.openGles) {
-        if (esProfile == EsProfile::None)
+        if (esProfile == EsProfile::NoProfile)
             return "none";
         return request.coreProfile ? "core" : request.compatibilityProfile ? "compatibility" : "none";
     }
@@ -112,36 +112,49 @@ std::string profileOf(const GlFunctions& gl, const ContextRequest& request, EsPr
 
 } // namespace
 
-std::optional<OglInfo> readCurrentContext(const FunctionLookup& lookup, const ContextRequest& request,
-                                          EsProfile esProfile)
+std::optional<OglInfo> readCurrentContext(const FunctionLookup& lookup)
 {
     const GlFunctions gl(lookup);
     if (!gl.usable())
         return std::nullopt;
     OglInfo info;
-    info.versionString = gl.text(glVersion);
-    info.renderer = gl.text(glRenderer);
-    info.vendor = gl.text(glVendor);
-    info.glslVersion = gl.text(glShadingLanguageVersion);
-    int formatMajor = 0;
-    int formatMinor = 0;
-    parseGlVersion(info.versionString, formatMajor, formatMinor);
-    info.profile = profileOf(gl, request, esProfile, formatMajor, formatMinor);
-    info.extensionCount = extensionCount(gl, request.openGles, formatMajor);
+    const std::string versionString = gl.text(glVersion);
+    if (versionString.empty())
+        return std::nullopt;
+    info.setVersionString(versionString);
+    info.setRenderer(gl.text(glRenderer));
+    info.setVendor(gl.text(glVendor));
+    info.setGlslVersion(gl.text(glShadingLanguageVersion));
+    // GL_MAJOR_VERSION exists from OpenGL 3.0 (ES 3.0) on; older drivers answer with an error and
+    // leave the value alone, and then the version string tells.
     int major = 0;
     int minor = 0;
     gl.getIntegerv(glMajorVersion, &major);
     gl.getIntegerv(glMinorVersion, &minor);
     gl.clearErrors();
-    if (major > 0) {
-        info.majorVersion = major;
-        info.minorVersion = minor;
-    } else {
-        parseGlVersion(info.versionString, info.majorVersion, info.minorVersion);
+    if (major <= 0) {
+        major = 0;
+        minor = 0;
+        parseGlVersion(versionString, major, minor);
     }
-    if (info.versionString.empty())
-        return std::nullopt;
+    info.setMajorVersion(major);
+    info.setMinorVersion(minor);
     return info;
+}
+
+void deriveAsQt(const FunctionLookup& lookup, const ContextRequest& request, EsProfile esProfile,
+                OglInfo& info)
+{
+    const GlFunctions gl(lookup);
+    if (!gl.usable())
+        return;
+    // Qt's format takes its version from the GL_VERSION text.
+    int formatMajor = 0;
+    int formatMinor = 0;
+    parseGlVersion(info.versionString(), formatMajor, formatMinor);
+    info.setProfile(profileOf(gl, request, esProfile, formatMajor, formatMinor));
+    info.setExtensionCount(extensionCount(gl, request.openGles, formatMajor));
+    gl.clearErrors();
 }
 
 } // namespace Norvane::Ogl::detail

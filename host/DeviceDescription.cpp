@@ -2,13 +2,18 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "DeviceDescription.h"
+#include "DeviceDescription_p.h"
 
-#include "RuntimeLibrary.h"
+#include "RuntimeLibrary_p.h"
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+// GLX's constants only: the functions are looked up through the context's library. Last, as
+// Xlib's macros would clash with names above.
+#include <GL/glx.h>
+#include <GL/glxext.h>
 
 namespace Norvane::Ogl::detail {
 namespace {
@@ -25,58 +30,56 @@ std::string versionText(unsigned major, unsigned minor)
 
 } // namespace
 
-void describeGlxDevice(const FunctionLookup& glx, void* display, void* context, OglInfo& info)
+OglDeviceFacts describeGlxDevice(const FunctionLookup& glx, void* anyDisplay, void* anyContext)
 {
-    if (!display || !context)
-        return;
-    using IsDirect = int (*)(void*, void*);
-    using QueryExtensions = const char* (*)(void*, int);
-    using QueryRendererInteger = int (*)(int, unsigned int*);
+    OglDeviceFacts facts;
+    if (!anyDisplay || !anyContext)
+        return facts;
+    auto* display = static_cast<Display*>(anyDisplay);
+    auto* context = static_cast<GLXContext>(anyContext);
+    using IsDirect = decltype(&::glXIsDirect);
+    using QueryExtensions = decltype(&::glXQueryExtensionsString);
+    using QueryRendererInteger = PFNGLXQUERYCURRENTRENDERERINTEGERMESAPROC;
     if (const auto isDirect = lookUp<IsDirect>(glx, "glXIsDirect"))
-        info.directRendering = isDirect(display, context) != 0;
+        facts.setDirectRendering(isDirect(display, context) != False);
 
     const auto queryExtensions = lookUp<QueryExtensions>(glx, "glXQueryExtensionsString");
     const auto queryRenderer = lookUp<QueryRendererInteger>(glx, "glXQueryCurrentRendererIntegerMESA");
     if (!queryExtensions || !queryRenderer ||
         !hasExtension(queryExtensions(display, 0), "GLX_MESA_query_renderer"))
-        return;
-    info.deviceQuery = "GLX_MESA_query_renderer";
-    // The names of GL/glxext.h; versions are answered as three and two integers.
-    constexpr int rendererVendorId = 0x8183;
-    constexpr int rendererDeviceId = 0x8184;
-    constexpr int rendererVersion = 0x8185;
-    constexpr int rendererAccelerated = 0x8186;
-    constexpr int rendererVideoMemory = 0x8187;
-    constexpr int rendererCoreProfileVersion = 0x818A;
-    constexpr int rendererCompatibilityProfileVersion = 0x818B;
-    // Mesa answers ~0 for an id that a device does not have (llvmpipe).
+        return facts;
+    facts.setQuery("GLX_MESA_query_renderer");
+    // Versions are answered as three and two integers. Mesa answers ~0 for an id that a device does not have
+    // (llvmpipe).
     constexpr unsigned noId = 0xffffffffu;
     unsigned int values[3] = {};
     const auto query = [&](int attribute) {
         values[0] = values[1] = values[2] = 0;
         return queryRenderer(attribute, values) != 0;
     };
-    if (query(rendererAccelerated))
-        info.softwareByDriver = values[0] == 0;
-    if (query(rendererVendorId) && values[0] != noId && values[0] != 0)
-        info.pciVendorId = values[0];
-    if (query(rendererDeviceId) && values[0] != noId && values[0] != 0)
-        info.pciDeviceId = values[0];
-    if (query(rendererVideoMemory))
-        info.videoMemoryMiB = values[0];
-    if (query(rendererVersion))
-        info.driverVersion = versionText(values[0], values[1]) + '.' + std::to_string(values[2]);
-    if (query(rendererCoreProfileVersion))
-        info.coreProfileVersion = versionText(values[0], values[1]);
-    if (query(rendererCompatibilityProfileVersion))
-        info.compatibilityProfileVersion = versionText(values[0], values[1]);
+    if (query(GLX_RENDERER_ACCELERATED_MESA))
+        facts.setSoftwareByDriver(values[0] == 0);
+    if (query(GLX_RENDERER_VENDOR_ID_MESA) && values[0] != noId && values[0] != 0)
+        facts.setPciVendorId(values[0]);
+    if (query(GLX_RENDERER_DEVICE_ID_MESA) && values[0] != noId && values[0] != 0)
+        facts.setPciDeviceId(values[0]);
+    if (query(GLX_RENDERER_VIDEO_MEMORY_MESA))
+        facts.setVideoMemoryMiB(values[0]);
+    if (query(GLX_RENDERER_VERSION_MESA))
+        facts.setDriverVersion(versionText(values[0], values[1]) + '.' + std::to_string(values[2]));
+    if (query(GLX_RENDERER_OPENGL_CORE_PROFILE_VERSION_MESA))
+        facts.setCoreProfileVersion(versionText(values[0], values[1]));
+    if (query(GLX_RENDERER_OPENGL_COMPATIBILITY_PROFILE_VERSION_MESA))
+        facts.setCompatibilityProfileVersion(versionText(values[0], values[1]));
+    return facts;
 }
 
-void describeEglDevice(const FunctionLookup& egl, EglQueryString queryString, void* display, OglInfo& info)
+OglDeviceFacts describeEglDevice(const FunctionLookup& egl, EglQueryString queryString, void* display)
 {
+    OglDeviceFacts facts;
     if (!display || !queryString)
-        return;
-    info.directRendering = true;
+        return facts;
+    facts.setDirectRendering(true);
     using QueryDisplayAttrib = unsigned (*)(void*, int, std::intptr_t*);
     using QueryDeviceString = const char* (*)(void*, int);
     constexpr int extensionsName = 0x3055;  // EGL_EXTENSIONS
@@ -89,17 +92,18 @@ void describeEglDevice(const FunctionLookup& egl, EglQueryString queryString, vo
     if (!(hasExtension(clientExtensions, "EGL_EXT_device_query") ||
           hasExtension(clientExtensions, "EGL_EXT_device_base")) ||
         !queryDisplay || !queryDevice || !queryDisplay(display, deviceAttribute, &device) || !device)
-        return;
-    info.deviceQuery = "EGL_EXT_device_query";
+        return facts;
+    facts.setQuery("EGL_EXT_device_query");
     void* handle = reinterpret_cast<void*>(device);
     const char* deviceExtensions = queryDevice(handle, extensionsName);
     if (hasExtension(deviceExtensions, "EGL_MESA_device_software")) {
-        info.softwareByDriver = true;
+        facts.setSoftwareByDriver(true);
     } else if (hasExtension(deviceExtensions, "EGL_EXT_device_drm")) {
         if (const char* file = queryDevice(handle, drmDeviceFile))
-            info.drmDeviceFile = std::string(file, strnlen(file, 256));
-        info.softwareByDriver = false;
+            facts.setDrmDeviceFile(std::string(file, strnlen(file, 256)));
+        facts.setSoftwareByDriver(false);
     }
+    return facts;
 }
 
 } // namespace Norvane::Ogl::detail

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "DriverResidence.h"
+#include "DriverResidence_p.h"
 
 #include <dlfcn.h>
 #include <link.h>

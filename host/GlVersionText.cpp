@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "GlVersionText.h"
+#include "GlVersionText_p.h"
 
 #include <cctype>
 #include <climits>

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "IniDocument.h"
+#include "IniDocument_p.h"
 
 #include <QDataStream>
 #include <QHash>

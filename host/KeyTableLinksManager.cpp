@@ -4,8 +4,8 @@
 
 #include <host/KeyTableLinksManager.h>
 
-#include "IniDocument.h"
-#include "SettingsFile.h"
+#include "IniDocument_p.h"
+#include "SettingsFile_p.h"
 
 namespace Norvane::App {
 namespace {

@@ -26,22 +26,22 @@ void OglManager::StartProbe()
 
 int OglManager::GetOglVersion()
 {
-    return GetInfo().majorVersion;
+    return GetInfo().majorVersion();
 }
 
 std::string OglManager::GetRenderer() const
 {
-    return GetInfo().renderer;
+    return GetInfo().renderer();
 }
 
 std::string OglManager::GetVendor() const
 {
-    return GetInfo().vendor;
+    return GetInfo().vendor();
 }
 
 std::string OglManager::GetVersionString() const
 {
-    return GetInfo().versionString;
+    return GetInfo().versionString();
 }
 
 OglInfo OglManager::GetInfo() const

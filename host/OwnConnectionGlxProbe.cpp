@@ -2,11 +2,12 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "OwnConnectionGlxProbe.h"
+#include "OwnConnectionGlxProbe_p.h"
 
-#include "DeviceDescription.h"
-#include "DriverResidence.h"
-#include "RuntimeLibrary.h"
+#include "CoreProfileRetry_p.h"
+#include "DeviceDescription_p.h"
+#include "DriverResidence_p.h"
+#include "RuntimeLibrary_p.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -21,51 +22,23 @@
 #include <cstring>
 #include <vector>
 
+// Xlib's and GLX's types and constants only: every function is looked up at run time, so nothing
+// links libX11 or libGL. Last, as Xlib's macros (None, Bool, Status) would clash with names above.
+#include <GL/glx.h>
+#include <GL/glxext.h>
+
 namespace Norvane::Ogl::detail {
 namespace {
-
-// The names of GL/glx.h and GL/glxext.h, whose headers are not needed otherwise.
-constexpr int none = 0;
-constexpr int glxLevel = 3;
-constexpr int glxDoubleBuffer = 5;
-constexpr int glxStereo = 6;
-constexpr int glxRedSize = 8;
-constexpr int glxGreenSize = 9;
-constexpr int glxBlueSize = 10;
-constexpr int glxAlphaSize = 11;
-constexpr int glxDepthSize = 12;
-constexpr int glxStencilSize = 13;
-constexpr int glxDrawableType = 0x8010;
-constexpr int glxRenderType = 0x8011;
-constexpr int glxRgbaType = 0x8014;
-constexpr int glxRgbaBit = 0x1;
-constexpr int glxPbufferBit = 0x4;
-constexpr int glxPbufferHeight = 0x8040;
-constexpr int glxPbufferWidth = 0x8041;
-constexpr int glxSampleBuffers = 100000;
-constexpr int glxSamples = 100001;
-constexpr int glxContextMajorVersion = 0x2091;
-constexpr int glxContextMinorVersion = 0x2092;
-constexpr int glxContextFlags = 0x2094;
-constexpr int glxContextProfileMask = 0x9126;
-constexpr int glxContextCoreProfileBit = 0x1;
-constexpr int glxContextCompatibilityProfileBit = 0x2;
-constexpr int glxContextEs2ProfileBit = 0x4;
-constexpr int glxContextDebugBit = 0x1;
-constexpr int glxContextForwardCompatibleBit = 0x2;
-constexpr int glxContextRobustAccessBit = 0x4;
-constexpr int glxContextResetNotificationStrategy = 0x8256;
-constexpr int glxLoseContextOnReset = 0x8252;
 
 // Longer display names are not an X server's: "host:display.screen".
 constexpr std::size_t longestDisplayName = 1024;
 
 struct Xlib
 {
-    using OpenDisplay = void* (*)(const char*);
-    using CloseDisplay = int (*)(void*);
-    using DefaultScreen = int (*)(void*);
-    using Free = int (*)(void*);
+    using OpenDisplay = decltype(&::XOpenDisplay);
+    using CloseDisplay = decltype(&::XCloseDisplay);
+    using DefaultScreen = decltype(&::XDefaultScreen);
+    using Free = decltype(&::XFree);
     OpenDisplay openDisplay = nullptr;
     CloseDisplay closeDisplay = nullptr;
     DefaultScreen defaultScreen = nullptr;
@@ -90,16 +63,16 @@ struct Xlib
 
 struct Glx
 {
-    using GetProcAddress = AnyFunction (*)(const unsigned char*);
-    using QueryVersion = int (*)(void*, int*, int*);
-    using QueryExtensionsString = const char* (*)(void*, int);
-    using ChooseFbConfig = void** (*)(void*, int, const int*, int*);
-    using CreatePbuffer = unsigned long (*)(void*, void*, const int*);
-    using DestroyPbuffer = void (*)(void*, unsigned long);
-    using CreateNewContext = void* (*)(void*, void*, int, void*, int);
-    using CreateContextAttribs = void* (*)(void*, void*, void*, int, const int*);
-    using DestroyContext = void (*)(void*, void*);
-    using MakeContextCurrent = int (*)(void*, unsigned long, unsigned long, void*);
+    using GetProcAddress = decltype(&::glXGetProcAddressARB);
+    using QueryVersion = decltype(&::glXQueryVersion);
+    using QueryExtensionsString = decltype(&::glXQueryExtensionsString);
+    using ChooseFbConfig = decltype(&::glXChooseFBConfig);
+    using CreatePbuffer = decltype(&::glXCreatePbuffer);
+    using DestroyPbuffer = decltype(&::glXDestroyPbuffer);
+    using CreateNewContext = decltype(&::glXCreateNewContext);
+    using CreateContextAttribs = PFNGLXCREATECONTEXTATTRIBSARBPROC;
+    using DestroyContext = decltype(&::glXDestroyContext);
+    using MakeContextCurrent = decltype(&::glXMakeContextCurrent);
     GetProcAddress getProcAddress = nullptr;
     QueryVersion queryVersion = nullptr;
     QueryExtensionsString queryExtensionsString = nullptr;
@@ -138,7 +111,7 @@ struct Glx
     FunctionLookup lookup() const
     {
         const GetProcAddress find = getProcAddress;
-        return [find](const char* name) { return find(reinterpret_cast<const unsigned char*>(name)); };
+        return [find](const char* name) { return find(reinterpret_cast<const GLubyte*>(name)); };
     }
 };
 
@@ -146,35 +119,36 @@ struct Glx
 // one (the colour alone) where nothing matches them all.
 std::vector<int> framebufferAttributes(const ContextRequest& request, bool reduced)
 {
-    std::vector<int> attributes{glxLevel,      0,
-                                glxRenderType, glxRgbaBit,
-                                glxRedSize,    std::max(1, request.redSize),
-                                glxGreenSize,  std::max(1, request.greenSize),
-                                glxBlueSize,   std::max(1, request.blueSize),
-                                glxAlphaSize,  reduced ? 0 : std::max(0, request.alphaSize)};
+    std::vector<int> attributes{GLX_LEVEL,       0,
+                                GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                                GLX_RED_SIZE,    std::max(1, request.redSize),
+                                GLX_GREEN_SIZE,  std::max(1, request.greenSize),
+                                GLX_BLUE_SIZE,   std::max(1, request.blueSize),
+                                GLX_ALPHA_SIZE,  reduced ? 0 : std::max(0, request.alphaSize)};
     if (!reduced) {
         if (!request.singleBuffer)
-            attributes.insert(attributes.end(), {glxDoubleBuffer, 1});
+            attributes.insert(attributes.end(), {GLX_DOUBLEBUFFER, 1});
         if (request.stereo)
-            attributes.insert(attributes.end(), {glxStereo, 1});
+            attributes.insert(attributes.end(), {GLX_STEREO, 1});
         if (request.depthSize != -1)
-            attributes.insert(attributes.end(), {glxDepthSize, request.depthSize});
+            attributes.insert(attributes.end(), {GLX_DEPTH_SIZE, request.depthSize});
         if (request.stencilSize != -1)
-            attributes.insert(attributes.end(), {glxStencilSize, request.stencilSize});
+            attributes.insert(attributes.end(), {GLX_STENCIL_SIZE, request.stencilSize});
         if (request.samples > 1)
-            attributes.insert(attributes.end(), {glxSampleBuffers, 1, glxSamples, request.samples});
+            attributes.insert(attributes.end(), {GLX_SAMPLE_BUFFERS, 1, GLX_SAMPLES, request.samples});
     }
-    attributes.insert(attributes.end(), {glxDrawableType, glxPbufferBit, none});
+    attributes.insert(attributes.end(), {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, None});
     return attributes;
 }
 
-void* chooseConfig(const Xlib& xlib, const Glx& glx, void* display, int screen, const ContextRequest& request)
+GLXFBConfig chooseConfig(const Xlib& xlib, const Glx& glx, Display* display, int screen,
+                         const ContextRequest& request)
 {
     for (const bool reduced : {false, true}) {
         const std::vector<int> attributes = framebufferAttributes(request, reduced);
         int count = 0;
-        void** configs = glx.chooseFbConfig(display, screen, attributes.data(), &count);
-        void* chosen = configs && count > 0 ? configs[0] : nullptr;
+        GLXFBConfig* configs = glx.chooseFbConfig(display, screen, attributes.data(), &count);
+        GLXFBConfig chosen = configs && count > 0 ? configs[0] : nullptr;
         if (configs)
             xlib.free(configs);
         if (chosen)
@@ -200,39 +174,41 @@ std::vector<int> versionsToTry(const ContextRequest& request)
 
 std::vector<int> contextAttributes(const ContextRequest& request, int version, bool profiles, bool robustness)
 {
-    std::vector<int> attributes{glxContextMajorVersion, version / 10, glxContextMinorVersion, version % 10};
+    std::vector<int> attributes{GLX_CONTEXT_MAJOR_VERSION_ARB, version / 10, GLX_CONTEXT_MINOR_VERSION_ARB,
+                                version % 10};
     if (request.openGles) {
-        attributes.insert(attributes.end(), {glxContextProfileMask, glxContextEs2ProfileBit});
+        attributes.insert(attributes.end(), {GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_ES2_PROFILE_BIT_EXT});
         return attributes;
     }
     if (version >= 32 && profiles)
         attributes.insert(attributes.end(),
-                          {glxContextProfileMask, request.coreProfile ? glxContextCoreProfileBit
-                                                                      : glxContextCompatibilityProfileBit});
+                          {GLX_CONTEXT_PROFILE_MASK_ARB, request.coreProfile
+                                                             ? GLX_CONTEXT_CORE_PROFILE_BIT_ARB
+                                                             : GLX_CONTEXT_COMPATIBILITY_PROFILE_BIT_ARB});
     int flags = 0;
     if (robustness)
-        flags |= glxContextRobustAccessBit;
+        flags |= GLX_CONTEXT_ROBUST_ACCESS_BIT_ARB;
     if (request.debugContext)
-        flags |= glxContextDebugBit;
+        flags |= GLX_CONTEXT_DEBUG_BIT_ARB;
     if (version >= 30 && !request.deprecatedFunctions)
-        flags |= glxContextForwardCompatibleBit;
+        flags |= GLX_CONTEXT_FORWARD_COMPATIBLE_BIT_ARB;
     if (flags != 0)
-        attributes.insert(attributes.end(), {glxContextFlags, flags});
+        attributes.insert(attributes.end(), {GLX_CONTEXT_FLAGS_ARB, flags});
     return attributes;
 }
 
 // A context of the request as Qt's GLX integration makes it; null where none can be made.
-void* createContext(const Glx& glx, void* display, int screen, void* config, const ContextRequest& request)
+GLXContext createContext(const Glx& glx, Display* display, int screen, GLXFBConfig config,
+                         const ContextRequest& request)
 {
     const char* extensions = glx.queryExtensionsString(display, screen);
-    const auto createAttribs =
-        hasExtension(extensions, "GLX_ARB_create_context")
-            ? reinterpret_cast<Glx::CreateContextAttribs>(
-                  glx.getProcAddress(reinterpret_cast<const unsigned char*>("glXCreateContextAttribsARB")))
-            : nullptr;
+    const auto createAttribs = hasExtension(extensions, "GLX_ARB_create_context")
+                                   ? reinterpret_cast<Glx::CreateContextAttribs>(glx.getProcAddress(
+                                         reinterpret_cast<const GLubyte*>("glXCreateContextAttribsARB")))
+                                   : nullptr;
     const bool profiles = hasExtension(extensions, "GLX_ARB_create_context_profile");
     const bool robustness = hasExtension(extensions, "GLX_ARB_create_context_robustness");
-    void* context = nullptr;
+    GLXContext context = nullptr;
     if (createAttribs &&
         (!request.openGles || (profiles && hasExtension(extensions, "GLX_EXT_create_context_es2_profile")))) {
         ContextRequest asked = request;
@@ -242,13 +218,13 @@ void* createContext(const Glx& glx, void* display, int screen, void* config, con
             std::vector<int> attributes = contextAttributes(asked, version, profiles, robustness);
             if (robustness && asked.resetNotification) {
                 std::vector<int> withReset = attributes;
-                withReset.insert(withReset.end(),
-                                 {glxContextResetNotificationStrategy, glxLoseContextOnReset, none});
-                context = createAttribs(display, config, nullptr, 1, withReset.data());
+                withReset.insert(withReset.end(), {GLX_CONTEXT_RESET_NOTIFICATION_STRATEGY_ARB,
+                                                   GLX_LOSE_CONTEXT_ON_RESET_ARB, None});
+                context = createAttribs(display, config, nullptr, True, withReset.data());
             }
             if (!context) {
-                attributes.push_back(none);
-                context = createAttribs(display, config, nullptr, 1, attributes.data());
+                attributes.push_back(None);
+                context = createAttribs(display, config, nullptr, True, attributes.data());
             }
             if (context)
                 return context;
@@ -256,29 +232,31 @@ void* createContext(const Glx& glx, void* display, int screen, void* config, con
     }
     if (request.openGles)
         return nullptr; // OpenGL ES needs glXCreateContextAttribsARB
-    return glx.createNewContext(display, config, glxRgbaType, nullptr, 1);
+    return glx.createNewContext(display, config, GLX_RGBA_TYPE, nullptr, True);
 }
 
 // One context of the request, made current on a pbuffer, asked and destroyed with it.
-std::optional<OglInfo> askContext(const Xlib& xlib, const Glx& glx, void* display,
+std::optional<OglInfo> askContext(const Xlib& xlib, const Glx& glx, Display* display,
                                   const ContextRequest& request)
 {
     const int screen = xlib.defaultScreen(display);
-    void* config = chooseConfig(xlib, glx, display, screen, request);
+    const GLXFBConfig config = chooseConfig(xlib, glx, display, screen, request);
     if (!config)
         return std::nullopt;
-    const int pbufferAttributes[] = {glxPbufferWidth, 1, glxPbufferHeight, 1, none};
-    const unsigned long pbuffer = glx.createPbuffer(display, config, pbufferAttributes);
+    const int pbufferAttributes[] = {GLX_PBUFFER_WIDTH, 1, GLX_PBUFFER_HEIGHT, 1, None};
+    const GLXPbuffer pbuffer = glx.createPbuffer(display, config, pbufferAttributes);
     if (!pbuffer)
         return std::nullopt;
     std::optional<OglInfo> answer;
-    if (void* context = createContext(glx, display, screen, config, request)) {
+    if (const GLXContext context = createContext(glx, display, screen, config, request)) {
         if (glx.makeContextCurrent(display, pbuffer, pbuffer, context)) {
             const FunctionLookup lookup = glx.lookup();
-            answer = readCurrentContext(lookup, request, EsProfile::None);
-            if (answer)
-                describeGlxDevice(lookup, display, context, *answer);
-            glx.makeContextCurrent(display, 0, 0, nullptr);
+            answer = readCurrentContext(lookup);
+            if (answer) {
+                deriveAsQt(lookup, request, EsProfile::NoProfile, *answer);
+                answer->setDevice(describeGlxDevice(lookup, display, context));
+            }
+            glx.makeContextCurrent(display, None, None, nullptr);
         }
         glx.destroyContext(display, context);
     }
@@ -301,11 +279,11 @@ public:
     OwnConnection(const OwnConnection&) = delete;
     OwnConnection& operator=(const OwnConnection&) = delete;
 
-    void* display() const { return m_display; }
+    Display* display() const { return m_display; }
 
 private:
     const Xlib& m_xlib;
-    void* m_display = nullptr;
+    Display* m_display = nullptr;
 };
 
 // Whether the X server behind a display name answers a connection's greeting in time.
@@ -365,7 +343,7 @@ Greeting connectWithin(int fd, const sockaddr* address, socklen_t length,
     int error = 0;
     socklen_t size = sizeof error;
     return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0 ? Greeting::Answered
-                                                                                   : Greeting::Unknown;
+                                                                                    : Greeting::Unknown;
 }
 
 // libXau's entry of an authority file, as libxcb looks it up for a local display.
@@ -400,8 +378,9 @@ std::vector<unsigned char> setupRequest(const std::string& number)
     char* names[] = {cookieName};
     const int nameLengths[] = {static_cast<int>(sizeof cookieName - 1)};
     constexpr unsigned int familyLocal = 256;
-    XauEntry* entry = bestAuth(familyLocal, static_cast<unsigned int>(std::strlen(host)), host,
-                               static_cast<unsigned int>(number.size()), number.data(), 1, names, nameLengths);
+    XauEntry* entry =
+        bestAuth(familyLocal, static_cast<unsigned int>(std::strlen(host)), host,
+                 static_cast<unsigned int>(number.size()), number.data(), 1, names, nameLengths);
     if (!entry)
         return setup;
     const auto append = [&setup](const char* bytes, std::size_t length) {
@@ -462,8 +441,8 @@ Greeting greetServer(const std::string& displayName, std::chrono::steady_clock::
             const Socket socket(AF_UNIX);
             if (socket.fd() < 0)
                 return Greeting::Unknown;
-            const Greeting connected =
-                connectWithin(socket.fd(), reinterpret_cast<const sockaddr*>(&address), length, deadline, stop);
+            const Greeting connected = connectWithin(socket.fd(), reinterpret_cast<const sockaddr*>(&address),
+                                                     length, deadline, stop);
             if (connected == Greeting::Unknown)
                 continue; // nothing listens there: the next way
             return connected == Greeting::Answered ? greet(socket.fd(), number, deadline, stop) : connected;
@@ -513,7 +492,7 @@ std::optional<OglInfo> probeOnOwnConnection(const std::string& displayName,
     // Declared first, so that it pins the driver before the connection goes and unloads it.
     const DriverResidence driver;
     const OwnConnection own(xlib, displayName);
-    void* display = own.display();
+    Display* display = own.display();
     int major = 0;
     int minor = 0;
     // Framebuffer configurations and pbuffers are GLX 1.3's.
@@ -523,15 +502,7 @@ std::optional<OglInfo> probeOnOwnConnection(const std::string& displayName,
     std::optional<OglInfo> info = askContext(xlib, glx, display, defaultContext);
     if (!info)
         return std::nullopt;
-    info->attempt = "default";
-    if (info->majorVersion < 3) {
-        if (std::optional<OglInfo> core = askContext(xlib, glx, display, coreRetry)) {
-            core->attempt = "3.2 core retry";
-            if (core->majorVersion > info->majorVersion)
-                info = core;
-        }
-    }
-    return info;
+    return withCoreRetry(std::move(*info), [&] { return askContext(xlib, glx, display, coreRetry); });
 }
 
 } // namespace

@@ -4,15 +4,15 @@
 
 #include <host/QtOglInfoSource.h>
 
-#include "DeviceDescription.h"
-#include "GlVersionText.h"
-#include "OwnConnectionGlxProbe.h"
-#include "SurfacelessEglProbe.h"
+#include "CoreProfileRetry_p.h"
+#include "CurrentContextAnswer_p.h"
+#include "DeviceDescription_p.h"
+#include "OwnConnectionGlxProbe_p.h"
+#include "SurfacelessEglProbe_p.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QSet>
 #include <QThread>
 
@@ -34,21 +34,14 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <stdexcept>
-
-#ifndef GL_MAJOR_VERSION
-#define GL_MAJOR_VERSION 0x821B
-#endif
-#ifndef GL_MINOR_VERSION
-#define GL_MINOR_VERSION 0x821C
-#endif
-#ifndef GL_SHADING_LANGUAGE_VERSION
-#define GL_SHADING_LANGUAGE_VERSION 0x8B8C
-#endif
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
 // Qt 5's platform native interface, as far as the probe calls it. Its header is one of Qt's
@@ -81,12 +74,6 @@ std::string platformName()
     throw std::runtime_error("OpenGL probe: " + what + " on Qt platform '" + platformName() + "'");
 }
 
-std::string glString(QOpenGLFunctions* gl, GLenum name)
-{
-    const auto* text = reinterpret_cast<const char*>(gl->glGetString(name));
-    return text ? std::string(text) : std::string();
-}
-
 std::string profileName(QSurfaceFormat::OpenGLContextProfile profile)
 {
     switch (profile) {
@@ -103,7 +90,7 @@ std::string profileName(QSurfaceFormat::OpenGLContextProfile profile)
 // The device behind the current context, asked through the window-system library the context
 // belongs to. Its functions are looked up through the context (GLX) or in the libEGL the process
 // has loaded already, so nothing here links libGL or libEGL.
-void describeDevice(QOpenGLContext& context, OglInfo& info)
+OglDeviceFacts describeDevice(QOpenGLContext& context)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 #if QT_CONFIG(xcb_glx_plugin)
@@ -121,23 +108,25 @@ void describeDevice(QOpenGLContext& context, OglInfo& info)
         const auto currentContext =
             reinterpret_cast<CurrentHandle>(context.getProcAddress("glXGetCurrentContext"));
         if (!currentDisplay || !currentContext)
-            return;
-        detail::describeGlxDevice([&context](const char* name) { return context.getProcAddress(name); },
-                                  currentDisplay(), currentContext(), info);
-        return;
+            return {};
+        return detail::describeGlxDevice(
+            [&context](const char* name) { return context.getProcAddress(name); }, currentDisplay(),
+            currentContext());
     }
     void* egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
     if (!egl)
-        return;
+        return {};
     using CurrentHandle = void* (*)();
     using GetProcAddress = detail::AnyFunction (*)(const char*);
     const auto currentContext = reinterpret_cast<CurrentHandle>(dlsym(egl, "eglGetCurrentContext"));
     const auto currentDisplay = reinterpret_cast<CurrentHandle>(dlsym(egl, "eglGetCurrentDisplay"));
     const auto queryString = reinterpret_cast<detail::EglQueryString>(dlsym(egl, "eglQueryString"));
     const auto getProcAddress = reinterpret_cast<GetProcAddress>(dlsym(egl, "eglGetProcAddress"));
+    OglDeviceFacts facts;
     if (currentContext && currentDisplay && getProcAddress && currentContext())
-        detail::describeEglDevice(getProcAddress, queryString, currentDisplay(), info);
+        facts = detail::describeEglDevice(getProcAddress, queryString, currentDisplay());
     dlclose(egl);
+    return facts;
 }
 
 // A surface and a context are made on the thread that asks. A window-based surface (every
@@ -176,36 +165,20 @@ OglInfo probeOn(QOpenGLContext& context, QOffscreenSurface& surface)
     if (!context.makeCurrent(&surface))
         fail("cannot make the OpenGL context current");
 
-    QOpenGLFunctions* gl = context.functions();
-    OglInfo info;
-    info.versionString = glString(gl, GL_VERSION);
-    info.renderer = glString(gl, GL_RENDERER);
-    info.vendor = glString(gl, GL_VENDOR);
-    info.glslVersion = glString(gl, GL_SHADING_LANGUAGE_VERSION);
-    info.profile = profileName(context.format().profile());
-    info.extensionCount = context.extensions().size();
-    describeDevice(context, info);
-
-    // GL_MAJOR_VERSION exists from OpenGL 3.0 (ES 3.0) on; older drivers answer with an error and
-    // leave the value alone, and then the version string tells.
-    GLint major = 0;
-    GLint minor = 0;
-    gl->glGetIntegerv(GL_MAJOR_VERSION, &major);
-    gl->glGetIntegerv(GL_MINOR_VERSION, &minor);
-    // Bounded: a broken driver must not hold the probe in a loop.
-    for (int i = 0; i < 64 && gl->glGetError() != GL_NO_ERROR; ++i) {
-    }
-    if (major > 0) {
-        info.majorVersion = major;
-        info.minorVersion = minor;
-    } else {
-        detail::parseGlVersion(info.versionString, info.majorVersion, info.minorVersion);
+    // The one reader every route uses; the profile and the extension count are Qt's own, which the
+    // routes without Qt derive as Qt does.
+    std::optional<OglInfo> info =
+        detail::readCurrentContext([&context](const char* name) { return context.getProcAddress(name); });
+    if (info) {
+        info->setProfile(profileName(context.format().profile()));
+        info->setExtensionCount(context.extensions().size());
+        info->setDevice(describeDevice(context));
     }
     context.doneCurrent();
 
-    if (info.versionString.empty())
+    if (!info)
         fail("the driver reported no GL_VERSION");
-    return info;
+    return std::move(*info);
 }
 
 // One attempt with surface and context made, used and destroyed on this thread.
@@ -216,28 +189,20 @@ OglInfo attemptHere(const QSurfaceFormat& format)
     return probeOn(*context, *surface);
 }
 
-// The default context's answer, and the 3.2 core retry when it reports less than 3.0. The retry's
-// surface is made only then.
-OglInfo withCoreRetry(OglInfo info, const std::function<OglInfo()>& coreAttempt)
+// The core retry on this thread; a retry that fails leaves the default context's answer standing.
+std::optional<OglInfo> coreAttemptHere(const QSurfaceFormat& defaultFormat)
 {
-    info.attempt = "default";
-    if (info.majorVersion < 3) {
-        try {
-            OglInfo coreInfo = coreAttempt();
-            coreInfo.attempt = "3.2 core retry";
-            if (coreInfo.majorVersion > info.majorVersion)
-                info = coreInfo;
-        } catch (const std::runtime_error&) {
-            // No core profile: the default context's answer stands.
-        }
+    try {
+        return attemptHere(coreFormatFrom(defaultFormat));
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
     }
-    return info;
 }
 
 OglInfo probeHere(const QSurfaceFormat& defaultFormat)
 {
-    return withCoreRetry(attemptHere(defaultFormat),
-                         [&defaultFormat] { return attemptHere(coreFormatFrom(defaultFormat)); });
+    return detail::withCoreRetry(attemptHere(defaultFormat),
+                                 [&defaultFormat] { return coreAttemptHere(defaultFormat); });
 }
 
 // What the worker of a started probe hands back. Without an answer (the way was not open, or a
@@ -255,9 +220,8 @@ struct WorkerAnswer
 WorkerAnswer probeOnGuiSurfaceHere(QOffscreenSurface& surface, const QSurfaceFormat& defaultFormat)
 {
     try {
-        OglInfo info = probeOn(*makeContext(defaultFormat), surface);
-        info.attempt = "default";
-        const bool retry = info.majorVersion < 3;
+        OglInfo info = detail::defaultAttempt(probeOn(*makeContext(defaultFormat), surface));
+        const bool retry = detail::needsCoreRetry(info);
         return {std::move(info), QtOglInfoSource::Route::GuiSurfaceWorkerContext, retry};
     } catch (...) {
         return {};
@@ -436,12 +400,10 @@ bool onGuiThread()
     return qGuiApp && QThread::currentThread() == qGuiApp->thread();
 }
 
-} // namespace
-
 // The probe started ahead: the surface it uses where one must come from the GUI thread (made
 // and destroyed there), the thread it runs on and its answer; the flag that tells it to stop,
 // the process that started it, and whether a query has given up on it already.
-struct QtOglInfoSource::StartedProbe
+struct StartedProbe
 {
     std::unique_ptr<QOffscreenSurface> guiSurface;
     std::shared_future<WorkerAnswer> answer;
@@ -450,8 +412,6 @@ struct QtOglInfoSource::StartedProbe
     pid_t process = ::getpid();
     bool gaveUp = false;
 };
-
-namespace {
 
 // Probes a forked child inherited from its parent: their threads do not exist in the child, so
 // they are neither joined nor told anything (their stop flag is a copy of the parent's); they are
@@ -464,25 +424,39 @@ void keepInherited(void* probe)
 
 } // namespace
 
-QtOglInfoSource::QtOglInfoSource() = default;
+// What a source keeps: its answer and how it was found, the probe it started ahead, and the
+// default context's answer of a worker whose core retry is the GUI thread's to make. Held behind
+// the pointer, so that what a source keeps can change without changing its size.
+class QtOglInfoSource::Private
+{
+public:
+    std::mutex mutex;
+    std::optional<OglInfo> cached;
+    Route route = Route::NoAnswer;
+    std::unique_ptr<StartedProbe> started;
+    std::optional<OglInfo> pendingRetry;
+};
+
+QtOglInfoSource::QtOglInfoSource() : d(std::make_unique<Private>())
+{}
 
 QtOglInfoSource::~QtOglInfoSource()
 {
     {
         // Nobody will ask for the answer any more.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_started && m_started->process == ::getpid())
-            m_started->stop.store(true);
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (d->started && d->started->process == ::getpid())
+            d->started->stop.store(true);
     }
     FinishStartedProbe();
 }
 
 void QtOglInfoSource::StartProbe()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    if (m_started && m_started->process != ::getpid())
-        keepInherited(m_started.release());
-    if (m_cached || m_started || !onGuiThread() || ending.load())
+    std::unique_lock<std::mutex> lock(d->mutex);
+    if (d->started && d->started->process != ::getpid())
+        keepInherited(d->started.release());
+    if (d->cached || d->started || !onGuiThread() || ending.load())
         return;
     const QSurfaceFormat defaultFormat = QSurfaceFormat::defaultFormat();
     const QString platform = QGuiApplication::platformName();
@@ -557,18 +531,18 @@ void QtOglInfoSource::StartProbe()
     } catch (const std::system_error&) {
         return; // no thread to be had: the query probes on the GUI thread
     }
-    m_started = std::move(started);
-    runningSources().emplace(this, m_started->answer);
+    d->started = std::move(started);
+    runningSources().emplace(this, d->started->answer);
 }
 
 void QtOglInfoSource::FinishStartedProbe()
 {
     std::unique_ptr<StartedProbe> started;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_started && m_started->process != ::getpid())
-            keepInherited(m_started.release());
-        started = std::move(m_started);
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (d->started && d->started->process != ::getpid())
+            keepInherited(d->started.release());
+        started = std::move(d->started);
     }
     {
         std::lock_guard<std::mutex> registryLock(registryMutex());
@@ -602,23 +576,23 @@ void QtOglInfoSource::FinishStartedProbe()
     if (answer.serverSilent) {
         // The display server Qt uses did not answer: every query says so at once, rather than
         // asking Qt, whose connection goes to the same server.
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_cached && !m_started) {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (!d->cached && !d->started) {
             started->gaveUp = true;
-            m_started = std::move(started);
+            d->started = std::move(started);
         }
         return;
     }
     // An answer that still needs the GUI thread's retry is finished by the query.
     if (answer.info && !answer.coreRetryOnGuiThread) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_cached) {
-            m_cached = std::move(answer.info);
-            m_route = answer.route;
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (!d->cached) {
+            d->cached = std::move(answer.info);
+            d->route = answer.route;
         }
     } else if (answer.info) {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_pendingRetry = std::move(answer.info);
+        std::lock_guard<std::mutex> lock(d->mutex);
+        d->pendingRetry = std::move(answer.info);
     }
 }
 
@@ -628,40 +602,40 @@ OglInfo QtOglInfoSource::Probe()
     bool gaveUp = false;
     bool forked = false;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_cached)
-            return *m_cached;
+        std::lock_guard<std::mutex> lock(d->mutex);
+        if (d->cached)
+            return *d->cached;
         // A child of fork(): its parent's worker is not there. fork() waited for its answer, and
         // an answer that came is the child's too (the same machine and driver, and reading it
         // touches no connection the two share); otherwise the child asks on its own.
-        if (m_started && m_started->process != ::getpid()) {
-            const std::shared_future<WorkerAnswer> inherited = m_started->answer;
-            keepInherited(m_started.release());
+        if (d->started && d->started->process != ::getpid()) {
+            const std::shared_future<WorkerAnswer> inherited = d->started->answer;
+            keepInherited(d->started.release());
             forked = true;
             if (inherited.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
                 try {
                     const WorkerAnswer& answer = inherited.get();
                     if (answer.info && !answer.coreRetryOnGuiThread) {
-                        m_cached = answer.info;
-                        m_route = answer.route;
-                        return *m_cached;
+                        d->cached = answer.info;
+                        d->route = answer.route;
+                        return *d->cached;
                     }
                 } catch (...) {
                 }
             }
         }
-        if (m_started) {
-            startedAnswer = m_started->answer;
-            gaveUp = m_started->gaveUp;
+        if (d->started) {
+            startedAnswer = d->started->answer;
+            gaveUp = d->started->gaveUp;
         }
     }
     if (startedAnswer.valid()) {
         // The probe started ahead: waited for here, at most the bound, and once.
         if (startedAnswer.wait_for(gaveUp ? std::chrono::seconds(0) : probeAnswerBound) !=
             std::future_status::ready) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_started)
-                m_started->gaveUp = true;
+            std::lock_guard<std::mutex> lock(d->mutex);
+            if (d->started)
+                d->started->gaveUp = true;
             failNoAnswer();
         }
         bool silent = false;
@@ -683,9 +657,9 @@ OglInfo QtOglInfoSource::Probe()
             failNoAnswer();
     }
 
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_cached)
-        return *m_cached;
+    std::lock_guard<std::mutex> lock(d->mutex);
+    if (d->cached)
+        return *d->cached;
 
     // On xcb the child shares Qt's connection with its parent, whose replies the parent's event
     // thread reads: the child asks on a connection of its own instead.
@@ -699,9 +673,9 @@ OglInfo QtOglInfoSource::Probe()
         if (own.serverSilent)
             failNoAnswer();
         if (own.info) {
-            m_cached = std::move(own.info);
-            m_route = Route::WorkerOwnX11Connection;
-            return *m_cached;
+            d->cached = std::move(own.info);
+            d->route = Route::WorkerOwnX11Connection;
+            return *d->cached;
         }
     }
 
@@ -715,21 +689,21 @@ OglInfo QtOglInfoSource::Probe()
         fail("the probe must run on the GUI thread");
 
     const QSurfaceFormat defaultFormat = QSurfaceFormat::defaultFormat();
-    if (std::optional<OglInfo> early = std::exchange(m_pendingRetry, std::nullopt)) {
-        const QSurfaceFormat coreFormat = coreFormatFrom(defaultFormat);
-        m_cached = withCoreRetry(std::move(*early), [&coreFormat] { return attemptHere(coreFormat); });
-        m_route = Route::GuiSurfaceWorkerContext;
+    if (std::optional<OglInfo> early = std::exchange(d->pendingRetry, std::nullopt)) {
+        d->cached = detail::withCoreRetry(std::move(*early),
+                                          [&defaultFormat] { return coreAttemptHere(defaultFormat); });
+        d->route = Route::GuiSurfaceWorkerContext;
     } else {
-        m_cached = probeHere(defaultFormat);
-        m_route = Route::GuiThread;
+        d->cached = probeHere(defaultFormat);
+        d->route = Route::GuiThread;
     }
-    return *m_cached;
+    return *d->cached;
 }
 
 QtOglInfoSource::Route QtOglInfoSource::route() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_route;
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->route;
 }
 
 } // namespace Norvane::Ogl

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "SettingsFile.h"
+#include "SettingsFile_p.h"
 
 #include <QDateTime>
 #include <QDir>

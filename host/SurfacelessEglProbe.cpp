@@ -2,12 +2,13 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "SurfacelessEglProbe.h"
+#include "SurfacelessEglProbe_p.h"
 
-#include "CurrentContextAnswer.h"
-#include "DeviceDescription.h"
-#include "DriverResidence.h"
-#include "RuntimeLibrary.h"
+#include "CoreProfileRetry_p.h"
+#include "CurrentContextAnswer_p.h"
+#include "DeviceDescription_p.h"
+#include "DriverResidence_p.h"
+#include "RuntimeLibrary_p.h"
 
 #if __has_include(<EGL/egl.h>) && __has_include(<EGL/eglext.h>)
 #define OPENGLSWITCHER_HAVE_EGL 1
@@ -160,10 +161,13 @@ std::optional<OglInfo> askContext(const Egl& egl, EGLDisplay display, const Cont
         // EGL 1.5 and EGL_KHR_get_all_proc_addresses give core functions through
         // eglGetProcAddress too.
         const FunctionLookup lookup = [&egl](const char* name) { return egl.getProcAddress(name); };
-        answer = readCurrentContext(lookup, request, EsProfile::Requested);
+        answer = readCurrentContext(lookup);
         // The device fields come from the one description the probe on Qt's contexts uses.
-        if (answer)
-            describeEglDevice(lookup, reinterpret_cast<EglQueryString>(egl.queryString), display, *answer);
+        if (answer) {
+            deriveAsQt(lookup, request, EsProfile::Requested, *answer);
+            answer->setDevice(
+                describeEglDevice(lookup, reinterpret_cast<EglQueryString>(egl.queryString), display));
+        }
         egl.makeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     egl.destroyContext(display, context);
@@ -229,15 +233,7 @@ std::optional<OglInfo> probeWaylandWithoutSurface(const std::string& waylandDisp
     std::optional<OglInfo> info = askContext(egl, display, defaultContext);
     if (!info)
         return std::nullopt;
-    info->attempt = "default";
-    if (info->majorVersion < 3) {
-        if (std::optional<OglInfo> core = askContext(egl, display, coreRetry)) {
-            core->attempt = "3.2 core retry";
-            if (core->majorVersion > info->majorVersion)
-                info = core;
-        }
-    }
-    return info;
+    return withCoreRetry(std::move(*info), [&] { return askContext(egl, display, coreRetry); });
 }
 
 #endif

@@ -230,8 +230,8 @@ int main(int argc, char** argv)
     if (arguments.contains(QStringLiteral("--hung-resolver")))
         ResolverStandIn::setRule([](const std::string&) { return ResolverStandIn::Answer::never(); });
     Ogl::OglInfo info;
-    info.majorVersion = 4;
-    info.renderer = "Check Host Renderer";
+    info.setMajorVersion(4);
+    info.setRenderer("Check Host Renderer");
     Ogl::OglManager::GetInstance().SetInfoSource(std::make_shared<Ogl::FixedOglInfoSource>(info));
 
     if (arguments.contains(QStringLiteral("--early")))

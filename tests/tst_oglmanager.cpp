@@ -29,6 +29,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 
@@ -78,16 +79,69 @@ std::string number(const std::optional<unsigned>& value)
 
 std::string describe(const OglInfo& info)
 {
-    return std::to_string(info.majorVersion) + "." + std::to_string(info.minorVersion) + " '" +
-           info.versionString + "' '" + info.renderer + "' '" + info.vendor + "' profile " + info.profile +
-           ", " + info.attempt + ", GLSL '" + info.glslVersion + "', " + std::to_string(info.extensionCount) +
-           " extensions, software by driver " + flag(info.softwareByDriver) + ", direct " +
-           flag(info.directRendering) + ", device query '" + info.deviceQuery + "' ids " +
-           number(info.pciVendorId) + ":" + number(info.pciDeviceId) + " memory " +
-           number(info.videoMemoryMiB) + " MiB, driver '" + info.driverVersion + "' core '" +
-           info.coreProfileVersion + "' compatibility '" + info.compatibilityProfileVersion + "' DRM '" +
-           info.drmDeviceFile + "'";
+    const OglDeviceFacts device = info.device();
+    return std::to_string(info.majorVersion()) + "." + std::to_string(info.minorVersion()) + " '" +
+           info.versionString() + "' '" + info.renderer() + "' '" + info.vendor() + "' profile " +
+           info.profile() + ", " + info.attempt() + ", GLSL '" + info.glslVersion() + "', " +
+           std::to_string(info.extensionCount()) + " extensions, software by driver " +
+           flag(device.softwareByDriver()) + ", direct " + flag(device.directRendering()) +
+           ", device query '" + device.query() + "' ids " + number(device.pciVendorId()) + ":" +
+           number(device.pciDeviceId()) + " memory " + number(device.videoMemoryMiB()) + " MiB, driver '" +
+           device.driverVersion() + "' core '" + device.coreProfileVersion() + "' compatibility '" +
+           device.compatibilityProfileVersion() + "' DRM '" + device.drmDeviceFile() + "'";
 }
+
+// One fact of an answer changed, for answerIsAValue: each of the context's and the device's.
+struct FactChange
+{
+    const char* name;
+    void (*change)(OglInfo& info);
+};
+
+template <typename Set> void changeDevice(OglInfo& info, Set set)
+{
+    OglDeviceFacts device = info.device();
+    set(device);
+    info.setDevice(device);
+}
+
+const FactChange factChanges[] = {
+    {"major version", [](OglInfo& info) { info.setMajorVersion(5); }},
+    {"minor version", [](OglInfo& info) { info.setMinorVersion(6); }},
+    {"version string", [](OglInfo& info) { info.setVersionString("4.6 Changed"); }},
+    {"renderer", [](OglInfo& info) { info.setRenderer("Changed Renderer"); }},
+    {"vendor", [](OglInfo& info) { info.setVendor("Changed Vendor"); }},
+    {"profile", [](OglInfo& info) { info.setProfile("core"); }},
+    {"attempt", [](OglInfo& info) { info.setAttempt("3.2 core retry"); }},
+    {"GLSL version", [](OglInfo& info) { info.setGlslVersion("4.60"); }},
+    {"extension count", [](OglInfo& info) { info.setExtensionCount(7); }},
+    {"device query",
+     [](OglInfo& info) {
+         changeDevice(info, [](OglDeviceFacts& d) { d.setQuery("EGL_EXT_device_query"); });
+     }},
+    {"software by driver",
+     [](OglInfo& info) { changeDevice(info, [](OglDeviceFacts& d) { d.setSoftwareByDriver(false); }); }},
+    {"direct rendering",
+     [](OglInfo& info) { changeDevice(info, [](OglDeviceFacts& d) { d.setDirectRendering(true); }); }},
+    {"PCI vendor",
+     [](OglInfo& info) { changeDevice(info, [](OglDeviceFacts& d) { d.setPciVendorId(0x8086); }); }},
+    {"PCI device",
+     [](OglInfo& info) { changeDevice(info, [](OglDeviceFacts& d) { d.setPciDeviceId(0x46a6); }); }},
+    {"video memory",
+     [](OglInfo& info) { changeDevice(info, [](OglDeviceFacts& d) { d.setVideoMemoryMiB(2048); }); }},
+    {"driver version",
+     [](OglInfo& info) { changeDevice(info, [](OglDeviceFacts& d) { d.setDriverVersion("23.1.0"); }); }},
+    {"core profile version",
+     [](OglInfo& info) { changeDevice(info, [](OglDeviceFacts& d) { d.setCoreProfileVersion("4.6"); }); }},
+    {"compatibility profile version",
+     [](OglInfo& info) {
+         changeDevice(info, [](OglDeviceFacts& d) { d.setCompatibilityProfileVersion("4.6"); });
+     }},
+    {"DRM device file",
+     [](OglInfo& info) {
+         changeDevice(info, [](OglDeviceFacts& d) { d.setDrmDeviceFile("/dev/dri/card1"); });
+     }},
+};
 
 // The child of sameAnswerInAFreshProcess: the default surface format the host sets up, by name.
 void setDefaultFormatByName(const QByteArray& name)
@@ -157,7 +211,7 @@ private Q_SLOTS:
     void fixedSourceAnswersEveryQuery()
     {
         OglInfo info = oglInfo(3, "Fixed Renderer");
-        info.minorVersion = 3;
+        info.setMinorVersion(3);
         ScopedInfoSource installed(std::make_shared<FixedOglInfoSource>(info));
         OglManager& probe = OglManager::GetInstance();
         QCOMPARE(&probe, &OglManager::GetInstance());
@@ -166,6 +220,28 @@ private Q_SLOTS:
         QCOMPARE(probe.GetVendor(), std::string("Test Vendor"));
         QCOMPARE(probe.GetVersionString(), std::string("3.0 Test"));
         QVERIFY(probe.GetInfo() == info);
+    }
+
+    // An answer is a value: a copy with one fact changed, the device's included, leaves the answer
+    // it came from as it was and no longer equals it.
+    void answerIsAValue_data()
+    {
+        QTest::addColumn<int>("fact");
+        for (int fact = 0; fact < int(std::size(factChanges)); ++fact)
+            QTest::newRow(factChanges[fact].name) << fact;
+    }
+
+    void answerIsAValue()
+    {
+        QFETCH(int, fact);
+        const OglInfo original = oglInfo(4, "Original Renderer");
+        const std::string before = describe(original);
+        OglInfo copy = original;
+        QVERIFY(copy == original);
+        factChanges[fact].change(copy);
+        QVERIFY(copy != original);
+        QCOMPARE(describe(original), before);
+        QVERIFY(describe(copy) != before);
     }
 
     void throwingSourceThrowsFromEveryQuery()
@@ -190,15 +266,15 @@ private Q_SLOTS:
             QSKIP("runs where the platform has OpenGL");
         OglManager& probe = OglManager::GetInstance();
         const OglInfo info = probe.GetInfo();
-        qInfo("GL_VERSION %s | GL_RENDERER %s | GL_VENDOR %s", info.versionString.c_str(),
-              info.renderer.c_str(), info.vendor.c_str());
-        QVERIFY2(info.majorVersion >= 3, info.versionString.c_str());
-        QVERIFY(!info.renderer.empty());
-        QVERIFY(!info.vendor.empty());
+        qInfo("GL_VERSION %s | GL_RENDERER %s | GL_VENDOR %s", info.versionString().c_str(),
+              info.renderer().c_str(), info.vendor().c_str());
+        QVERIFY2(info.majorVersion() >= 3, info.versionString().c_str());
+        QVERIFY(!info.renderer().empty());
+        QVERIFY(!info.vendor().empty());
         // The number comes from the driver and agrees with the text it reports.
-        QVERIFY2(info.versionString.find(std::to_string(info.majorVersion) + ".") != std::string::npos,
-                 info.versionString.c_str());
-        QCOMPARE(probe.GetOglVersion(), info.majorVersion);
+        QVERIFY2(info.versionString().find(std::to_string(info.majorVersion()) + ".") != std::string::npos,
+                 info.versionString().c_str());
+        QCOMPARE(probe.GetOglVersion(), info.majorVersion());
     }
 
     // The same answer from a probe started ahead, found off the GUI thread where the platform

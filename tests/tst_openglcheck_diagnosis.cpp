@@ -270,12 +270,14 @@ private Q_SLOTS:
         QFETCH(QString, ids);
         QFETCH(QString, driverVersion);
         Norvane::Ogl::OglInfo info;
-        info.versionString = versionString.toStdString();
+        info.setVersionString(versionString.toStdString());
+        Norvane::Ogl::OglDeviceFacts facts;
         if (vendorId)
-            info.pciVendorId = vendorId;
+            facts.setPciVendorId(vendorId);
         if (deviceId)
-            info.pciDeviceId = deviceId;
-        info.drmDeviceFile = drmDeviceFile.toStdString();
+            facts.setPciDeviceId(deviceId);
+        facts.setDrmDeviceFile(drmDeviceFile.toStdString());
+        info.setDevice(facts);
         const ContextDevice device = ::contextDevice(info, gpus(machine));
         QCOMPARE(device.gpu.value_or(-1), gpu);
         QCOMPARE(pciIdText(device.vendorId, device.deviceId), ids);

@@ -21,7 +21,7 @@
 #include "BlockListStep_p.h"
 #include "OpenglCheckOutcome_p.h"
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <boost/exception/get_error_info.hpp>

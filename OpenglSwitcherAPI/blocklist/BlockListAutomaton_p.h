@@ -14,7 +14,7 @@
 //
 // We mean it.
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,7 +29,7 @@ namespace Norvane::BlockList {
 // entries, verdicts and case hints over a list of a million lines, where comparing every pair
 // would never end. The nodes are laid out breadth first with the children of each node side by
 // side, so that the walks along failure links stay in the cache.
-class OPENGLSWITCHERAPI_NO_EXPORT EntryAutomaton::Nodes
+class EntryAutomaton::Nodes
 {
 public:
     // patterns: distinct, non-empty; a pattern's index is its rank.

@@ -18,7 +18,7 @@
 // a renderer. One implementation, used by the start-up check and by opengl-check's reports and
 // list tools.
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 
 #include <QList>
 #include <QString>

@@ -14,7 +14,7 @@
 //
 // We mean it.
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 
 #include <QByteArray>
 #include <QString>

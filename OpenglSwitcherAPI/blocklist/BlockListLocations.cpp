@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 
 #include "BlockListCache_p.h"
 #include "BlockListDownload_p.h"

@@ -6,7 +6,7 @@
 
 #include "BlockListLineSplitter_p.h"
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 
 namespace Norvane::App::detail {
 namespace {

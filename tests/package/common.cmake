@@ -30,7 +30,6 @@ function(check_installed prefix libdir qt_major)
             ${include_root}/OpenglSwitcherAPI/OpenglCheckOutcome.h
             ${include_root}/OpenglSwitcherAPI/openglswitcherapi_export.h
             ${include_root}/OpenglSwitcherAPI/OpenglSwitcherAPIVersion.h
-            ${include_root}/OpenglSwitcherAPI/BlockList.h
             include/NorvaneHost${suffix}/host/ISettingsManager.h
             ${libdir}/cmake/OpenglSwitcherAPI${suffix}/OpenglSwitcherAPI${suffix}Config.cmake
             ${libdir}/cmake/OpenglSwitcherAPI${suffix}/OpenglSwitcherAPI${suffix}ConfigVersion.cmake
@@ -56,7 +55,7 @@ function(check_installed prefix libdir qt_major)
     set(ours ${prefix}/${include_root}/OpenglSwitcherAPI ${prefix}/include/NorvaneHost${suffix})
     list(TRANSFORM ours APPEND /* OUTPUT_VARIABLE everything)
     file(GLOB_RECURSE installed_headers ${everything})
-    list(FILTER installed_headers INCLUDE REGEX "(DevicesList|OneShotNotice|BlockListObserver|_p\\.h$)")
+    list(FILTER installed_headers INCLUDE REGEX "(DevicesList|OneShotNotice|BlockList|_p\\.h$)")
     set(internal ${installed_headers})
     if(internal)
         message(FATAL_ERROR "internal headers installed: ${internal}")

@@ -23,32 +23,21 @@ foreach(wanted
         "OpenglErrorDialog::metaObject() const"
         "Norvane::App::OpenglSwitchHelper::createSwitcher("
         "Norvane::App::OpenglSwitchHelper::currentImplementation()"
-        # The block list's public face (OpenglSwitcherAPI/BlockList.h), for the list tools.
-        "Norvane::BlockList::forEachLine(QString const&"
-        "Norvane::BlockList::forEachLine(int"
-        "Norvane::BlockList::entryOf("
-        "Norvane::BlockList::entryBlocks("
-        "Norvane::BlockList::describeFileError("
-        "Norvane::BlockList::checkedListMaxBytes()"
-        "Norvane::BlockList::downloadServer()"
-        "Norvane::BlockList::downloadUrl()"
-        "Norvane::BlockList::cacheFilePath()"
-        "Norvane::BlockList::EntryAutomaton::EntryAutomaton("
-        "Norvane::BlockList::EntryAutomaton::firstIn("
-        "Norvane::BlockList::EntryAutomaton::firstContainedIn("
-        "Norvane::BlockList::EntryAutomaton::forEachIn(")
+        "Norvane::EscapedText::escaped(")
     string(FIND "${symbols}" "${wanted}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "not exported: ${wanted}")
     endif()
 endforeach()
 # Names only, without their parameter lists. opengl-check learns what the check found through the
-# public outcome only: no diagnostic seam is exported beside it.
+# public outcome only: no diagnostic seam is exported beside it. The block list's reader and
+# matcher, which the tool's list commands use, come to the tool from the module's internal target:
+# no host needs them from the library.
 string(REGEX REPLACE "\\([^\n]*" "" names "${symbols}")
 foreach(unwanted FillDevicesList readDevicesList downloadDevicesList runBlockListStep scanDevicesList
         judgeDevicesListAnswer storeDevicesList "EntryAutomaton::Nodes" curlGetDevicesList beginEarlyDevicesListFetch
         "App::diagnostics::" "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI" "shippedCatalogue"
-        "App::detail::" "OpenglCheckOutcomeAccess" "OpenglCheckOutcomeData")
+        "App::detail::" "OpenglCheckOutcomeAccess" "OpenglCheckOutcomeData" "BlockList::" "EntryAutomaton")
     string(FIND "${names}" "${unwanted}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "internal symbol exported: ${unwanted}")
@@ -79,4 +68,20 @@ endif()
 if(NOT host_symbols MATCHES "_ZN7Norvane12GetCallStack")
     message(FATAL_ERROR "not exported: Norvane::GetCallStack")
 endif()
+# The probe's answer and its device facts are the host's to read; the probe's routes are not.
+execute_process(COMMAND ${NM} -D -C --defined-only ${HOST_LIBRARY} OUTPUT_VARIABLE host_names RESULT_VARIABLE result)
+foreach(wanted "Norvane::Ogl::OglInfo::majorVersion() const" "Norvane::Ogl::OglInfo::device() const"
+        "Norvane::Ogl::OglDeviceFacts::pciVendorId() const" "Norvane::Ogl::QtOglInfoSource::Probe()")
+    string(FIND "${host_names}" "${wanted}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "not exported: ${wanted}")
+    endif()
+endforeach()
+foreach(unwanted "Norvane::Ogl::detail::" "OglInfoData" "OglDeviceFactsData" "QtOglInfoSource::Private"
+        "IniDocument" "SettingsFile")
+    string(FIND "${host_names}" "${unwanted}" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "internal symbol of the host library exported: ${unwanted}")
+    endif()
+endforeach()
 message(STATUS "the host library exports C++ names of its own only")

@@ -2,9 +2,10 @@
 #
 # SPDX-License-Identifier: MIT
 
-# opengl-check carries no code of the library: it links the shared library and nothing that the
-# library also contains, so no symbol the library defines is defined in the tool too.
-# -DTOOL= -DLIBRARY= -DNM=
+# opengl-check carries no code of the library but the block-list module's: it links the shared
+# library, and the module's internal target for the list commands (the library does not export the
+# module), so no symbol the library defines outside that module is defined in the tool too.
+# -DTOOL= -DLIBRARY= -DMODULE= (the module's archive) -DNM=
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${NM} -C --defined-only ${LIBRARY} OUTPUT_VARIABLE library_symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -34,15 +35,20 @@ function(own_names text out)
     endforeach()
     set(${out} "${names}" PARENT_SCOPE)
 endfunction()
+execute_process(COMMAND ${NM} -C --defined-only ${MODULE} OUTPUT_VARIABLE module_symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${MODULE}")
+endif()
 own_names("${library_symbols}" library_names)
 own_names("${tool_symbols}" tool_names)
+own_names("${module_symbols}" module_names)
 list(LENGTH library_names count)
 if(count LESS 20)
     message(FATAL_ERROR "found only ${count} symbols of the library in ${LIBRARY}")
 endif()
 set(both "")
 foreach(name IN LISTS tool_names)
-    if(name IN_LIST library_names)
+    if(name IN_LIST library_names AND NOT name IN_LIST module_names)
         list(APPEND both "${name}")
     endif()
 endforeach()

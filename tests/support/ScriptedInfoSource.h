@@ -50,9 +50,9 @@ private:
 inline Norvane::Ogl::OglInfo oglInfo(int major, const std::string& renderer = "Test Renderer 9000")
 {
     Norvane::Ogl::OglInfo info;
-    info.majorVersion = major;
-    info.versionString = std::to_string(major) + ".0 Test";
-    info.renderer = renderer;
-    info.vendor = "Test Vendor";
+    info.setMajorVersion(major);
+    info.setVersionString(std::to_string(major) + ".0 Test");
+    info.setRenderer(renderer);
+    info.setVendor("Test Vendor");
     return info;
 }

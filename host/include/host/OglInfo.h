@@ -4,57 +4,129 @@
 
 #pragma once
 
+#include <host/norvanehost_export.h>
+
+#include <QSharedDataPointer>
+
 #include <optional>
 #include <string>
 
 namespace Norvane::Ogl {
 
-/// What the probe learned from the driver, as a plain value.
-struct OglInfo
+class OglDeviceFactsData;
+class OglInfoData;
+
+/// The device behind the probe's context as the driver describes it (GLX_MESA_query_renderer, or
+/// EGL_EXT_device_query under EGL), asked of the probe's own context. Every fact is empty where the
+/// driver does not say. An implicitly shared value: copies are cheap, and facts can be added
+/// without changing its size.
+class NORVANEHOST_EXPORT OglDeviceFacts
 {
-    int majorVersion = 0;      ///< GL_MAJOR_VERSION
-    int minorVersion = 0;      ///< GL_MINOR_VERSION
-    std::string versionString; ///< GL_VERSION as the driver reports it
-    std::string renderer;      ///< GL_RENDERER, UTF-8
-    std::string vendor;        ///< GL_VENDOR, UTF-8
+public:
+    OglDeviceFacts(); ///< No facts: the driver said nothing.
+    ///@{
+    OglDeviceFacts(const OglDeviceFacts& other); ///< Shares the other's facts until one of them changes.
+    OglDeviceFacts(OglDeviceFacts&& other) noexcept;
+    OglDeviceFacts& operator=(const OglDeviceFacts& other);
+    OglDeviceFacts& operator=(OglDeviceFacts&& other) noexcept;
+    ///@}
+    ~OglDeviceFacts();
+
+    /// How the driver was asked: "GLX_MESA_query_renderer", "EGL_EXT_device_query" or empty.
+    std::string query() const;
+    /// Whether the driver itself says that it renders without acceleration
+    /// (GLX_RENDERER_ACCELERATED_MESA, or under EGL Mesa's software device).
+    std::optional<bool> softwareByDriver() const;
+    std::optional<bool> directRendering() const;    ///< glXIsDirect under GLX; EGL always renders directly
+    std::optional<unsigned> pciVendorId() const;    ///< GLX_RENDERER_VENDOR_ID_MESA
+    std::optional<unsigned> pciDeviceId() const;    ///< GLX_RENDERER_DEVICE_ID_MESA
+    std::optional<unsigned> videoMemoryMiB() const; ///< GLX_RENDERER_VIDEO_MEMORY_MESA, in MiB
+    std::string driverVersion() const;              ///< GLX_RENDERER_VERSION_MESA, "22.3.6"
+    /// The highest core and compatibility profile versions the driver offers, "4.5"; "0.0" where
+    /// it offers no such profile.
+    ///@{
+    std::string coreProfileVersion() const; ///< GLX_RENDERER_OPENGL_CORE_PROFILE_VERSION_MESA
+    std::string
+    compatibilityProfileVersion() const; ///< GLX_RENDERER_OPENGL_COMPATIBILITY_PROFILE_VERSION_MESA
+    ///@}
+    std::string drmDeviceFile() const; ///< EGL_EXT_device_drm: "/dev/dri/card1"
+
+    ///@{
+    void setQuery(const std::string& query); ///< For info sources: sets the fact of the same name.
+    void setSoftwareByDriver(std::optional<bool> software);
+    void setDirectRendering(std::optional<bool> direct);
+    void setPciVendorId(std::optional<unsigned> id);
+    void setPciDeviceId(std::optional<unsigned> id);
+    void setVideoMemoryMiB(std::optional<unsigned> mebibytes);
+    void setDriverVersion(const std::string& version);
+    void setCoreProfileVersion(const std::string& version);
+    void setCompatibilityProfileVersion(const std::string& version);
+    void setDrmDeviceFile(const std::string& file);
+    ///@}
+
+    ///@{
+    /// Two descriptions are equal when every fact is.
+    friend NORVANEHOST_EXPORT bool operator==(const OglDeviceFacts& a, const OglDeviceFacts& b);
+    friend bool operator!=(const OglDeviceFacts& a, const OglDeviceFacts& b) { return !(a == b); }
+    ///@}
+
+private:
+    QSharedDataPointer<OglDeviceFactsData> d;
+};
+
+/// What the probe learned from the driver: the context's answer and the device behind it. An
+/// implicitly shared value that an info source returns by value: copies are cheap, and facts can be
+/// added without changing its size.
+class NORVANEHOST_EXPORT OglInfo
+{
+public:
+    OglInfo(); ///< No answer yet: version 0, every text empty.
+    ///@{
+    OglInfo(const OglInfo& other); ///< Shares the other's facts until one of them changes.
+    OglInfo(OglInfo&& other) noexcept;
+    OglInfo& operator=(const OglInfo& other);
+    OglInfo& operator=(OglInfo&& other) noexcept;
+    ///@}
+    ~OglInfo();
+
+    int majorVersion() const;          ///< GL_MAJOR_VERSION
+    int minorVersion() const;          ///< GL_MINOR_VERSION
+    std::string versionString() const; ///< GL_VERSION as the driver reports it
+    std::string renderer() const;      ///< GL_RENDERER, UTF-8
+    std::string vendor() const;        ///< GL_VENDOR, UTF-8
 
     /// The context that answered, for diagnostics; empty or zero where a source cannot tell.
-    std::string profile;     ///< "core", "compatibility" or "none"
-    std::string attempt;     ///< "default" or "3.2 core retry"
-    std::string glslVersion; ///< GL_SHADING_LANGUAGE_VERSION
-    int extensionCount = 0;  ///< the extensions the context offers
-    /// Whether the driver itself says that it renders without acceleration (GLX_MESA_query_renderer,
-    /// or under EGL Mesa's software device); empty where it does not say.
-    std::optional<bool> softwareByDriver;
+    ///@{
+    std::string profile() const;     ///< "core", "compatibility" or "none"
+    std::string attempt() const;     ///< "default" or "3.2 core retry"
+    std::string glslVersion() const; ///< GL_SHADING_LANGUAGE_VERSION
+    int extensionCount() const;      ///< the extensions the context offers
+    ///@}
 
-    /// The device behind the context as the driver describes it (GLX_MESA_query_renderer, or
-    /// EGL_EXT_device_query under EGL), asked of the probe's own context; empty where it does not
-    /// say.
-    std::string deviceQuery;                ///< "GLX_MESA_query_renderer", "EGL_EXT_device_query" or empty
-    std::optional<unsigned> pciVendorId;    ///< GLX_RENDERER_VENDOR_ID_MESA
-    std::optional<unsigned> pciDeviceId;    ///< GLX_RENDERER_DEVICE_ID_MESA
-    std::optional<unsigned> videoMemoryMiB; ///< GLX_RENDERER_VIDEO_MEMORY_MESA, in MiB
-    std::string driverVersion;              ///< GLX_RENDERER_VERSION_MESA, "22.3.6"
-    /// The highest core and compatibility profile versions the driver offers, "4.5"; "0.0" where it
-    /// offers no such profile.
-    std::string coreProfileVersion;          ///< GLX_RENDERER_OPENGL_CORE_PROFILE_VERSION_MESA
-    std::string compatibilityProfileVersion; ///< GLX_RENDERER_OPENGL_COMPATIBILITY_PROFILE_VERSION_MESA
-    std::string drmDeviceFile;               ///< EGL_EXT_device_drm: "/dev/dri/card1"
-    std::optional<bool> directRendering;     ///< glXIsDirect under GLX; EGL always renders directly
+    /// The device behind the context, as the driver describes it.
+    OglDeviceFacts device() const;
 
-    /// Two answers are equal when every field is.
-    friend bool operator==(const OglInfo& a, const OglInfo& b)
-    {
-        return a.majorVersion == b.majorVersion && a.minorVersion == b.minorVersion &&
-               a.versionString == b.versionString && a.renderer == b.renderer && a.vendor == b.vendor &&
-               a.profile == b.profile && a.attempt == b.attempt && a.glslVersion == b.glslVersion &&
-               a.extensionCount == b.extensionCount && a.softwareByDriver == b.softwareByDriver &&
-               a.deviceQuery == b.deviceQuery && a.pciVendorId == b.pciVendorId &&
-               a.pciDeviceId == b.pciDeviceId && a.videoMemoryMiB == b.videoMemoryMiB &&
-               a.driverVersion == b.driverVersion && a.coreProfileVersion == b.coreProfileVersion &&
-               a.compatibilityProfileVersion == b.compatibilityProfileVersion &&
-               a.drmDeviceFile == b.drmDeviceFile && a.directRendering == b.directRendering;
-    }
+    ///@{
+    void setMajorVersion(int major); ///< For info sources: sets the fact of the same name.
+    void setMinorVersion(int minor);
+    void setVersionString(const std::string& version);
+    void setRenderer(const std::string& renderer);
+    void setVendor(const std::string& vendor);
+    void setProfile(const std::string& profile);
+    void setAttempt(const std::string& attempt);
+    void setGlslVersion(const std::string& version);
+    void setExtensionCount(int count);
+    void setDevice(const OglDeviceFacts& device);
+    ///@}
+
+    ///@{
+    /// Two answers are equal when every fact is, the device's included.
+    friend NORVANEHOST_EXPORT bool operator==(const OglInfo& a, const OglInfo& b);
+    friend bool operator!=(const OglInfo& a, const OglInfo& b) { return !(a == b); }
+    ///@}
+
+private:
+    QSharedDataPointer<OglInfoData> d;
 };
 
 } // namespace Norvane::Ogl

@@ -8,8 +8,6 @@
 #include <host/OglInfo.h>
 
 #include <memory>
-#include <mutex>
-#include <optional>
 
 namespace Norvane::Ogl {
 
@@ -54,6 +52,8 @@ public:
 
     QtOglInfoSource();
     ~QtOglInfoSource() override;
+    QtOglInfoSource(const QtOglInfoSource&) = delete;
+    QtOglInfoSource& operator=(const QtOglInfoSource&) = delete;
 
     /// Throws std::runtime_error naming what failed and the Qt platform it failed on.
     OglInfo Probe() override;
@@ -69,14 +69,8 @@ public:
     Route route() const;
 
 private:
-    struct StartedProbe;
-
-    mutable std::mutex m_mutex;
-    std::optional<OglInfo> m_cached;
-    Route m_route = Route::NoAnswer;
-    std::unique_ptr<StartedProbe> m_started;
-    /// The default context's answer of a worker whose core retry is the GUI thread's to make.
-    std::optional<OglInfo> m_pendingRetry;
+    class Private;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace Norvane::Ogl

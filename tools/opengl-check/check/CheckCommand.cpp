@@ -16,7 +16,7 @@
 
 #include "SettingsKeys_p.h"
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <host/FixedOglInfoSource.h>
@@ -159,10 +159,10 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
 
     if (parser.isSet(probeVersion) || parser.isSet(probeRenderer)) {
         Norvane::Ogl::OglInfo info;
-        info.majorVersion = fixedVersion;
-        info.versionString = std::to_string(info.majorVersion) + ".0 (fixed by opengl-check)";
-        info.renderer = parser.value(probeRenderer).toStdString();
-        info.vendor = "opengl-check";
+        info.setMajorVersion(fixedVersion);
+        info.setVersionString(std::to_string(fixedVersion) + ".0 (fixed by opengl-check)");
+        info.setRenderer(parser.value(probeRenderer).toStdString());
+        info.setVendor("opengl-check");
         Norvane::Ogl::OglManager::GetInstance().SetInfoSource(
             std::make_shared<Norvane::Ogl::FixedOglInfoSource>(info));
     }

@@ -136,23 +136,23 @@ QString formatReport(const CheckRun& run)
     if (run.probe) {
         const Norvane::Ogl::OglInfo& probe = *run.probe;
         row("GL version", QStringLiteral("%1 (major %2, minor %3)")
-                              .arg(utf8(probe.versionString))
-                              .arg(probe.majorVersion)
-                              .arg(probe.minorVersion));
+                              .arg(utf8(probe.versionString()))
+                              .arg(probe.majorVersion())
+                              .arg(probe.minorVersion()));
         const SoftwareRasteriser software = softwareRasteriser(probe);
-        QString rendererText = utf8(probe.renderer);
+        QString rendererText = utf8(probe.renderer());
         if (software.software)
             rendererText += software.source == QLatin1String("driver")
                                 ? QStringLiteral(" (software rasteriser, as the driver says)")
                                 : QStringLiteral(" (software rasteriser, by its name)");
         row("Renderer", rendererText);
-        row("Vendor", utf8(probe.vendor));
-        if (!probe.attempt.empty())
+        row("Vendor", utf8(probe.vendor()));
+        if (!probe.attempt().empty())
             row("Context", QStringLiteral("%1 profile, %2 attempt, GLSL %3, %4 extensions")
-                               .arg(utf8(probe.profile), utf8(probe.attempt), utf8(probe.glslVersion))
-                               .arg(probe.extensionCount));
+                               .arg(utf8(probe.profile()), utf8(probe.attempt()), utf8(probe.glslVersion()))
+                               .arg(probe.extensionCount()));
         row("Context device", contextDeviceText(*contextDeviceOf(run), run.gpus));
-        row("Direct rendering", directRenderingText(probe.directRendering));
+        row("Direct rendering", directRenderingText(probe.device().directRendering()));
     } else {
         rowOfLines("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
     }
@@ -229,14 +229,14 @@ QJsonObject toJson(const CheckRun& run)
 
     QJsonObject probe{{QStringLiteral("ok"), run.probe.has_value()}};
     const std::optional<Norvane::Ogl::OglInfo>& info = run.probe;
-    const auto text = [&info](std::string Norvane::Ogl::OglInfo::*field) {
-        return info ? orNull(utf8((*info).*field)) : QJsonValue(QJsonValue::Null);
+    const auto text = [&info](std::string (Norvane::Ogl::OglInfo::*field)() const) {
+        return info ? orNull(utf8(((*info).*field)())) : QJsonValue(QJsonValue::Null);
     };
     probe[QStringLiteral("error")] = info ? QJsonValue(QJsonValue::Null) : QJsonValue(utf8(run.probeError));
     probe[QStringLiteral("majorVersion")] =
-        info ? QJsonValue(info->majorVersion) : QJsonValue(QJsonValue::Null);
+        info ? QJsonValue(info->majorVersion()) : QJsonValue(QJsonValue::Null);
     probe[QStringLiteral("minorVersion")] =
-        info ? QJsonValue(info->minorVersion) : QJsonValue(QJsonValue::Null);
+        info ? QJsonValue(info->minorVersion()) : QJsonValue(QJsonValue::Null);
     probe[QStringLiteral("version")] = text(&Norvane::Ogl::OglInfo::versionString);
     probe[QStringLiteral("renderer")] = text(&Norvane::Ogl::OglInfo::renderer);
     probe[QStringLiteral("vendor")] = text(&Norvane::Ogl::OglInfo::vendor);
@@ -244,7 +244,7 @@ QJsonObject toJson(const CheckRun& run)
     probe[QStringLiteral("attempt")] = text(&Norvane::Ogl::OglInfo::attempt);
     probe[QStringLiteral("glslVersion")] = text(&Norvane::Ogl::OglInfo::glslVersion);
     probe[QStringLiteral("extensionCount")] =
-        info && !info->attempt.empty() ? QJsonValue(info->extensionCount) : QJsonValue(QJsonValue::Null);
+        info && !info->attempt().empty() ? QJsonValue(info->extensionCount()) : QJsonValue(QJsonValue::Null);
     const std::optional<SoftwareRasteriser> software =
         info ? std::optional<SoftwareRasteriser>(softwareRasteriser(*info)) : std::nullopt;
     probe[QStringLiteral("softwareRasterizer")] =
@@ -295,8 +295,9 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("probe"), probe},
         {QStringLiteral("gpus"), gpusJson(run.gpus)},
         {QStringLiteral("contextDevice"), contextDeviceJson(contextDeviceOf(run), run.gpus)},
-        {QStringLiteral("directRendering"),
-         info && info->directRendering ? QJsonValue(*info->directRendering) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("directRendering"), info && info->device().directRendering()
+                                                ? QJsonValue(*info->device().directRendering())
+                                                : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("remoteSession"), !run.session.remoteSession.isEmpty()},
         {QStringLiteral("remoteSessionKind"), orNull(run.session.remoteSession)},
         {QStringLiteral("sandbox"), orNull(run.session.sandbox)},

@@ -8,7 +8,7 @@
 
 #include "SettingsKeys_p.h"
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <host/FileCustomizationManager.h>
@@ -106,9 +106,9 @@ bool nameSuggestsSoftware(const std::string& renderer)
 
 SoftwareRasteriser softwareRasteriser(const Ogl::OglInfo& info)
 {
-    if (info.softwareByDriver)
-        return {*info.softwareByDriver, QStringLiteral("driver")};
-    return {nameSuggestsSoftware(info.renderer), QStringLiteral("name")};
+    if (const std::optional<bool> software = info.device().softwareByDriver())
+        return {*software, QStringLiteral("driver")};
+    return {nameSuggestsSoftware(info.renderer()), QStringLiteral("name")};
 }
 
 CheckRun runCheck(const CheckOptions& options)

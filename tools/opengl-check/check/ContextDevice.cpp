@@ -40,18 +40,19 @@ std::optional<int> onlyMatch(const QList<GpuDevice>& gpus, const std::function<b
 
 ContextDevice contextDevice(const Norvane::Ogl::OglInfo& info, const QList<GpuDevice>& gpus)
 {
+    const Norvane::Ogl::OglDeviceFacts facts = info.device();
     ContextDevice device;
-    device.source = utf8(info.deviceQuery);
-    device.vendorId = info.pciVendorId;
-    device.deviceId = info.pciDeviceId;
-    device.videoMemoryMiB = info.videoMemoryMiB;
-    if (info.softwareByDriver)
-        device.accelerated = !*info.softwareByDriver;
-    device.driverVersion =
-        info.driverVersion.empty() ? driverVersionOf(utf8(info.versionString)) : utf8(info.driverVersion);
-    device.coreProfileVersion = utf8(info.coreProfileVersion);
-    device.compatibilityProfileVersion = utf8(info.compatibilityProfileVersion);
-    device.drmDeviceFile = utf8(info.drmDeviceFile);
+    device.source = utf8(facts.query());
+    device.vendorId = facts.pciVendorId();
+    device.deviceId = facts.pciDeviceId();
+    device.videoMemoryMiB = facts.videoMemoryMiB();
+    if (const std::optional<bool> software = facts.softwareByDriver())
+        device.accelerated = !*software;
+    device.driverVersion = facts.driverVersion().empty() ? driverVersionOf(utf8(info.versionString()))
+                                                         : utf8(facts.driverVersion());
+    device.coreProfileVersion = utf8(facts.coreProfileVersion());
+    device.compatibilityProfileVersion = utf8(facts.compatibilityProfileVersion());
+    device.drmDeviceFile = utf8(facts.drmDeviceFile());
 
     if (!device.drmDeviceFile.isEmpty()) {
         const QString card = device.drmDeviceFile.section(QLatin1Char('/'), -1);

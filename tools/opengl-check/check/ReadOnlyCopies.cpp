@@ -8,7 +8,7 @@
 #include "FileDescriptor.h"
 #include "SignalCleanup.h"
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 
 #include <QDir>
 #include <QFile>

@@ -30,12 +30,12 @@ ConclusionFacts conclusionFacts(const CheckRun& run)
     facts.probeError = utf8(run.probeError);
     if (run.probe) {
         const Norvane::Ogl::OglInfo& probe = *run.probe;
-        facts.majorVersion = probe.majorVersion;
-        facts.minorVersion = probe.minorVersion;
-        facts.renderer = utf8(probe.renderer);
+        facts.majorVersion = probe.majorVersion();
+        facts.minorVersion = probe.minorVersion();
+        facts.renderer = utf8(probe.renderer());
         facts.softwareRendering = softwareRasteriser(probe).software;
-        facts.coreProfileVersion = utf8(probe.coreProfileVersion);
-        facts.directRendering = probe.directRendering;
+        facts.coreProfileVersion = utf8(probe.device().coreProfileVersion());
+        facts.directRendering = probe.device().directRendering();
         facts.contextGpu = contextDevice(probe, run.gpus).gpu;
     }
     if (run.blockList && run.blockList->matchedEntry) {

@@ -7,7 +7,7 @@
 #include "ListEntries.h"
 #include "Printable.h"
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include <OpenglSwitcherAPI/BlockList.h>
+#include "BlockList_p.h"
 
 #include <QList>
 #include <QString>

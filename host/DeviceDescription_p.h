@@ -4,6 +4,15 @@
 
 #pragma once
 
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the NorvaneHost API. It exists purely as an implementation detail. This
+// header file may change from version to version without notice, or even be removed.
+//
+// We mean it.
+
 #include <host/OglInfo.h>
 
 #include <functional>
@@ -19,11 +28,11 @@ using FunctionLookup = std::function<AnyFunction(const char* name)>;
 // (GLX_MESA_query_renderer: acceleration, ids, video memory, driver and profile versions). Asks
 // about the context current on this thread, so nothing is created for it. Every probe route asks
 // through this one function, so that their answers cannot drift apart.
-void describeGlxDevice(const FunctionLookup& glx, void* display, void* context, OglInfo& info);
+OglDeviceFacts describeGlxDevice(const FunctionLookup& glx, void* display, void* context);
 
 // EGL: rendering is direct. The display's device (EGL_EXT_device_query) names the DRM device
 // file, or says that it is Mesa's software device. queryString is eglQueryString.
 using EglQueryString = const char* (*)(void* display, int name);
-void describeEglDevice(const FunctionLookup& egl, EglQueryString queryString, void* display, OglInfo& info);
+OglDeviceFacts describeEglDevice(const FunctionLookup& egl, EglQueryString queryString, void* display);
 
 } // namespace Norvane::Ogl::detail

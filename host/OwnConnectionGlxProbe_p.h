@@ -4,7 +4,16 @@
 
 #pragma once
 
-#include "CurrentContextAnswer.h"
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the NorvaneHost API. It exists purely as an implementation detail. This
+// header file may change from version to version without notice, or even be removed.
+//
+// We mean it.
+
+#include "CurrentContextAnswer_p.h"
 
 #include <host/OglInfo.h>
 

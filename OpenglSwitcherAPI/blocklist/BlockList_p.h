@@ -4,16 +4,25 @@
 
 #pragma once
 
-// The renderer block list as the start-up check reads and matches it, for programs that inspect
-// lists (opengl-check's list tools): the line reader and the matcher the check itself uses, so a
-// tool can never disagree with the check about what a line means or what it blocks.
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the OpenglSwitcherAPI API. It exists purely as an implementation
+// detail. This header file may change from version to version without notice, or even be
+// removed.
+//
+// We mean it.
+
+// The renderer block list as the start-up check reads and matches it, and as opengl-check's list
+// tools and the tests read it: the line reader and the matcher the check itself uses, so a tool can
+// never disagree with the check about what a line means or what it blocks. They link the module's
+// internal target; nothing of it is exported from the shared library, which no host needs it from.
 //
 // A list is a text file of entries, one a line. A line's entry is the line simplified as bytes
 // (leading and trailing space, tab, LF, VT, FF and CR removed, inner runs of them made one space),
 // then decoded as UTF-8 up to the first NUL byte. A line whose entry is empty blocks nothing. An
 // entry blocks every renderer string in which it occurs, case-sensitively.
-
-#include <OpenglSwitcherAPI/openglswitcherapi_export.h>
 
 #include <QByteArray>
 #include <QList>
@@ -35,10 +44,10 @@ enum class FileError {
 };
 
 /// A short phrase for messages: "is not a regular file", ...
-OPENGLSWITCHERAPI_EXPORT QString describeFileError(FileError error);
+QString describeFileError(FileError error);
 
 /// The most bytes of a list that the start-up check reads or downloads; it ignores a larger one.
-OPENGLSWITCHERAPI_EXPORT qint64 checkedListMaxBytes();
+qint64 checkedListMaxBytes();
 
 /// Where the Strict check gets its list and keeps it, as it would for a check started now (the
 /// environment and the application's names as they are): the download server's base URL
@@ -46,9 +55,9 @@ OPENGLSWITCHERAPI_EXPORT qint64 checkedListMaxBytes();
 /// file "DevicesList" in the application's writable data directory, named without creating
 /// anything. A password in the server's URL is shown as "***".
 ///@{
-OPENGLSWITCHERAPI_EXPORT QString downloadServer();
-OPENGLSWITCHERAPI_EXPORT QString downloadUrl();
-OPENGLSWITCHERAPI_EXPORT QString cacheFilePath();
+QString downloadServer();
+QString downloadUrl();
+QString cacheFilePath();
 ///@}
 
 /// For readers that accept a list of any size.
@@ -71,24 +80,23 @@ using LineHandler = std::function<void(const Line& line)>;
 /// also one that grows past it while it is read. On an error after the first line, the lines
 /// already handed on belong to a list that must not be used. bytesRead, when given, receives the
 /// number of bytes read.
-OPENGLSWITCHERAPI_EXPORT FileError forEachLine(const QString& path, qint64 maxBytes,
-                                               const LineHandler& onLine, qint64* bytesRead = nullptr);
+FileError forEachLine(const QString& path, qint64 maxBytes, const LineHandler& onLine,
+                      qint64* bytesRead = nullptr);
 
 /// The same for an open file descriptor (standard input), read to its end.
-OPENGLSWITCHERAPI_EXPORT FileError forEachLine(int fd, qint64 maxBytes, const LineHandler& onLine,
-                                               qint64* bytesRead = nullptr);
+FileError forEachLine(int fd, qint64 maxBytes, const LineHandler& onLine, qint64* bytesRead = nullptr);
 
 /// The entry that a line gives (see above).
-OPENGLSWITCHERAPI_EXPORT QString entryOf(const QByteArray& line);
+QString entryOf(const QByteArray& line);
 
 /// Whether the entry blocks the renderer: it occurs in the renderer string, case-sensitively.
-OPENGLSWITCHERAPI_EXPORT bool entryBlocks(const QString& entry, const QString& renderer);
+bool entryBlocks(const QString& entry, const QString& renderer);
 
 /// Finds, for any text, the patterns of a set that occur in it, in time linear in the text's
 /// length whatever the size of the set: an Aho-Corasick automaton. With the UTF-8 of a list's
 /// entries as patterns and a renderer's UTF-8 as text it gives the check's verdict on any number
 /// of renderers at once.
-class OPENGLSWITCHERAPI_EXPORT EntryAutomaton
+class EntryAutomaton
 {
 public:
     /// patterns: distinct, non-empty; a pattern's index is its rank.
