@@ -17,8 +17,10 @@
 
 #include <sys/stat.h>
 
-Q_DECLARE_METATYPE(ConclusionFacts)
+Q_DECLARE_METATYPE(OpenglCheck::ConclusionFacts)
 Q_DECLARE_METATYPE(FixtureGpu)
+
+using namespace OpenglCheck;
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace OpenglCheck {
+
 DisplayWatchdog::DisplayWatchdog() : m_thread(&DisplayWatchdog::watch, this)
 {}
 
@@ -40,3 +42,5 @@ void DisplayWatchdog::watch()
     std::fflush(stderr);
     ::_exit(ExitError);
 }
+
+} // namespace OpenglCheck

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+namespace OpenglCheck {
+
 // A display that accepts the connection and never answers (a hung X server, a dead SSH
 // forwarding, a stuck compositor) would hold the QApplication's construction, and so the tool,
 // until someone kills it: the platform plugin waits for the server's first replies without a
@@ -33,3 +35,5 @@ private:
     bool m_answered = false;
     std::thread m_thread;
 };
+
+} // namespace OpenglCheck

@@ -30,6 +30,7 @@
 #include <memory>
 #include <unistd.h>
 
+namespace OpenglCheck {
 namespace {
 
 // Without a display the default platform plugin aborts the process; the offscreen platform lets
@@ -138,11 +139,12 @@ int runCommand(int argc, char** argv)
 }
 
 } // namespace
+} // namespace OpenglCheck
 
 int main(int argc, char** argv)
 {
     // From here on, output that was lost makes the run a failure: help, usage errors and failed
     // checks alike.
-    guardStandardStreams();
-    return runCommand(argc, argv);
+    OpenglCheck::guardStandardStreams();
+    return OpenglCheck::runCommand(argc, argv);
 }

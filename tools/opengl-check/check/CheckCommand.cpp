@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <memory>
 
+namespace OpenglCheck {
+
 int runCheckCommand(const QStringList& arguments, bool topLevel)
 {
     CommonOptions common;
@@ -208,3 +210,5 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     }
     return run.passed ? ExitSuccess : ExitFound;
 }
+
+} // namespace OpenglCheck

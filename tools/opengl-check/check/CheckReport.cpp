@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QTextStream>
 
+namespace OpenglCheck {
+
 namespace {
 
 QString utf8(const std::string& text)
@@ -316,3 +318,5 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("error"), orNull(utf8(run.error))},
     };
 }
+
+} // namespace OpenglCheck

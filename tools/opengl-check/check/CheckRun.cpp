@@ -23,6 +23,8 @@
 
 using namespace Norvane;
 
+namespace OpenglCheck {
+
 namespace {
 
 const char* const failureCountKey = App::settingsKeys::failureCount();
@@ -180,3 +182,5 @@ CheckRun runCheck(const CheckOptions& options)
     }
     return run;
 }
+
+} // namespace OpenglCheck

@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 
+namespace OpenglCheck {
+
 // How to run the check.
 struct CheckOptions
 {
@@ -102,3 +104,5 @@ QJsonObject toJson(const CheckRun& run);
 
 // The version of the JSON report's schema (docs/opengl-check-report.schema.json).
 constexpr int reportSchemaVersion = 3;
+
+} // namespace OpenglCheck

@@ -6,6 +6,8 @@
 
 #include <iterator>
 
+namespace OpenglCheck {
+
 namespace {
 
 // Variables that make Mesa, libglvnd or Qt choose a version or a driver other than the machine's
@@ -347,3 +349,5 @@ Conclusion conclude(const ConclusionFacts& facts)
             {},
             {}};
 }
+
+} // namespace OpenglCheck

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+namespace OpenglCheck {
+
 // What a run found that explains its outcome, as the conclusion needs it.
 struct ConclusionFacts
 {
@@ -58,3 +60,5 @@ Conclusion conclude(const ConclusionFacts& facts);
 
 // Of the variables that are set, those that force an OpenGL version or a driver, as NAME=VALUE.
 QStringList forcingVariables(const QList<QPair<QString, QString>>& environment);
+
+} // namespace OpenglCheck

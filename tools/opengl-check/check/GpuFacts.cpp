@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace OpenglCheck {
+
 namespace {
 
 constexpr int maxDrmEntries = 512; // cards, their connectors and render nodes
@@ -211,3 +213,5 @@ QString gpuDescription(const GpuDevice& gpu)
                                  : QStringLiteral(" (driver %1)").arg(gpu.driver);
     return text;
 }
+
+} // namespace OpenglCheck

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace OpenglCheck {
+
 // One GPU of the machine, as the kernel's DRM devices show it in sysfs.
 struct GpuDevice
 {
@@ -49,3 +51,5 @@ QString pciIdText(const std::optional<unsigned>& vendorId, const std::optional<u
 
 // How a person names a GPU: "NVIDIA 10de:1f99 at 0000:01:00.0 (driver nvidia)".
 QString gpuDescription(const GpuDevice& gpu);
+
+} // namespace OpenglCheck

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+namespace OpenglCheck {
+
 namespace {
 
 QJsonValue orNull(const QString& text)
@@ -164,3 +166,5 @@ QJsonObject conclusionJson(const Conclusion& conclusion)
         {QStringLiteral("unsetVariables"), QJsonArray::fromStringList(conclusion.unsetVariables)},
     };
 }
+
+} // namespace OpenglCheck

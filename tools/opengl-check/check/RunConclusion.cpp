@@ -4,6 +4,8 @@
 
 #include "RunConclusion.h"
 
+namespace OpenglCheck {
+
 namespace {
 
 QString utf8(const std::string& text)
@@ -50,3 +52,5 @@ ConclusionFacts conclusionFacts(const CheckRun& run)
     facts.environment = run.system.openglEnvironment;
     return facts;
 }
+
+} // namespace OpenglCheck

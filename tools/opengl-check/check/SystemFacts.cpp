@@ -10,13 +10,15 @@
 
 #include <algorithm>
 
+namespace OpenglCheck {
+
 namespace {
 
 // Variables read by Mesa, libglvnd, the NVIDIA driver, the dynamic loader and Qt's platform
 // plugins that change which OpenGL implementation, version or platform a process gets.
-const char* const openglPrefixes[] = {"MESA_", "LIBGL_", "GALLIUM_", "LP_", "__GLX_", "__GL_", "__EGL_",
-                                      "EGL_", "DRI_", "QT_QPA_", "QT_XCB_", "QT_WAYLAND_", "QT_OPENGL",
-                                      "QT_ANGLE_", "QSG_RHI", "QT_QUICK_BACKEND"};
+const char* const openglPrefixes[] = {
+    "MESA_", "LIBGL_",  "GALLIUM_", "LP_",         "__GLX_",    "__GL_",     "__EGL_",  "EGL_",
+    "DRI_",  "QT_QPA_", "QT_XCB_",  "QT_WAYLAND_", "QT_OPENGL", "QT_ANGLE_", "QSG_RHI", "QT_QUICK_BACKEND"};
 const char* const openglNames[] = {"LD_LIBRARY_PATH", "LD_PRELOAD", "vblank_mode", "XDG_SESSION_TYPE"};
 
 bool changesOpengl(const QString& name)
@@ -57,5 +59,8 @@ SystemFacts collectSystemFacts()
 bool hasVisibleDisplay()
 {
     const QString platform = qGuiApp ? QGuiApplication::platformName() : QString();
-    return !platform.isEmpty() && platform != QLatin1String("offscreen") && !platform.startsWith(QLatin1String("minimal"));
+    return !platform.isEmpty() && platform != QLatin1String("offscreen") &&
+           !platform.startsWith(QLatin1String("minimal"));
 }
+
+} // namespace OpenglCheck

@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QString>
 
+namespace OpenglCheck {
+
 // What of this machine and this process explains which OpenGL the probe gets.
 struct SystemFacts
 {
@@ -29,3 +31,5 @@ SystemFacts collectSystemFacts();
 
 // Whether a person can see a window here: not on the offscreen or minimal platforms.
 bool hasVisibleDisplay();
+
+} // namespace OpenglCheck

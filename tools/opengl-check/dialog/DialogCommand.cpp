@@ -24,6 +24,8 @@
 
 using namespace Norvane::App;
 
+namespace OpenglCheck {
+
 namespace {
 
 struct Named
@@ -136,3 +138,5 @@ int runDialogCommand(const QStringList& arguments)
                         << (dialog.useSoftwareOpenglSelected() ? "true" : "false") << '\n';
     return ExitSuccess;
 }
+
+} // namespace OpenglCheck
