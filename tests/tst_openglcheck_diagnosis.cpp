@@ -493,7 +493,7 @@ private Q_SLOTS:
         QFETCH(QStringList, tryVariables);
         QFETCH(QStringList, unsetVariables);
         const Conclusion conclusion = conclude(facts);
-        QCOMPARE(conclusion.situation, situation);
+        QCOMPARE(situationKey(conclusion.situation), situation);
         QCOMPARE(conclusion.sentence, sentence);
         QCOMPARE(conclusion.tryVariables, tryVariables);
         QCOMPARE(conclusion.unsetVariables, unsetVariables);

@@ -13,7 +13,8 @@
 
 namespace OpenglCheck {
 
-DisplayWatchdog::DisplayWatchdog() : m_thread(&DisplayWatchdog::watch, this)
+DisplayWatchdog::DisplayWatchdog(std::function<void()> onSilence)
+    : m_onSilence(std::move(onSilence)), m_thread(&DisplayWatchdog::watch, this)
 {}
 
 DisplayWatchdog::~DisplayWatchdog()
@@ -40,6 +41,8 @@ void DisplayWatchdog::watch()
                  qUtf8Printable(printable(qEnvironmentVariable("WAYLAND_DISPLAY"))),
                  qUtf8Printable(printable(qEnvironmentVariable("QT_QPA_PLATFORM"))), deadlineSeconds);
     std::fflush(stderr);
+    if (m_onSilence)
+        m_onSilence();
     ::_exit(ExitError);
 }
 

@@ -17,6 +17,7 @@
 #include "DisplayWatchdog.h"
 #include "Printable.h"
 #include "StandardStreams.h"
+#include "check/DisplayFailureReport.h"
 #include "check/SignalCleanup.h"
 
 #include <glog/logging.h>
@@ -44,12 +45,50 @@ void chooseHeadlessPlatformIfNeeded()
 #endif
 }
 
+// What a check run with --json owes its reader when the display fails it before its arguments are
+// parsed: the report, with the strategy it was asked for. Read from the raw arguments, as Qt's own
+// are, since the display is opened before the check's command line is parsed.
+struct DisplayFailureRequest
+{
+    bool json = false;
+    Norvane::App::InitializationStrategy strategy = Norvane::App::Tolerant;
+};
+DisplayFailureRequest displayFailureRequest;
+
+DisplayFailureRequest requestOf(int argc, char** argv)
+{
+    DisplayFailureRequest request;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0)
+            request.json = true;
+        const bool strictNext = std::strcmp(argv[i], "--strategy") == 0 && i + 1 < argc &&
+                                std::strcmp(argv[i + 1], "strict") == 0;
+        if (strictNext || std::strcmp(argv[i], "--strategy=strict") == 0)
+            request.strategy = Norvane::App::Strict;
+    }
+    return request;
+}
+
+void printDisplayFailureReport(DisplayFailure failure, const QString& reason)
+{
+    if (!displayFailureRequest.json)
+        return;
+    const QByteArray report = displayFailureReport(failure, reason, displayFailureRequest.strategy);
+    std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
+    std::fflush(stdout);
+}
+
 // A display that is named but cannot be opened makes Qt's platform plugin give up with a fatal
 // message, which would abort the process; the tool says so in one line and exits with 3.
 void exitOnFatalMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
+    // The platform plugin names the display it could not reach in its first warning, before the
+    // ones on plugins and the fatal message, which only lists them: the report's reason is that one.
+    static QString firstWarning;
     if (type != QtFatalMsg) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+        if (firstWarning.isEmpty())
+            firstWarning = message;
         return;
     }
     std::fprintf(stderr,
@@ -60,6 +99,10 @@ void exitOnFatalMessage(QtMsgType type, const QMessageLogContext&, const QString
                  qUtf8Printable(printable(qEnvironmentVariable("QT_QPA_PLATFORM"))),
                  qUtf8Printable(printable(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')))));
     std::fflush(stderr);
+    printDisplayFailureReport(DisplayFailure::CannotOpen,
+                              QStringLiteral("cannot open the display: ") +
+                                  QString(firstWarning.isEmpty() ? message : firstWarning)
+                                      .replace(QLatin1Char('\n'), QLatin1Char(' ')));
     ::_exit(ExitError);
 }
 
@@ -83,8 +126,11 @@ int runCommand(int argc, char** argv)
 
     // Before any other thread exists, so that all of them leave the signals to the watcher: the
     // check's --read-only copies go when a signal ends it.
-    if (command.isEmpty() || command == QLatin1String("check"))
+    const bool check = command.isEmpty() || command == QLatin1String("check");
+    if (check) {
         SignalCleanup::install();
+        displayFailureRequest = requestOf(argc, argv);
+    }
 
     // Help, versions and the list tools need no display; only the check and the dialog do.
     std::unique_ptr<QCoreApplication> app;
@@ -94,7 +140,11 @@ int runCommand(int argc, char** argv)
         chooseHeadlessPlatformIfNeeded();
         qInstallMessageHandler(exitOnFatalMessage);
         {
-            const DisplayWatchdog watchdog;
+            const DisplayWatchdog watchdog([] {
+                printDisplayFailureReport(DisplayFailure::NoAnswer,
+                                          QStringLiteral("the display does not answer: no reply within %1 s")
+                                              .arg(DisplayWatchdog::deadlineSeconds));
+            });
             app = std::make_unique<QApplication>(argc, argv);
         }
         qInstallMessageHandler(nullptr);

@@ -50,7 +50,7 @@ QJsonValue orNull(const QString& text)
 
 QString downloadText(const BlockListReport& list)
 {
-    QString text = list.download;
+    QString text = list.verdictText;
     if (list.httpStatus)
         text += QStringLiteral(", HTTP %1").arg(*list.httpStatus);
     if (list.httpStatus && !list.httpReason.isEmpty())
@@ -133,6 +133,10 @@ QString formatReport(const CheckRun& run)
     for (const auto& variable : system.openglEnvironment)
         row("Environment", variable.first + QLatin1Char('=') + variable.second);
     rowOfLines("GPUs", gpusText(run.gpus, run.sysfsRoot)); // one line for each GPU
+    if (run.sysfsRootFromEnvironment)
+        row("GPU facts",
+            QStringLiteral("read from OPENGL_CHECK_SYSFS_ROOT (%1), not from this machine's /sys")
+                .arg(run.sysfsRoot));
     row("Remote session", remoteSessionText(run.session));
     row("Sandbox", sandboxText(run.session));
     if (run.probe) {
@@ -269,7 +273,8 @@ QJsonObject toJson(const CheckRun& run)
             {QStringLiteral("cacheAgeSeconds"),
              list.cacheAgeSeconds ? QJsonValue(double(*list.cacheAgeSeconds)) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("download"),
-             QJsonObject{{QStringLiteral("verdict"), list.download},
+             QJsonObject{{QStringLiteral("verdict"), list.verdict},
+                         {QStringLiteral("verdictText"), list.verdictText},
                          {QStringLiteral("httpStatus"), orNull(list.httpStatus)},
                          {QStringLiteral("reasonPhrase"), orNull(list.httpReason)},
                          {QStringLiteral("bytesReceived"), double(list.bytesReceived)},
@@ -291,7 +296,9 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("strategy"), strategyName(run.options.strategy)},
         {QStringLiteral("proxySetting"), run.options.proxySetting},
         {QStringLiteral("server"), run.serverBase},
-        {QStringLiteral("settingsFile"), run.settingsFile},
+        {QStringLiteral("settingsFile"), orNull(run.settingsFile)},
+        {QStringLiteral("sysfsRoot"), run.sysfsRoot},
+        {QStringLiteral("sysfsRootFromEnvironment"), run.sysfsRootFromEnvironment},
         {QStringLiteral("readOnlyCopies"), orNull(run.options.readOnlyCopiesIn)},
         {QStringLiteral("readOnlyCacheNotCopied"), orNull(run.options.readOnlyCacheNotCopied)},
         {QStringLiteral("probe"), probe},
@@ -310,6 +317,7 @@ QJsonObject toJson(const CheckRun& run)
                      {QStringLiteral("after"), orNull(run.failureCountAfter)}}},
         {QStringLiteral("noticeRequestWithdrawn"), run.noticeRequestWithdrawn},
         {QStringLiteral("dialog"), orNull(run.dialog)},
+        {QStringLiteral("cause"), orNull(run.cause)},
         {QStringLiteral("outcome"), run.passed          ? QStringLiteral("success")
                                     : run.error.empty() ? QStringLiteral("failed")
                                                         : QStringLiteral("error")},

@@ -21,6 +21,9 @@
 
 namespace OpenglCheck {
 
+// Why no QApplication could be made, when none could.
+enum class DisplayFailure { None, CannotOpen, NoAnswer };
+
 // How to run the check.
 struct CheckOptions
 {
@@ -42,10 +45,11 @@ struct BlockListReport
     std::optional<QString> matchedEntry;
     std::optional<int> matchedLine; // in the file read
     bool cacheUpdated = false;
-    QString download; // what became of the server's answer: "taken", "timed out", ...
-    QString route;    // "direct", "http" or "socks5": how the download reached the server
-    QString proxy;    // the proxy's host:port, without its credentials; empty when direct
-    bool tls = false; // an https:// server
+    QString verdict;     // what became of the server's answer, as a key: "taken", "timed-out", ...
+    QString verdictText; // the same in words: "taken", "timed out", ...
+    QString route;       // "direct", "http" or "socks5": how the download reached the server
+    QString proxy;       // the proxy's host:port, without its credentials; empty when direct
+    bool tls = false;    // an https:// server
     std::optional<int> httpStatus;
     QString httpReason; // the status line's reason phrase, as the server sent it
     qint64 bytesReceived = 0;
@@ -61,8 +65,9 @@ struct CheckRun
     QDateTime time; // when the check ran, UTC
     SystemFacts system;
     QString sysfsRoot;
-    QList<GpuDevice> gpus; // the machine's GPUs, from sysfs
-    SessionFacts session;  // remote display, sandbox
+    bool sysfsRootFromEnvironment = false; // OPENGL_CHECK_SYSFS_ROOT named it
+    QList<GpuDevice> gpus;                 // the machine's GPUs, from sysfs
+    SessionFacts session;                  // remote display, sandbox
     QString settingsFile;
     QString serverBase;
     // Whether Qt's proxy factory follows the system's configuration, as Debian's Qt does from the
@@ -78,11 +83,15 @@ struct CheckRun
     bool noticeRequestWithdrawn = false;      // --request-notice stored it, and no notice took it
 
     bool passed = true;
+    QString cause;         // the key of the cause the error dialog should explain; empty on success
     std::string logLine;   // the check's ERROR line, on failure
     std::string exception; // what() of the thrown std::logic_error, on failure
     std::string error;     // what() of another exception that left the check, which did not finish
 
     QString dialog; // what became of a dialog the check showed; empty when none appeared
+    // The display could not be opened, or did not answer: nothing past the facts of the machine
+    // was found, and the check did not run.
+    DisplayFailure displayFailure = DisplayFailure::None;
 };
 
 // Runs InitializeOpengl with the default host services. Another exception than the check's own
@@ -103,6 +112,6 @@ QString formatReport(const CheckRun& run);
 QJsonObject toJson(const CheckRun& run);
 
 // The version of the JSON report's schema (docs/opengl-check-report.schema.json).
-constexpr int reportSchemaVersion = 3;
+constexpr int reportSchemaVersion = 4;
 
 } // namespace OpenglCheck

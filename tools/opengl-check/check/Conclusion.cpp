@@ -123,7 +123,7 @@ QString remoteName(const QString& kind)
 Conclusion blocked(const ConclusionFacts& facts)
 {
     Conclusion conclusion;
-    conclusion.situation = QStringLiteral("blocked");
+    conclusion.situation = Situation::Blocked;
     conclusion.sentence =
         QStringLiteral("The renderer %1 is on the block list: entry %2 (line %3 of %4) blocks it.")
             .arg(rendererName(facts), quoted(*facts.blockedBy))
@@ -141,7 +141,7 @@ Conclusion blocked(const ConclusionFacts& facts)
 Conclusion forcedByEnvironment(const ConclusionFacts& facts, const QStringList& forcing)
 {
     Conclusion conclusion;
-    conclusion.situation = QStringLiteral("environment");
+    conclusion.situation = Situation::Environment;
     for (const QString& assignment : forcing)
         conclusion.unsetVariables.append(assignment.section(QLatin1Char('='), 0, 0));
     conclusion.sentence = QStringLiteral("The environment forces the OpenGL version or driver (%1), and %2.")
@@ -154,7 +154,7 @@ Conclusion forcedByEnvironment(const ConclusionFacts& facts, const QStringList& 
 Conclusion remoteSession(const ConclusionFacts& facts)
 {
     Conclusion conclusion;
-    conclusion.situation = QStringLiteral("remote-session");
+    conclusion.situation = Situation::RemoteSession;
     const QString kind = remoteName(facts.remoteSession);
     if (facts.probeAnswered && facts.directRendering == false)
         conclusion.sentence =
@@ -176,7 +176,7 @@ Conclusion remoteSession(const ConclusionFacts& facts)
 Conclusion sandbox(const ConclusionFacts& facts)
 {
     Conclusion conclusion;
-    conclusion.situation = QStringLiteral("sandbox");
+    conclusion.situation = Situation::Sandbox;
     const bool flatpak = facts.sandbox == QLatin1String("flatpak");
     const QString app =
         facts.sandboxApp.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(facts.sandboxApp);
@@ -213,7 +213,7 @@ Conclusion softwareRendering(const ConclusionFacts& facts)
     Conclusion conclusion;
     const QString software = QStringLiteral("Software rendering (%1) is in use").arg(rendererName(facts));
     if (facts.gpus.isEmpty()) {
-        conclusion.situation = QStringLiteral("software-no-gpu");
+        conclusion.situation = Situation::SoftwareNoGpu;
         conclusion.sentence =
             software + QStringLiteral(", and the machine shows no GPU (no DRM device in sysfs).");
         conclusion.nextStep =
@@ -227,7 +227,7 @@ Conclusion softwareRendering(const ConclusionFacts& facts)
         if (gpu.canAccelerate())
             accelerating.append(gpu);
     if (accelerating.isEmpty()) {
-        conclusion.situation = QStringLiteral("software-no-kernel-driver");
+        conclusion.situation = Situation::SoftwareNoKernelDriver;
         conclusion.sentence =
             software + QStringLiteral(": no GPU of the machine has a kernel driver that renders "
                                       "(%1).")
@@ -238,7 +238,7 @@ Conclusion softwareRendering(const ConclusionFacts& facts)
         return conclusion;
     }
     if (const std::optional<GpuDevice> other = idleGpu(facts)) {
-        conclusion.situation = QStringLiteral("software-offload");
+        conclusion.situation = Situation::SoftwareOffload;
         conclusion.tryVariables = offloadVariables(*other);
         conclusion.sentence =
             software + QStringLiteral(" while the GPU %1 sits idle.").arg(gpuDescription(*other));
@@ -247,7 +247,7 @@ Conclusion softwareRendering(const ConclusionFacts& facts)
         return conclusion;
     }
     const GpuDevice& gpu = accelerating.front();
-    conclusion.situation = QStringLiteral("software-driver-missing");
+    conclusion.situation = Situation::SoftwareDriverMissing;
     conclusion.sentence =
         software + QStringLiteral(" although the machine has the GPU %1: its OpenGL driver is "
                                   "missing or cannot open the device.")
@@ -268,7 +268,7 @@ Conclusion softwareRendering(const ConclusionFacts& facts)
 Conclusion versionTooLow(const ConclusionFacts& facts)
 {
     Conclusion conclusion;
-    conclusion.situation = QStringLiteral("version");
+    conclusion.situation = Situation::Version;
     QString offered;
     if (facts.coreProfileVersion.section(QLatin1Char('.'), 0, 0).toInt() >= 3)
         offered = QStringLiteral(" (the driver names %1 for a core profile)").arg(facts.coreProfileVersion);
@@ -280,6 +280,41 @@ Conclusion versionTooLow(const ConclusionFacts& facts)
         conclusion.nextStep =
             QStringLiteral("Update the graphics driver to one that offers OpenGL 3.0 or later; "
                            "a GPU older than about 2008 has none.");
+    return conclusion;
+}
+
+// The display the process was given, as the sentence names it.
+QString displayNames(const ConclusionFacts& facts)
+{
+    QStringList names;
+    if (!facts.displayName.isEmpty())
+        names.append(QStringLiteral("DISPLAY %1").arg(quoted(facts.displayName)));
+    if (!facts.waylandDisplayName.isEmpty())
+        names.append(QStringLiteral("WAYLAND_DISPLAY %1").arg(quoted(facts.waylandDisplayName)));
+    return names.isEmpty() ? QStringLiteral("the platform's default display")
+                           : names.join(QLatin1String(", "));
+}
+
+Conclusion displayFailure(const ConclusionFacts& facts)
+{
+    Conclusion conclusion;
+    if (facts.display == ConclusionFacts::Display::NoAnswer) {
+        conclusion.situation = Situation::DisplayNotAnswering;
+        conclusion.sentence =
+            QStringLiteral("The display (%1) accepts the connection and does not answer (%2), so the check "
+                           "could not run: its server hangs, or the forwarding that carries it is dead.")
+                .arg(displayNames(facts), facts.error);
+        conclusion.nextStep = QStringLiteral("Restart the display server, or the SSH or VNC connection that "
+                                             "forwards it, then run the check again.");
+        return conclusion;
+    }
+    conclusion.situation = Situation::DisplayUnavailable;
+    conclusion.sentence =
+        QStringLiteral("The display (%1) cannot be opened (%2), so the check could not run.")
+            .arg(displayNames(facts), facts.error);
+    conclusion.nextStep = QStringLiteral(
+        "Run the check in the user's graphical session, or set DISPLAY (X11) or WAYLAND_DISPLAY "
+        "(Wayland) to a display that runs and that this user may open.");
     return conclusion;
 }
 
@@ -302,9 +337,11 @@ QStringList forcingVariables(const QList<QPair<QString, QString>>& environment)
 
 Conclusion conclude(const ConclusionFacts& facts)
 {
+    if (facts.display != ConclusionFacts::Display::Opened)
+        return displayFailure(facts);
     // A check that could not finish because the probe failed is explained by the probe.
     if (!facts.finished && facts.probeAnswered)
-        return {QStringLiteral("error"),
+        return {Situation::Error,
                 QStringLiteral("The check did not finish: %1.").arg(facts.error),
                 QStringLiteral("Correct what the error names, then run the check again."),
                 {},
@@ -316,7 +353,7 @@ Conclusion conclude(const ConclusionFacts& facts)
             facts.contextGpu
                 ? QStringLiteral(" on the GPU %1").arg(gpuDescription(facts.gpus[*facts.contextGpu]))
                 : QString();
-        return {QStringLiteral("passed"),
+        return {Situation::Passed,
                 QStringLiteral("The check passed: OpenGL %1 from %2%3.")
                     .arg(versionText(facts), rendererName(facts), where),
                 QStringLiteral("Nothing to try."),
@@ -332,7 +369,7 @@ Conclusion conclude(const ConclusionFacts& facts)
         return sandbox(facts);
     if (!facts.probeAnswered)
         return {
-            QStringLiteral("no-context"),
+            Situation::NoContext,
             QStringLiteral("No OpenGL context could be made: %1.").arg(facts.probeError),
             QStringLiteral("Install the OpenGL libraries of the graphics driver (Debian: libgl1-mesa-dri and "
                            "libglx-mesa0, or the vendor's), and run on a Qt platform with OpenGL (xcb or "
@@ -343,7 +380,7 @@ Conclusion conclude(const ConclusionFacts& facts)
         return softwareRendering(facts);
     if (facts.majorVersion < 3)
         return versionTooLow(facts);
-    return {QStringLiteral("failed"),
+    return {Situation::Failed,
             QStringLiteral("The check failed, for a reason its log line names."),
             QStringLiteral("Send this report to support."),
             {},

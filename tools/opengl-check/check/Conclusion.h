@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GpuFacts.h"
+#include "Situation.h"
 
 #include <QList>
 #include <QPair>
@@ -18,8 +19,12 @@ namespace OpenglCheck {
 // What a run found that explains its outcome, as the conclusion needs it.
 struct ConclusionFacts
 {
-    bool finished = true; // false: an exception other than the check's own ended it
-    QString error;        // what that exception said
+    // The display could not be opened, or did not answer: the check did not run.
+    enum class Display { Opened, CannotOpen, NoAnswer } display = Display::Opened;
+    QString displayName;        // DISPLAY
+    QString waylandDisplayName; // WAYLAND_DISPLAY
+    bool finished = true;       // false: an exception other than the check's own ended it
+    QString error;              // what that exception said
     bool passed = false;
 
     bool probeAnswered = false;
@@ -46,10 +51,7 @@ struct ConclusionFacts
 // One sentence in plain words on why the run ended as it did, and the next thing to try.
 struct Conclusion
 {
-    // passed, blocked, environment, remote-session, sandbox, software-offload,
-    // software-driver-missing, software-no-kernel-driver, software-no-gpu, version, no-context,
-    // failed, error
-    QString situation;
+    Situation situation = Situation::Failed;
     QString sentence;
     QString nextStep;
     QStringList tryVariables;   // NAME=VALUE to start the application with

@@ -165,6 +165,11 @@ QString sysfsRoot()
     return root.isEmpty() ? QStringLiteral("/sys") : root;
 }
 
+bool sysfsRootFromEnvironment()
+{
+    return !qEnvironmentVariableIsEmpty("OPENGL_CHECK_SYSFS_ROOT");
+}
+
 QList<GpuDevice> readGpus(const QString& root)
 {
     const QString drm = root + QLatin1String("/class/drm");

@@ -38,6 +38,9 @@ struct GpuDevice
 // The directory whose class/drm is read: /sys, or OPENGL_CHECK_SYSFS_ROOT (a copy of a customer's
 // tree, or a test's).
 QString sysfsRoot();
+// Whether that directory came from OPENGL_CHECK_SYSFS_ROOT: the GPUs are then another tree's, not
+// necessarily this machine's.
+bool sysfsRootFromEnvironment();
 
 // Every GPU under root/class/drm (the cardN devices, in the order of their numbers; at most 64).
 // Reads only small regular files and never blocks; a value that does not parse is left empty.

@@ -159,7 +159,7 @@ QJsonValue contextDeviceJson(const std::optional<ContextDevice>& device, const Q
 QJsonObject conclusionJson(const Conclusion& conclusion)
 {
     return QJsonObject{
-        {QStringLiteral("situation"), conclusion.situation},
+        {QStringLiteral("situation"), situationKey(conclusion.situation)},
         {QStringLiteral("sentence"), conclusion.sentence},
         {QStringLiteral("nextStep"), conclusion.nextStep},
         {QStringLiteral("tryVariables"), QJsonArray::fromStringList(conclusion.tryVariables)},

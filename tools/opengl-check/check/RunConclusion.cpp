@@ -25,6 +25,11 @@ std::optional<ContextDevice> contextDeviceOf(const CheckRun& run)
 ConclusionFacts conclusionFacts(const CheckRun& run)
 {
     ConclusionFacts facts;
+    facts.display = run.displayFailure == DisplayFailure::CannotOpen ? ConclusionFacts::Display::CannotOpen
+                    : run.displayFailure == DisplayFailure::NoAnswer ? ConclusionFacts::Display::NoAnswer
+                                                                     : ConclusionFacts::Display::Opened;
+    facts.displayName = run.system.display;
+    facts.waylandDisplayName = run.system.waylandDisplay;
     facts.finished = run.error.empty();
     facts.error = utf8(run.error);
     facts.passed = run.passed;

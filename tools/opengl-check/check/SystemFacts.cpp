@@ -36,14 +36,20 @@ bool changesOpengl(const QString& name)
 
 SystemFacts collectSystemFacts()
 {
+    SystemFacts facts = collectSystemFactsWithoutGui();
+    facts.qtPlatform = qGuiApp ? QGuiApplication::platformName() : QString();
+    return facts;
+}
+
+SystemFacts collectSystemFactsWithoutGui()
+{
     SystemFacts facts;
     facts.qtRuntimeVersion = QString::fromLatin1(qVersion());
     facts.qtBuildVersion = QStringLiteral(QT_VERSION_STR);
     facts.os = QSysInfo::prettyProductName();
     facts.kernel = QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion();
     facts.cpuArchitecture = QSysInfo::currentCpuArchitecture();
-    if (qGuiApp)
-        facts.qtPlatform = QGuiApplication::platformName();
+    facts.qtPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
     facts.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
     facts.display = qEnvironmentVariable("DISPLAY");
     facts.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");

@@ -29,6 +29,10 @@ struct SystemFacts
 
 SystemFacts collectSystemFacts();
 
+// The same without asking Qt for its platform: for a process whose QApplication is not (yet)
+// made, or is being made on another thread. qtPlatform is then the one QT_QPA_PLATFORM asks for.
+SystemFacts collectSystemFactsWithoutGui();
+
 // Whether a person can see a window here: not on the offscreen or minimal platforms.
 bool hasVisibleDisplay();
 
