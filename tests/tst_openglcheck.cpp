@@ -148,7 +148,25 @@ private Q_SLOTS:
         QTest::newRow("dialog unknown cause")
             << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("tired"),
                            QStringLiteral("--strategy"), QStringLiteral("strict")}
-            << QStringLiteral("unknown cause 'tired'");
+            << QStringLiteral("unknown cause 'tired'; the valid ones are obsolete-driver (0), "
+                              "unsupported-opengl-version (1), damaged-renderer (2), problematic-driver (3), "
+                              "unknown-opengl-error (4)");
+        // A number the dialog has no words for would show it empty.
+        QTest::newRow("dialog cause past the last")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("5")}
+            << QStringLiteral("unknown cause '5'; the valid ones are obsolete-driver (0), ");
+        QTest::newRow("dialog negative cause")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("-1")}
+            << QStringLiteral("unknown cause '-1'; the valid ones are ");
+        QTest::newRow("dialog unknown mode")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("1"),
+                           QStringLiteral("--mode"), QStringLiteral("loud")}
+            << QStringLiteral("unknown mode 'loud'; the valid ones are driver-update (0), question (1), "
+                              "message (2)");
+        QTest::newRow("dialog mode past the last")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("1"),
+                           QStringLiteral("--mode"), QStringLiteral("3")}
+            << QStringLiteral("unknown mode '3'; the valid ones are driver-update (0)");
         // The value is quoted with its password masked, even where it gives no valid URL.
         const QString proxyWants =
             QStringLiteral("--proxy wants none, system, http://[USER:PASSWORD@]HOST:PORT "
@@ -1553,8 +1571,8 @@ private Q_SLOTS:
         QTest::newRow("by name") << QStringList{QStringLiteral("--cause"),
                                                 QStringLiteral("unknown-opengl-error"),
                                                 QStringLiteral("--mode"), QStringLiteral("question")};
-        QTest::newRow("by number") << QStringList{QStringLiteral("--cause"), QStringLiteral("7"),
-                                                  QStringLiteral("--mode"), QStringLiteral("3")};
+        QTest::newRow("by number") << QStringList{QStringLiteral("--cause"), QStringLiteral("4"),
+                                                  QStringLiteral("--mode"), QStringLiteral("2")};
     }
 
     void dialogScreenshot()
