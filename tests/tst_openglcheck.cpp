@@ -1103,7 +1103,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cause");     // its key; empty: null
         QTest::newRow("real probe, tolerant")
             << QStringList{} << QString() << QString() << "software-no-gpu" << QString();
-        QTest::newRow("no OpenGL") << QStringList{} << QStringLiteral("minimal") << QString() << "no-context"
+        // The user's QT_QPA_PLATFORM chose a platform without OpenGL.
+        QTest::newRow("no OpenGL") << QStringList{} << QStringLiteral("minimal") << QString() << "environment"
                                    << "unknown-opengl-error";
         QTest::newRow("strict, blocked")
             << QStringList{"--strategy", "strict", "--probe-renderer", "AMD Radeon HD 3000 Series"}
@@ -1117,7 +1118,7 @@ private Q_SLOTS:
                                    << "unsupported-opengl-version";
         QTest::newRow("strict, real probe, no OpenGL")
             << QStringList{"--strategy", "strict"} << QStringLiteral("minimal") << QStringLiteral("refused")
-            << "no-context" << QString();
+            << "environment" << QString();
     }
 
     void reportFollowsTheSchema()

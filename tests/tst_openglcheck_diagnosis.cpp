@@ -423,6 +423,8 @@ private Q_SLOTS:
         facts = ConclusionFacts();
         facts.probeError =
             QStringLiteral("OpenGL probe: cannot create an OpenGL context on Qt platform 'xcb'");
+        facts.displayName = QStringLiteral(":0");
+        facts.gpus = gpus(oneGpuMachine());
         facts.sandbox = QStringLiteral("snap");
         facts.sandboxApp = QStringLiteral("norvane-player");
         QTest::newRow("Snap, no context") << facts << "sandbox"
@@ -461,6 +463,7 @@ private Q_SLOTS:
         facts.probeError =
             QStringLiteral("OpenGL probe: cannot create an OpenGL context on Qt platform 'minimal'");
         facts.gpus = gpus(oneGpuMachine());
+        facts.displayName = QStringLiteral(":0");
         QTest::newRow("no context") << facts << "no-context"
                                     << "No OpenGL context could be made: OpenGL probe: cannot create an "
                                        "OpenGL context on Qt platform "

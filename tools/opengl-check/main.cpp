@@ -18,7 +18,9 @@
 #include "Printable.h"
 #include "StandardStreams.h"
 #include "check/DisplayFailureReport.h"
+#include "check/QtGlMessages.h"
 #include "check/SignalCleanup.h"
+#include "check/SystemFacts.h"
 
 #include <glog/logging.h>
 
@@ -40,8 +42,10 @@ void chooseHeadlessPlatformIfNeeded()
 {
 #if defined(Q_OS_LINUX)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        markPlatformChosenByTool();
+    }
 #endif
 }
 
@@ -80,8 +84,10 @@ void printDisplayFailureReport(DisplayFailure failure, const QString& reason)
 
 // A display that is named but cannot be opened makes Qt's platform plugin give up with a fatal
 // message, which would abort the process; the tool says so in one line and exits with 3.
-void exitOnFatalMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+void exitOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    if (recordQtGlMessage(type, context, message))
+        return;
     // The platform plugin names the display it could not reach in its first warning, before the
     // ones on plugins and the fatal message, which only lists them: the report's reason is that one.
     static QString firstWarning;
@@ -138,6 +144,10 @@ int runCommand(int argc, char** argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     } else {
         chooseHeadlessPlatformIfNeeded();
+        // Which OpenGL integration Qt chooses, it says in its debug messages only; the check's
+        // report takes them.
+        if (check)
+            recordQtGlMessages();
         qInstallMessageHandler(exitOnFatalMessage);
         {
             const DisplayWatchdog watchdog([] {
@@ -147,7 +157,7 @@ int runCommand(int argc, char** argv)
             });
             app = std::make_unique<QApplication>(argc, argv);
         }
-        qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(check ? qtGlRecordingHandler : nullptr);
     }
     QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
     QCoreApplication::setApplicationName(QStringLiteral("opengl-check"));

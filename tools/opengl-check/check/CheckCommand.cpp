@@ -13,6 +13,7 @@
 #include "ProxySetting.h"
 #include "ReadOnlyCopies.h"
 #include "SettingsArgument.h"
+#include "StderrCapture.h"
 
 #include "SettingsKeys_p.h"
 
@@ -30,6 +31,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace OpenglCheck {
 
@@ -167,6 +169,15 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         info.vendor = "opengl-check";
         Norvane::Ogl::OglManager::GetInstance().SetInfoSource(
             std::make_shared<Norvane::Ogl::FixedOglInfoSource>(info));
+    }
+
+    // What the drivers' loaders say while the probe runs goes into the report, not onto the
+    // terminal: from before the probe's early start until it has answered. A fixed probe loads no
+    // driver.
+    std::optional<StderrCapture> driverMessages;
+    if (!parser.isSet(probeVersion) && !parser.isSet(probeRenderer)) {
+        driverMessages.emplace();
+        options.driverMessages = &*driverMessages;
     }
 
     // The download asks for its proxy when it starts, which under Strict is the line below.

@@ -5,6 +5,7 @@
 #include "CheckRun.h"
 
 #include "GlogCapture.h"
+#include "StderrCapture.h"
 
 #include "SettingsKeys_p.h"
 
@@ -78,6 +79,15 @@ bool nameSuggestsSoftware(const std::string& renderer)
     return false;
 }
 
+// Xwayland offers itself as any X server does; what gives it away is the Wayland session it
+// serves, which the environment names.
+std::optional<bool> xwaylandOf(const SystemFacts& system)
+{
+    if (system.qtPlatform != QLatin1String("xcb"))
+        return std::nullopt;
+    return !system.waylandDisplay.isEmpty() || system.sessionType == QLatin1String("wayland");
+}
+
 } // namespace
 
 SoftwareRasteriser softwareRasteriser(const Ogl::OglInfo& info)
@@ -115,6 +125,11 @@ CheckRun runCheck(const CheckOptions& options)
     } catch (...) {
         run.probeError = "the probe threw an exception that is not a std::exception";
     }
+    if (options.driverMessages)
+        run.driverLoaderLines = options.driverMessages->finish();
+    run.glIntegration = glIntegrationFacts(recordedQtGlMessages());
+    run.xwayland = xwaylandOf(run.system);
+    run.driverLibraries = collectDriverLibraries(run.gpus);
 
     run.failureCountBefore = storedFailureCount(*settings);
     {

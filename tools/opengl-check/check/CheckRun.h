@@ -4,7 +4,9 @@
 
 #pragma once
 
+#include "DriverLibraries.h"
 #include "GpuFacts.h"
+#include "QtGlMessages.h"
 #include "SessionFacts.h"
 #include "SystemFacts.h"
 
@@ -21,6 +23,8 @@
 
 namespace OpenglCheck {
 
+class StderrCapture;
+
 // Why no QApplication could be made, when none could.
 enum class DisplayFailure { None, CannotOpen, NoAnswer };
 
@@ -33,6 +37,9 @@ struct CheckOptions
     QString readOnlyCopiesIn;       // where the copies of --read-only are; empty otherwise
     QString readOnlyCacheNotCopied; // why --read-only did not copy the cache; empty when it did
     QString proxySetting = QStringLiteral("none"); // --proxy as shown: its password as "***"
+    // Holds the drivers' loaders' messages since before the probe started; the run ends it once
+    // the probe has answered. None: they stay on standard error.
+    StderrCapture* driverMessages = nullptr;
 };
 
 // The block list as the Strict check read and matched it.
@@ -76,6 +83,10 @@ struct CheckRun
 
     std::optional<Norvane::Ogl::OglInfo> probe; // empty when the probe could not answer
     std::string probeError;
+    GlIntegrationFacts glIntegration; // from Qt's own messages
+    std::optional<bool> xwayland;     // on X11: whether the X server is Xwayland
+    QStringList driverLoaderLines;    // what the drivers' loaders wrote while the probe ran
+    DriverLibraries driverLibraries;  // the OpenGL drivers installed for the GPUs
 
     std::optional<int> failureCountBefore; // empty when none was stored
     std::optional<int> failureCountAfter;

@@ -46,6 +46,16 @@ struct ConclusionFacts
     QString sandbox;       // "flatpak", "snap" or empty
     QString sandboxApp;
     QList<QPair<QString, QString>> environment; // the set OpenGL variables, by name
+
+    QString qtPlatform;                  // the platform plugin in use
+    bool qtPlatformChosenByTool = false; // offscreen, as no display was named
+    QString glIntegration;               // Qt's xcb integration: "xcb_glx", "xcb_egl", "none" or empty
+    std::optional<bool> xServerHasGlx;
+    std::optional<bool> xwayland;   // the X server is Xwayland; empty off X11
+    QStringList driverLoaderLines;  // what the drivers' loaders wrote while the probe ran
+    QStringList glxVendors;         // libGLX_<vendor>.so.0 found: "mesa", "nvidia"
+    QStringList mesaDrivers;        // Mesa drivers found for the GPUs: "radeonsi"
+    QStringList missingMesaDrivers; // the ones the GPUs need that were not found
 };
 
 // One sentence in plain words on why the run ended as it did, and the next thing to try.
@@ -60,7 +70,8 @@ struct Conclusion
 
 Conclusion conclude(const ConclusionFacts& facts);
 
-// Of the variables that are set, those that force an OpenGL version or a driver, as NAME=VALUE.
+// Of the variables that are set, those that force an OpenGL version or a driver, as NAME=VALUE;
+// the offload variables are requests to render on a GPU, not among them.
 QStringList forcingVariables(const QList<QPair<QString, QString>>& environment);
 
 } // namespace OpenglCheck

@@ -55,6 +55,15 @@ ConclusionFacts conclusionFacts(const CheckRun& run)
     facts.sandbox = run.session.sandbox;
     facts.sandboxApp = run.session.sandboxApp;
     facts.environment = run.system.openglEnvironment;
+    facts.qtPlatform = run.system.qtPlatform;
+    facts.qtPlatformChosenByTool = run.system.qtPlatformChosenByTool;
+    facts.glIntegration = run.glIntegration.integration;
+    facts.xServerHasGlx = run.glIntegration.xServerHasGlx;
+    facts.xwayland = run.xwayland;
+    facts.driverLoaderLines = run.driverLoaderLines;
+    facts.glxVendors = run.driverLibraries.glxVendors;
+    facts.mesaDrivers = run.driverLibraries.mesaDrivers;
+    facts.missingMesaDrivers = run.driverLibraries.missingMesa;
     return facts;
 }
 

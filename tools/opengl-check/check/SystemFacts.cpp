@@ -16,9 +16,10 @@ namespace {
 
 // Variables read by Mesa, libglvnd, the NVIDIA driver, the dynamic loader and Qt's platform
 // plugins that change which OpenGL implementation, version or platform a process gets.
-const char* const openglPrefixes[] = {
-    "MESA_", "LIBGL_",  "GALLIUM_", "LP_",         "__GLX_",    "__GL_",     "__EGL_",  "EGL_",
-    "DRI_",  "QT_QPA_", "QT_XCB_",  "QT_WAYLAND_", "QT_OPENGL", "QT_ANGLE_", "QSG_RHI", "QT_QUICK_BACKEND"};
+const char* const openglPrefixes[] = {"__NV_",   "MESA_",           "LIBGL_",      "GALLIUM_",  "LP_",
+                                      "__GLX_",  "__GL_",           "__EGL_",      "EGL_",      "DRI_",
+                                      "QT_QPA_", "QT_XCB_",         "QT_WAYLAND_", "QT_OPENGL", "QT_ANGLE_",
+                                      "QSG_RHI", "QT_QUICK_BACKEND"};
 const char* const openglNames[] = {"LD_LIBRARY_PATH", "LD_PRELOAD", "vblank_mode", "XDG_SESSION_TYPE"};
 
 bool changesOpengl(const QString& name)
@@ -32,7 +33,14 @@ bool changesOpengl(const QString& name)
     return false;
 }
 
+bool platformChosenByTool = false;
+
 } // namespace
+
+void markPlatformChosenByTool()
+{
+    platformChosenByTool = true;
+}
 
 SystemFacts collectSystemFacts()
 {
@@ -56,8 +64,9 @@ SystemFacts collectSystemFactsWithoutGui()
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QStringList names = environment.keys();
     std::sort(names.begin(), names.end());
+    facts.qtPlatformChosenByTool = platformChosenByTool;
     for (const QString& name : names)
-        if (changesOpengl(name))
+        if (changesOpengl(name) && !(platformChosenByTool && name == QLatin1String("QT_QPA_PLATFORM")))
             facts.openglEnvironment.append({name, environment.value(name)});
     return facts;
 }

@@ -18,9 +18,10 @@ struct SystemFacts
     QString os;               // QSysInfo::prettyProductName()
     QString kernel;           // type and version
     QString cpuArchitecture;
-    QString qtPlatform;  // the platform plugin in use; empty without a GUI
-    QString sessionType; // XDG_SESSION_TYPE
-    QString display;     // DISPLAY
+    QString qtPlatform;                  // the platform plugin in use; empty without a GUI
+    bool qtPlatformChosenByTool = false; // offscreen, by the tool, as no display was named
+    QString sessionType;                 // XDG_SESSION_TYPE
+    QString display;                     // DISPLAY
     QString waylandDisplay;
     // Every set variable that changes what OpenGL a process gets (MESA_*, LIBGL_*, QT_OPENGL, ...),
     // by name.
@@ -28,6 +29,10 @@ struct SystemFacts
 };
 
 SystemFacts collectSystemFacts();
+
+// The tool set QT_QPA_PLATFORM itself: it is then not the user's, and not listed among the
+// user's variables.
+void markPlatformChosenByTool();
 
 // The same without asking Qt for its platform: for a process whose QApplication is not (yet)
 // made, or is being made on another thread. qtPlatform is then the one QT_QPA_PLATFORM asks for.
