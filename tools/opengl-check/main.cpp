@@ -88,13 +88,14 @@ void exitOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const
 {
     if (recordQtGlMessage(type, context, message))
         return;
-    // The platform plugin names the display it could not reach in its first warning, before the
-    // ones on plugins and the fatal message, which only lists them: the report's reason is that one.
-    static QString firstWarning;
+    // The platform plugin names the display it could not reach in a warning ("could not connect to
+    // display :9", "Failed to create wl_display"), before the ones on plugins and the fatal message,
+    // which only lists them: the report's reason is that warning.
+    static QString displayWarning;
     if (type != QtFatalMsg) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(message));
-        if (firstWarning.isEmpty())
-            firstWarning = message;
+        if (displayWarning.isEmpty() && message.contains(QLatin1String("display"), Qt::CaseInsensitive))
+            displayWarning = message;
         return;
     }
     std::fprintf(stderr,
@@ -107,7 +108,7 @@ void exitOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const
     std::fflush(stderr);
     printDisplayFailureReport(DisplayFailure::CannotOpen,
                               QStringLiteral("cannot open the display: ") +
-                                  QString(firstWarning.isEmpty() ? message : firstWarning)
+                                  QString(displayWarning.isEmpty() ? message : displayWarning)
                                       .replace(QLatin1Char('\n'), QLatin1Char(' ')));
     ::_exit(ExitError);
 }
