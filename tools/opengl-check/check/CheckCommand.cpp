@@ -84,7 +84,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
             .arg(QLatin1String(Norvane::App::settingsKeys::showSwitchDescription())));
     const QCommandLineOption json(
         QStringLiteral("json"),
-        QStringLiteral("Print the report as one JSON object (its JSON Schema is named below)."));
+        QStringLiteral("Print the report as one JSON object (its JSON Schema is named below), also when the "
+                       "display cannot be opened or does not answer (exit status 3)."));
     const QCommandLineOption probeVersion(
         QStringLiteral("probe-version"),
         QStringLiteral("Answer the probe with this OpenGL major version instead of asking the driver (with "
