@@ -294,6 +294,33 @@ private Q_SLOTS:
         }
     }
 
+    // In a Wayland session of its own (Weston, through scripts/with-wayland; skipped elsewhere): the
+    // report follows the schema, names no X11 facts, and the real probe passes through EGL.
+    void waylandSession()
+    {
+        if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("QT_QPA_PLATFORM") != "wayland")
+            QSKIP("runs in a Wayland session (scripts/with-wayland)");
+        const QString root = m_dir.filePath(QStringLiteral("wayland"));
+        writeSysfsFixture(root, oneGpuMachine());
+        ToolRun run;
+        run.env = {{QStringLiteral("OPENGL_CHECK_SYSFS_ROOT"), root}};
+        run.arguments = QStringList{QStringLiteral("--json")};
+        const ToolResult result = runTool(run);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        if (schemaValidatorAvailable())
+            QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+        const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(
+            report.value(QLatin1String("system")).toObject().value(QLatin1String("qtPlatform")).toString(),
+            QStringLiteral("wayland"));
+        QCOMPARE(report.value(QLatin1String("glIntegration")), QJsonValue(QJsonValue::Null));
+        QCOMPARE(report.value(QLatin1String("xwayland")), QJsonValue(QJsonValue::Null));
+        QCOMPARE(report.value(QLatin1String("outcome")).toString(), QStringLiteral("success"));
+        QCOMPARE(
+            report.value(QLatin1String("conclusion")).toObject().value(QLatin1String("situation")).toString(),
+            QStringLiteral("software-driver-missing"));
+    }
+
     // What sysfs holds reaches the terminal escaped: a driver name cannot send escape sequences.
     void sysfsTextIsEscaped()
     {
