@@ -6,8 +6,6 @@
 
 #include "DriverLibraries.h"
 
-#include <QRegularExpression>
-
 #include <iterator>
 
 namespace OpenglCheck {
@@ -173,7 +171,10 @@ Conclusion offloadUnavailable(const ConclusionFacts& facts, const QStringList& a
     Conclusion conclusion;
     conclusion.situation = Situation::OffloadUnavailable;
     const QString askedText = asked.join(QLatin1String(", "));
-    const bool nvidiaAsked = !asked.filter(QRegularExpression(QStringLiteral("^__"))).isEmpty();
+    // NVIDIA's variables begin with "__"; DRI_PRIME is Mesa's.
+    bool nvidiaAsked = false;
+    for (const QString& assignment : asked)
+        nvidiaAsked = nvidiaAsked || assignment.startsWith(QLatin1String("__"));
     std::optional<GpuDevice> target;
     if (nvidiaAsked) {
         for (const GpuDevice& gpu : facts.gpus)
