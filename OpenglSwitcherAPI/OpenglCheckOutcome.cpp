@@ -3,8 +3,10 @@
 // SPDX-License-Identifier: MIT
 
 #include <OpenglSwitcherAPI/EscapedText.h>
+#include <OpenglSwitcherAPI/OpenglCheckKeys.h>
 #include <OpenglSwitcherAPI/OpenglCheckOutcome.h>
 
+#include "OpenglCheckKeys_p.h"
 #include "OpenglCheckOutcome_p.h"
 
 #include <string>
@@ -53,73 +55,6 @@ const detail::OpenglCheckOutcomeData& recordOf(const std::shared_ptr<const detai
 std::string printable(const QString& text, QChar quote = QChar())
 {
     return EscapedText::escaped(text, quote).toStdString();
-}
-
-OpenglCheckOutcome::DownloadVerdict publicVerdict(detail::AnswerVerdict verdict)
-{
-    using Verdict = OpenglCheckOutcome::DownloadVerdict;
-    switch (verdict) {
-    case detail::AnswerVerdict::Taken:
-        return Verdict::Taken;
-    case detail::AnswerVerdict::Empty:
-        return Verdict::Empty;
-    case detail::AnswerVerdict::NotOk:
-        return Verdict::NotOk;
-    case detail::AnswerVerdict::Coded:
-        return Verdict::Coded;
-    case detail::AnswerVerdict::NoLength:
-        return Verdict::NoLength;
-    case detail::AnswerVerdict::TooLarge:
-        return Verdict::TooLarge;
-    case detail::AnswerVerdict::Incomplete:
-        return Verdict::Incomplete;
-    case detail::AnswerVerdict::TimedOut:
-        return Verdict::TimedOut;
-    case detail::AnswerVerdict::TransferCoded:
-        return Verdict::TransferCoded;
-    case detail::AnswerVerdict::HeadTooLarge:
-        return Verdict::HeadTooLarge;
-    case detail::AnswerVerdict::Malformed:
-        return Verdict::Malformed;
-    case detail::AnswerVerdict::InvalidServer:
-        return Verdict::InvalidServer;
-    case detail::AnswerVerdict::Untrusted:
-        return Verdict::Untrusted;
-    case detail::AnswerVerdict::NetworkError:
-    case detail::AnswerVerdict::Pending: // a finished download is never pending
-        break;
-    }
-    return Verdict::NetworkError;
-}
-
-OpenglCheckOutcome::ListSource publicSource(BlockListOutcome::Source source)
-{
-    switch (source) {
-    case BlockListOutcome::Source::Cache:
-        return OpenglCheckOutcome::ListSource::Cache;
-    case BlockListOutcome::Source::Fallback:
-        return OpenglCheckOutcome::ListSource::Fallback;
-    case BlockListOutcome::Source::Download:
-        return OpenglCheckOutcome::ListSource::Download;
-    case BlockListOutcome::Source::None:
-        break;
-    }
-    return OpenglCheckOutcome::ListSource::None;
-}
-
-const char* sourceName(OpenglCheckOutcome::ListSource source)
-{
-    switch (source) {
-    case OpenglCheckOutcome::ListSource::Cache:
-        return "cache";
-    case OpenglCheckOutcome::ListSource::Fallback:
-        return "fallback";
-    case OpenglCheckOutcome::ListSource::Download:
-        return "download";
-    case OpenglCheckOutcome::ListSource::None:
-        break;
-    }
-    return "none";
 }
 
 const char* causeName(CauseOfFailure cause)
@@ -226,7 +161,7 @@ bool OpenglCheckOutcome::blockListConsulted() const
 OpenglCheckOutcome::DownloadVerdict OpenglCheckOutcome::downloadVerdict() const
 {
     const auto& blockList = recordOf(d).blockList;
-    return blockList ? publicVerdict(blockList->download.verdict) : DownloadVerdict::NetworkError;
+    return blockList ? detail::publicVerdict(blockList->download.verdict) : DownloadVerdict::NetworkError;
 }
 
 std::string OpenglCheckOutcome::downloadVerdictText() const
@@ -240,15 +175,7 @@ OpenglCheckOutcome::DownloadRoute OpenglCheckOutcome::downloadRoute() const
     const auto& blockList = recordOf(d).blockList;
     if (!blockList)
         return DownloadRoute::Direct;
-    switch (blockList->download.route.kind) {
-    case detail::DownloadRoute::Kind::HttpProxy:
-        return DownloadRoute::HttpProxy;
-    case detail::DownloadRoute::Kind::Socks5Proxy:
-        return DownloadRoute::Socks5Proxy;
-    case detail::DownloadRoute::Kind::Direct:
-        break;
-    }
-    return DownloadRoute::Direct;
+    return detail::publicRoute(blockList->download.route.kind);
 }
 
 QString OpenglCheckOutcome::downloadProxy() const
@@ -304,7 +231,7 @@ bool OpenglCheckOutcome::cacheUpdated() const
 OpenglCheckOutcome::ListSource OpenglCheckOutcome::listSource() const
 {
     const auto& blockList = recordOf(d).blockList;
-    return blockList ? publicSource(blockList->source) : ListSource::None;
+    return blockList ? detail::publicSource(blockList->source) : ListSource::None;
 }
 
 QString OpenglCheckOutcome::listPath() const
@@ -353,7 +280,7 @@ std::string to_string(const OpenglCheckOutcome& outcome)
     if (outcome.blockListConsulted()) {
         text +=
             ", renderer '" + printable(QString::fromStdString(*outcome.renderer()), QLatin1Char('\'')) + "'";
-        text += ", download " + outcome.downloadVerdictText() + ", list " + sourceName(outcome.listSource());
+        text += ", download " + outcome.downloadVerdictText() + ", list " + machineKey(outcome.listSource());
         if (outcome.listSource() != OpenglCheckOutcome::ListSource::None)
             text += " " + printable(outcome.listPath());
         text += ", " + std::to_string(outcome.listEntryCount()) + " entries";

@@ -24,6 +24,7 @@
 #include <cstdlib>
 
 using namespace Norvane::BlockList;
+using namespace OpenglCheck;
 
 namespace {
 

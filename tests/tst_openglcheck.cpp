@@ -19,6 +19,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -147,7 +148,25 @@ private Q_SLOTS:
         QTest::newRow("dialog unknown cause")
             << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("tired"),
                            QStringLiteral("--strategy"), QStringLiteral("strict")}
-            << QStringLiteral("unknown cause 'tired'");
+            << QStringLiteral("unknown cause 'tired'; the valid ones are obsolete-driver (0), "
+                              "unsupported-opengl-version (1), damaged-renderer (2), problematic-driver (3), "
+                              "unknown-opengl-error (4)");
+        // A number the dialog has no words for would show it empty.
+        QTest::newRow("dialog cause past the last")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("5")}
+            << QStringLiteral("unknown cause '5'; the valid ones are obsolete-driver (0), ");
+        QTest::newRow("dialog negative cause")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("-1")}
+            << QStringLiteral("unknown cause '-1'; the valid ones are ");
+        QTest::newRow("dialog unknown mode")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("1"),
+                           QStringLiteral("--mode"), QStringLiteral("loud")}
+            << QStringLiteral("unknown mode 'loud'; the valid ones are driver-update (0), question (1), "
+                              "message (2)");
+        QTest::newRow("dialog mode past the last")
+            << QStringList{QStringLiteral("dialog"), QStringLiteral("--cause"), QStringLiteral("1"),
+                           QStringLiteral("--mode"), QStringLiteral("3")}
+            << QStringLiteral("unknown mode '3'; the valid ones are driver-update (0)");
         // The value is quoted with its password masked, even where it gives no valid URL.
         const QString proxyWants =
             QStringLiteral("--proxy wants none, system, http://[USER:PASSWORD@]HOST:PORT "
@@ -260,6 +279,73 @@ private Q_SLOTS:
         QCOMPARE(result.exitCode, 3);
         QVERIFY2(result.err.contains(QLatin1String("opengl-check: cannot open the display (DISPLAY=':987'")),
                  qPrintable(result.err));
+    }
+
+    // With --json, a display that cannot be opened or does not answer still gives a report that
+    // follows the schema, naming its own situation, with the same line on stderr and exit 3.
+    void displayFailureReports_data()
+    {
+        QTest::addColumn<QString>("display");  // "dead" or "silent"
+        QTest::addColumn<QString>("platform"); // empty: X11
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("stderr"); // how its line starts
+        QTest::newRow("dead X11") << "dead" << QString() << QStringList{"--json"} << "display-unavailable"
+                                  << "opengl-check: cannot open the display (";
+        QTest::newRow("dead Wayland, strict")
+            << "dead" << QStringLiteral("wayland") << QStringList{"check", "--strategy", "strict", "--json"}
+            << "display-unavailable"
+            << "opengl-check: cannot open the display (";
+        QTest::newRow("silent X11") << "silent" << QString() << QStringList{"--json"}
+                                    << "display-not-answering"
+                                    << "opengl-check: the display does not answer (";
+        QTest::newRow("silent Wayland")
+            << "silent" << QStringLiteral("wayland") << QStringList{"check", "--json", "--strategy=strict"}
+            << "display-not-answering"
+            << "opengl-check: the display does not answer (";
+    }
+
+    void displayFailureReports()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, platform);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, situation);
+        QFETCH(QString, stderr);
+        const bool wayland = !platform.isEmpty();
+        std::optional<SilentDisplay> silent;
+        QString name = wayland ? QStringLiteral("nothing-here-987") : QStringLiteral(":987");
+        if (display == QLatin1String("silent")) {
+            silent.emplace(wayland ? SilentDisplay::wayland(m_dir.filePath(QStringLiteral("silent-report")))
+                                   : SilentDisplay::x11());
+            name = silent->name();
+            if (name.isEmpty())
+                QSKIP("no Unix socket could be made for the display stand-in");
+        }
+        ToolRun run;
+        run.arguments = arguments;
+        run.env = {{QStringLiteral("DISPLAY"), wayland ? QString() : name},
+                   {QStringLiteral("WAYLAND_DISPLAY"), wayland ? name : QString()},
+                   {QStringLiteral("QT_QPA_PLATFORM"), platform}};
+        const Result result = runTool(run);
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.contains(stderr), qPrintable(result.err));
+        if (schemaValidatorAvailable())
+            QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+        const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        const QJsonObject conclusion = json.value(QLatin1String("conclusion")).toObject();
+        QCOMPARE(conclusion.value(QLatin1String("situation")).toString(), situation);
+        QVERIFY2(conclusion.value(QLatin1String("sentence")).toString().contains(name),
+                 qPrintable(conclusion.value(QLatin1String("sentence")).toString()));
+        QCOMPARE(json.value(QLatin1String("outcome")).toString(), QStringLiteral("error"));
+        QCOMPARE(json.value(QLatin1String("cause")), QJsonValue(QJsonValue::Null));
+        QCOMPARE(json.value(QLatin1String("probe")).toObject().value(QLatin1String("ok")), QJsonValue(false));
+        QCOMPARE(json.value(QLatin1String("strategy")).toString(),
+                 arguments.join(QLatin1Char(' ')).contains(QLatin1String("strict"))
+                     ? QStringLiteral("strict")
+                     : QStringLiteral("tolerant"));
+        QCOMPARE(json.value(QLatin1String("system")).toObject().value(QLatin1String("display")).toString(),
+                 wayland ? QString() : name);
     }
 
     // --app takes two plain names, and the check's own files need a usable HOME: anything else
@@ -527,7 +613,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("route");   // of the download
         QTest::addColumn<QString>("proxy");   // the download's proxy; empty: null
         QTest::addColumn<bool>("tls");
-        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("verdict");         // its key; the text report says it in words
         QTest::addColumn<int>("entries");             // of the list matched
         QTest::addColumn<QByteArray>("proxyRequest"); // its request line; empty: the proxy gets none
         QTest::addColumn<QByteArray>("credentials");  // what Proxy-Authorization carries; empty: none
@@ -572,7 +658,7 @@ private Q_SLOTS:
             << QStringLiteral("https://0.0.0.0:{origin}") << throughProxy << Environment()
             << "http://maintainer:***@127.0.0.1:{proxy}"
             << "http"
-            << "127.0.0.1:{proxy}" << true << "network error" << 0
+            << "127.0.0.1:{proxy}" << true << "network-error" << 0
             << QByteArray("CONNECT 0.0.0.0:{origin} HTTP/1.1") << QByteArray("maintainer:s3cr3t")
             << QStringList{"Route             http proxy 127.0.0.1:{proxy}, TLS\n"};
         // A percent-encoded password, which is masked both as typed and decoded.
@@ -582,11 +668,11 @@ private Q_SLOTS:
                            QStringLiteral("socks5://maintainer:s3%40cr3t@127.0.0.1:{refused}")}
             << Environment() << "socks5://maintainer:***@127.0.0.1:{refused}"
             << "socks5"
-            << "127.0.0.1:{refused}" << false << "network error" << 0 << QByteArray() << QByteArray()
+            << "127.0.0.1:{refused}" << false << "network-error" << 0 << QByteArray() << QByteArray()
             << QStringList{"Route             socks5 proxy 127.0.0.1:{refused}\n"};
         QTest::newRow("direct TLS") << QStringLiteral("https://127.0.0.1:{refused}") << QStringList()
                                     << Environment() << "none"
-                                    << "direct" << QString() << true << "network error" << 0 << QByteArray()
+                                    << "direct" << QString() << true << "network-error" << 0 << QByteArray()
                                     << QByteArray() << QStringList{"Route             direct, TLS\n"};
     }
 
@@ -645,6 +731,9 @@ private Q_SLOTS:
                  proxy.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(filled(proxy)));
         QCOMPARE(download.value(QLatin1String("tls")).toBool(), tls);
         QCOMPARE(download.value(QLatin1String("verdict")).toString(), verdict);
+        QCOMPARE(download.value(QLatin1String("verdictText")).toString(),
+                 verdict == QLatin1String("taken") ? QStringLiteral("taken")
+                                                   : QStringLiteral("network error"));
         if (verdict == QLatin1String("taken"))
             QCOMPARE(list.value(QLatin1String("entries")).toInt(), entries);
 
@@ -1011,19 +1100,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("server");    // "list", "refused", "never answers"
         QTest::addColumn<QString>("situation"); // of the conclusion
-        QTest::newRow("real probe, tolerant") << QStringList{} << QString() << QString() << "software-no-gpu";
-        QTest::newRow("no OpenGL") << QStringList{} << QStringLiteral("minimal") << QString() << "no-context";
+        QTest::addColumn<QString>("cause");     // its key; empty: null
+        QTest::newRow("real probe, tolerant")
+            << QStringList{} << QString() << QString() << "software-no-gpu" << QString();
+        // The user's QT_QPA_PLATFORM chose a platform without OpenGL.
+        QTest::newRow("no OpenGL") << QStringList{} << QStringLiteral("minimal") << QString() << "environment"
+                                   << "unknown-opengl-error";
         QTest::newRow("strict, blocked")
             << QStringList{"--strategy", "strict", "--probe-renderer", "AMD Radeon HD 3000 Series"}
-            << QStringLiteral("offscreen") << QStringLiteral("list") << "blocked";
+            << QStringLiteral("offscreen") << QStringLiteral("list") << "blocked"
+            << "problematic-driver";
         QTest::newRow("strict, refused")
             << QStringList{"--strategy", "strict", "--probe-version", "3"} << QStringLiteral("offscreen")
-            << QStringLiteral("refused") << "passed";
+            << QStringLiteral("refused") << "passed" << QString();
         QTest::newRow("version 2") << QStringList{"--probe-version", "2"} << QStringLiteral("offscreen")
-                                   << QString() << "version";
+                                   << QString() << "version"
+                                   << "unsupported-opengl-version";
         QTest::newRow("strict, real probe, no OpenGL")
             << QStringList{"--strategy", "strict"} << QStringLiteral("minimal") << QStringLiteral("refused")
-            << "no-context";
+            << "environment" << QString();
     }
 
     void reportFollowsTheSchema()
@@ -1034,6 +1129,7 @@ private Q_SLOTS:
         QFETCH(QString, platform);
         QFETCH(QString, server);
         QFETCH(QString, situation);
+        QFETCH(QString, cause);
         LocalHttpServer local(QByteArrayLiteral("GeForce 210\nRadeon HD 3000\n"));
         ToolRun run;
         run.arguments = arguments + QStringList{QStringLiteral("--json"), QStringLiteral("--settings"),
@@ -1047,10 +1143,12 @@ private Q_SLOTS:
                  qPrintable(result.err));
         QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
         const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
-        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 3);
+        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 4);
         QCOMPARE(
             json.value(QLatin1String("conclusion")).toObject().value(QLatin1String("situation")).toString(),
             situation);
+        QCOMPARE(json.value(QLatin1String("cause")),
+                 cause.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(cause));
         if (server == QLatin1String("list"))
             QCOMPARE(
                 json.value(QLatin1String("blockList")).toObject().value(QLatin1String("matchedLine")).toInt(),
@@ -1446,7 +1544,9 @@ private Q_SLOTS:
         const QJsonObject list = report.value(QLatin1String("blockList")).toObject();
         QCOMPARE(list.value(QLatin1String("url")).toString(),
                  QStringLiteral("http://user:***@127.0.0.1:99999/dl/support/DevicesList"));
-        QCOMPARE(list.value(QLatin1String("download")).toObject().value(QLatin1String("verdict")).toString(),
+        const QJsonObject download = list.value(QLatin1String("download")).toObject();
+        QCOMPARE(download.value(QLatin1String("verdict")).toString(), QStringLiteral("invalid-server"));
+        QCOMPARE(download.value(QLatin1String("verdictText")).toString(),
                  QStringLiteral("invalid server address"));
         for (const Result* result : {&text, &json})
             QVERIFY2(!(result->out + result->err).contains(QLatin1String("secret")), qPrintable(result->out));
@@ -1472,8 +1572,8 @@ private Q_SLOTS:
         QTest::newRow("by name") << QStringList{QStringLiteral("--cause"),
                                                 QStringLiteral("unknown-opengl-error"),
                                                 QStringLiteral("--mode"), QStringLiteral("question")};
-        QTest::newRow("by number") << QStringList{QStringLiteral("--cause"), QStringLiteral("7"),
-                                                  QStringLiteral("--mode"), QStringLiteral("3")};
+        QTest::newRow("by number") << QStringList{QStringLiteral("--cause"), QStringLiteral("4"),
+                                                  QStringLiteral("--mode"), QStringLiteral("2")};
     }
 
     void dialogScreenshot()

@@ -9,16 +9,23 @@
 
 #include "Conclusion.h"
 #include "ContextDevice.h"
+#include "DriverLibraries.h"
 #include "GpuFacts.h"
+#include "QtGlMessages.h"
 #include "SessionFacts.h"
+#include "StderrCapture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-Q_DECLARE_METATYPE(ConclusionFacts)
+Q_DECLARE_METATYPE(OpenglCheck::ConclusionFacts)
 Q_DECLARE_METATYPE(FixtureGpu)
+
+using namespace OpenglCheck;
 
 namespace {
 
@@ -61,6 +68,16 @@ QStringList summary(const QList<GpuDevice>& devices)
 }
 
 const char llvmpipe[] = "llvmpipe (LLVM 15.0.6, 256 bits)";
+
+using Environment = QList<QPair<const char*, const char*>>;
+
+QList<QPair<QString, QString>> pairs(const Environment& environment)
+{
+    QList<QPair<QString, QString>> variables;
+    for (const auto& variable : environment)
+        variables.append({QString::fromLatin1(variable.first), QString::fromLatin1(variable.second)});
+    return variables;
+}
 
 // A run whose probe answered with this renderer and version.
 ConclusionFacts answered(const char* renderer, int major, int minor, bool passed, bool software)
@@ -297,6 +314,104 @@ private Q_SLOTS:
         QVERIFY(conclude(facts).nextStep.contains(QLatin1String("org.freedesktop.Platform.GL.default")));
     }
 
+    // Qt's own qt.qpa.gl lines, as its xcb plugin and its GLX and EGL integrations write them.
+    void glIntegrationFromQtsMessages_data()
+    {
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("integration");
+        QTest::addColumn<QString>("glx"); // "yes", "no" or "unknown"
+        const QString choosing = QStringLiteral("Choosing xcb gl-integration based on following priority\n "
+                                                "(\"xcb_glx\", \"xcb_egl\")");
+        QTest::newRow("GLX") << QStringList{choosing, "Xcb GLX gl-integration created",
+                                            "Xcb GLX gl-integration successfully initialized"}
+                             << "xcb_glx"
+                             << "yes";
+        QTest::newRow("no GLX, EGL instead")
+            << QStringList{choosing, "Xcb GLX gl-integration created",
+                           "Failed to initialize xcb gl-integration \"xcb_glx\"",
+                           "Xcb EGL gl-integration created",
+                           "Xcb EGL gl-integration successfully initialized"}
+            << "xcb_egl"
+            << "no";
+        QTest::newRow("GLX too old") << QStringList{"QXcbConnection: Failed to initialize GLX"} << ""
+                                     << "no";
+        QTest::newRow("neither") << QStringList{"Failed to initialize xcb gl-integration \"xcb_glx\"",
+                                                "QXcbIntegration: Cannot create platform OpenGL context, "
+                                                "neither GLX nor EGL are enabled"}
+                                 << "none"
+                                 << "no";
+        QTest::newRow("EGL chosen by the user")
+            << QStringList{"Xcb EGL gl-integration successfully initialized"} << "xcb_egl"
+            << "unknown";
+        QTest::newRow("nothing said") << QStringList{} << ""
+                                      << "unknown";
+    }
+
+    void glIntegrationFromQtsMessages()
+    {
+        QFETCH(QStringList, messages);
+        QFETCH(QString, integration);
+        QFETCH(QString, glx);
+        const GlIntegrationFacts facts = glIntegrationFacts(messages);
+        QCOMPARE(facts.integration, integration);
+        QCOMPARE(facts.xServerHasGlx ? (*facts.xServerHasGlx ? QStringLiteral("yes") : QStringLiteral("no"))
+                                     : QStringLiteral("unknown"),
+                 glx);
+    }
+
+    // The driver files are looked for by name in the directories given: NVIDIA's GLX library also in
+    // Debian's directory of its own, Mesa's drivers for the GPUs' kernel drivers.
+    void findsTheDriverLibraries()
+    {
+        QTemporaryDir root;
+        const QString lib = root.filePath(QStringLiteral("lib"));
+        writeSysfsFile(lib + QLatin1String("/libGLX_mesa.so.0"), "ELF");
+        writeSysfsFile(lib + QLatin1String("/nvidia/current/libGLX_nvidia.so.0"), "ELF");
+        writeSysfsFile(lib + QLatin1String("/dri/iris_dri.so"), "ELF");
+        // A directory by a driver's name is no driver.
+        QVERIFY(QDir().mkpath(lib + QLatin1String("/dri/radeonsi_dri.so")));
+        QList<GpuDevice> machine = gpus(intelNvidiaMachine()) + gpus(amdAmdMachine());
+        const DriverLibraries found =
+            findDriverLibraries(machine, {lib}, {lib + QLatin1String("/dri")}, QStringLiteral("../evil"));
+        QCOMPARE(found.glxVendors, (QStringList{"mesa", "nvidia"}));
+        QCOMPARE(found.mesaDrivers, QStringList{"iris"});
+        QCOMPARE(found.missingMesa, QStringList{"radeonsi"});
+        QCOMPARE(mesaDriversFor(QStringLiteral("nvidia")), QStringList());
+    }
+
+    // What the drivers' loaders write to descriptor 2 while a capture lives goes into its lines; every
+    // other line goes on to the real standard error, which is back afterwards.
+    void capturesTheDriverLoadersLines()
+    {
+        QTemporaryDir dir;
+        const QString errFile = dir.filePath(QStringLiteral("stderr"));
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        const int file = ::open(QFile::encodeName(errFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(saved >= 0 && file >= 0);
+        ::dup2(file, 2);
+        ::close(file);
+        QStringList lines;
+        {
+            StderrCapture capture;
+            const char text[] =
+                "MESA-LOADER: failed to open iris: nope\nQt says something\nlibGL error: failed "
+                "to load driver: iris\nMESA-LOADER: failed to open iris: nope\n";
+            QCOMPARE(::write(2, text, sizeof text - 1), ssize_t(sizeof text - 1));
+            lines = capture.finish();
+            QCOMPARE(capture.finish(), QStringList());
+        }
+        const char after[] = "after\n";
+        QCOMPARE(::write(2, after, sizeof after - 1), ssize_t(sizeof after - 1));
+        ::dup2(saved, 2);
+        ::close(saved);
+        QCOMPARE(lines, (QStringList{"MESA-LOADER: failed to open iris: nope",
+                                     "libGL error: failed to load driver: iris"}));
+        QFile written(errFile);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("Qt says something\nafter\n"));
+    }
+
     void conclusions_data()
     {
         QTest::addColumn<ConclusionFacts>("facts");
@@ -423,6 +538,8 @@ private Q_SLOTS:
         facts = ConclusionFacts();
         facts.probeError =
             QStringLiteral("OpenGL probe: cannot create an OpenGL context on Qt platform 'xcb'");
+        facts.displayName = QStringLiteral(":0");
+        facts.gpus = gpus(oneGpuMachine());
         facts.sandbox = QStringLiteral("snap");
         facts.sandboxApp = QStringLiteral("norvane-player");
         QTest::newRow("Snap, no context") << facts << "sandbox"
@@ -461,6 +578,7 @@ private Q_SLOTS:
         facts.probeError =
             QStringLiteral("OpenGL probe: cannot create an OpenGL context on Qt platform 'minimal'");
         facts.gpus = gpus(oneGpuMachine());
+        facts.displayName = QStringLiteral(":0");
         QTest::newRow("no context") << facts << "no-context"
                                     << "No OpenGL context could be made: OpenGL probe: cannot create an "
                                        "OpenGL context on Qt platform "
@@ -475,6 +593,171 @@ private Q_SLOTS:
                                                "an OpenGL context on Qt platform "
                                                "'minimal'."
                                             << none << none;
+
+        // Qt on Linux reads its xcb variables, not QT_OPENGL (Windows only).
+        facts = onLlvmpipe(oneGpuMachine());
+        facts.environment = {{QStringLiteral("QT_OPENGL"), QStringLiteral("software")}};
+        QTest::newRow("QT_OPENGL, which Qt on Linux does not read")
+            << facts << "software-driver-missing"
+            << software +
+                   " although the machine has the GPU Intel 8086:9bc4 at 0000:00:02.0 (driver i915): its "
+                   "OpenGL driver is missing or cannot open the device."
+            << none << none;
+        facts.environment = {{QStringLiteral("QT_XCB_FORCE_SOFTWARE_OPENGL"), QStringLiteral("1")}};
+        QTest::newRow("Qt forced to software on an Intel GPU")
+            << facts << "environment"
+            << "The environment forces the OpenGL version or driver (QT_XCB_FORCE_SOFTWARE_OPENGL=1), and it "
+               "gets 'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
+            << none << QStringList{"QT_XCB_FORCE_SOFTWARE_OPENGL"};
+
+        const QString offscreenError =
+            QStringLiteral("OpenGL probe: cannot create an OpenGL context on Qt platform 'offscreen'");
+        facts = ConclusionFacts();
+        facts.probeError = offscreenError;
+        facts.qtPlatform = QStringLiteral("offscreen");
+        facts.qtPlatformChosenByTool = true;
+        facts.gpus = gpus(oneGpuMachine());
+        QTest::newRow("no display") << facts << "no-display"
+                                    << "There is no display: neither DISPLAY nor WAYLAND_DISPLAY is set, so "
+                                       "opengl-check ran on Qt's offscreen platform, where no OpenGL context "
+                                       "can be made (" +
+                                           offscreenError + ")."
+                                    << none << none;
+        facts.qtPlatformChosenByTool = false;
+        facts.displayName = QStringLiteral(":0");
+        facts.environment = {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")}};
+        QTest::newRow("a platform without OpenGL, chosen by the user")
+            << facts << "environment"
+            << "The environment forces the OpenGL version or driver (QT_QPA_PLATFORM=offscreen), and no "
+               "OpenGL "
+               "context could be made (" +
+                   offscreenError + ")."
+            << none << QStringList{"QT_QPA_PLATFORM"};
+
+        // Offload asked for, on the evidence of the libraries that would render there.
+        const Environment nvidiaAsked{{"__GLX_VENDOR_LIBRARY_NAME", "nvidia"},
+                                      {"__NV_PRIME_RENDER_OFFLOAD", "1"}};
+        const QString nvidiaAskedText =
+            QStringLiteral("__GLX_VENDOR_LIBRARY_NAME=nvidia, __NV_PRIME_RENDER_OFFLOAD=1");
+        const QStringList nvidiaAskedList{"__GLX_VENDOR_LIBRARY_NAME=nvidia", "__NV_PRIME_RENDER_OFFLOAD=1"};
+        facts = onLlvmpipe(intelNvidiaMachine());
+        facts.environment = pairs(nvidiaAsked);
+        facts.glxVendors = QStringList{"mesa"};
+        QTest::newRow("NVIDIA offload asked, its GLX library missing")
+            << facts << "offload-unavailable"
+            << "Offload to the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver nvidia) is asked for (" +
+                   nvidiaAskedText +
+                   "), but NVIDIA's GLX library (libGLX_nvidia.so.0) is not installed, so it gets 'llvmpipe "
+                   "(LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
+            << nvidiaAskedList << none;
+        facts.glxVendors = QStringList{"mesa", "nvidia"};
+        QTest::newRow("NVIDIA offload asked, its GLX library installed")
+            << facts << "offload-unavailable"
+            << "Offload to the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver nvidia) is asked for (" +
+                   nvidiaAskedText +
+                   "), and NVIDIA's GLX library (libGLX_nvidia.so.0) is installed, yet it gets 'llvmpipe "
+                   "(LLVM "
+                   "15.0.6, 256 bits)' (OpenGL 4.5): its libraries and its kernel module may differ in "
+                   "version, "
+                   "or the X server does not offer the GPU for offload."
+            << nvidiaAskedList << none;
+        facts = onLlvmpipe(oneGpuMachine());
+        facts.environment = pairs(nvidiaAsked);
+        QTest::newRow("NVIDIA offload asked, no NVIDIA GPU")
+            << facts << "offload-unavailable"
+            << "Offload to an NVIDIA GPU is asked for (" + nvidiaAskedText +
+                   "), but the machine shows no such GPU beside the one in use, and it gets 'llvmpipe (LLVM "
+                   "15.0.6, 256 bits)' (OpenGL 4.5)."
+            << none << QStringList{"__GLX_VENDOR_LIBRARY_NAME", "__NV_PRIME_RENDER_OFFLOAD"};
+        facts = onLlvmpipe(amdAmdMachine());
+        facts.environment = {{QStringLiteral("DRI_PRIME"), QStringLiteral("1")}};
+        facts.missingMesaDrivers = QStringList{"radeonsi"};
+        QTest::newRow("DRI_PRIME on AMD and AMD, Mesa's driver missing")
+            << facts << "offload-unavailable"
+            << "Offload to the GPU AMD 1002:73df at 0000:03:00.0 (driver amdgpu) is asked for (DRI_PRIME=1), "
+               "but Mesa's driver for it (radeonsi_dri.so) is not installed, so it gets 'llvmpipe (LLVM "
+               "15.0.6, 256 bits)' (OpenGL 4.5)."
+            << QStringList{"DRI_PRIME=1"} << none;
+        facts.missingMesaDrivers.clear();
+        facts.mesaDrivers = QStringList{"radeonsi"};
+        QTest::newRow("DRI_PRIME on AMD and AMD, Mesa's driver installed")
+            << facts << "offload-unavailable"
+            << "Offload to the GPU AMD 1002:73df at 0000:03:00.0 (driver amdgpu) is asked for (DRI_PRIME=1), "
+               "and Mesa's driver for it (radeonsi_dri.so) is installed, yet it gets 'llvmpipe (LLVM 15.0.6, "
+               "256 bits)' (OpenGL 4.5): the user may not open the GPU's render node, or DRI_PRIME picks "
+               "another device."
+            << QStringList{"DRI_PRIME=pci-0000_03_00_0"} << none;
+        facts = onLlvmpipe(intelNvidiaMachine());
+        facts.environment = {{QStringLiteral("DRI_PRIME"), QStringLiteral("1")}};
+        QTest::newRow("DRI_PRIME toward NVIDIA's driver")
+            << facts << "offload-unavailable"
+            << "Offload is asked for with DRI_PRIME=1, but the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver "
+               "nvidia) runs on NVIDIA's driver, which those variables do not reach, so it gets 'llvmpipe "
+               "(LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
+            << nvidiaOffload << QStringList{"DRI_PRIME"};
+
+        facts = onLlvmpipe({});
+        facts.sandbox = QStringLiteral("flatpak");
+        facts.sandboxApp = QStringLiteral("com.norvane.Player");
+        QTest::newRow("Flatpak without a GPU")
+            << facts << "sandbox-no-gpu"
+            << "The application runs in a Flatpak sandbox (com.norvane.Player) that shows no GPU (no DRM "
+               "device "
+               "in sysfs), so it gets 'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
+            << none << none;
+
+        QTest::newRow("VMware's adapter without 3D")
+            << onLlvmpipe({{0, "0000:00:0f.0", 0x15ad, 0x0405, "vmwgfx", true}}) << "virtual-gpu"
+            << software + " on a virtual machine's display adapter, VMware 15ad:0405 at 0000:00:0f.0 (driver "
+                          "vmwgfx), which renders OpenGL only when the machine's 3D acceleration is on."
+            << none << none;
+        QTest::newRow("QEMU's standard VGA")
+            << onLlvmpipe({{0, "0000:00:02.0", 0x1234, 0x1111, "bochs-drm", true}}) << "virtual-gpu"
+            << software + " on a virtual machine's display adapter, QEMU 1234:1111 at 0000:00:02.0 (driver "
+                          "bochs-drm), which renders OpenGL only when the machine's 3D acceleration is on."
+            << none << none;
+
+        facts = answered(llvmpipe, 2, 1, false, true);
+        QTest::newRow("software rendering below 3.0")
+            << facts << "software-version"
+            << software +
+                   ", and the machine shows no GPU (no DRM device in sysfs). It gives OpenGL 2.1 only, "
+                   "and the application needs OpenGL 3.0 or later."
+            << none << none;
+
+        const QString xcbError =
+            QStringLiteral("OpenGL probe: cannot create an OpenGL context on Qt platform 'xcb'");
+        facts = ConclusionFacts();
+        facts.probeError = xcbError;
+        facts.displayName = QStringLiteral(":99");
+        facts.qtPlatform = QStringLiteral("xcb");
+        facts.xServerHasGlx = false;
+        QTest::newRow("X server without GLX") << facts << "missing-glx"
+                                              << "The X server (DISPLAY ':99') has no GLX extension, so Qt's "
+                                                 "GLX integration could not start, and "
+                                                 "no OpenGL context could be made (" +
+                                                     xcbError + ")."
+                                              << QStringList{"QT_XCB_GL_INTEGRATION=xcb_egl"} << none;
+        facts.glIntegration = QStringLiteral("xcb_egl");
+        QTest::newRow("X server without GLX, EGL tried")
+            << facts << "missing-glx"
+            << "The X server (DISPLAY ':99') has no GLX extension, so Qt's GLX integration could not start "
+               "and "
+               "its EGL integration gave no context either, and no OpenGL context could be made (" +
+                   xcbError + ")."
+            << none << none;
+
+        facts = onLlvmpipe(oneGpuMachine());
+        facts.driverLoaderLines = QStringList{
+            "MESA-LOADER: failed to open iris: /usr/lib/dri/iris_dri.so: cannot open shared object file: No "
+            "such file or directory (search paths /usr/lib/dri, suffix _dri)"};
+        QTest::newRow("the driver's loader says why")
+            << facts << "driver-load-failed"
+            << "The OpenGL driver did not load, and its loader says why: 'MESA-LOADER: failed to open iris: "
+               "/usr/lib/dri/iris_dri.so: cannot open shared object file: No such file or directory (search "
+               "paths /usr/lib/dri, suffix _dri)'; so it gets 'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL "
+               "4.5)."
+            << none << none;
 
         facts = answered("Mesa Intel(R) UHD Graphics 630 (CFL GT2)", 4, 6, false, false);
         facts.finished = false;
@@ -493,7 +776,7 @@ private Q_SLOTS:
         QFETCH(QStringList, tryVariables);
         QFETCH(QStringList, unsetVariables);
         const Conclusion conclusion = conclude(facts);
-        QCOMPARE(conclusion.situation, situation);
+        QCOMPARE(situationKey(conclusion.situation), situation);
         QCOMPARE(conclusion.sentence, sentence);
         QCOMPARE(conclusion.tryVariables, tryVariables);
         QCOMPARE(conclusion.unsetVariables, unsetVariables);

@@ -6,18 +6,37 @@
 // no device ids) on the sysfs trees of other machines: the GPUs it lists, the context's device,
 // the conclusion and the variables it suggests, as text and as JSON that follows the schema.
 
+#include "support/PrivateXServer.h"
 #include "support/SysfsFixture.h"
 #include "support/ToolRunner.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 Q_DECLARE_METATYPE(FixtureGpu)
 
 using Environment = QMap<QString, QString>;
+
+namespace {
+
+// Whether Mesa's driver of that name is installed here, as the tool would find it.
+bool mesaDriverInstalled(const QString& name)
+{
+    for (const QString& dir :
+         QDir(QStringLiteral("/usr/lib")).entryList({QStringLiteral("*-linux-gnu*")}, QDir::Dirs))
+        if (QFileInfo(QStringLiteral("/usr/lib/%1/dri/%2_dri.so").arg(dir, name)).isFile())
+            return true;
+    return QFileInfo(QStringLiteral("/usr/lib64/dri/%1_dri.so").arg(name)).isFile() ||
+           QFileInfo(QStringLiteral("/usr/lib/dri/%1_dri.so").arg(name)).isFile();
+}
+
+} // namespace
 
 class tst_OpenglCheckGpus : public QObject
 {
@@ -125,6 +144,183 @@ private Q_SLOTS:
         QCOMPARE(verdict.value(QLatin1String("tryVariables")).toVariant().toStringList(), tryVariables);
     }
 
+    // The situations a customer meets, with the real probe on a real X server (the suite's, or one
+    // without GLX), another machine's sysfs tree and the environment: the situation's key, the
+    // cause, the evidence in the sentence, the variables to try and to unset, the facts the report
+    // names, as JSON that follows the schema.
+    void situations_data()
+    {
+        QTest::addColumn<QList<FixtureGpu>>("machine");
+        QTest::addColumn<Environment>("environment"); // a null value removes a variable
+        QTest::addColumn<QString>("server");          // "suite", "no GLX"
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QString>("cause");    // empty: null
+        QTest::addColumn<QString>("evidence"); // a part of the sentence
+        QTest::addColumn<QStringList>("tryVariables");
+        QTest::addColumn<QStringList>("unsetVariables");
+        // Report fields ("a/b" for a nested one) and their values; "field~": one of its strings
+        // contains the value.
+        QTest::addColumn<QVariantMap>("facts");
+        const QStringList none;
+        const QString suite = QStringLiteral("suite");
+        const QStringList nvidiaAsked{"__GLX_VENDOR_LIBRARY_NAME=nvidia", "__NV_PRIME_RENDER_OFFLOAD=1"};
+
+        QTest::newRow("QT_OPENGL, which Qt on Linux does not read")
+            << oneGpuMachine() << Environment{{"QT_OPENGL", "software"}} << suite << 0
+            << "software-driver-missing" << QString() << "although the machine has the GPU Intel 8086:9bc4"
+            << none << none << QVariantMap{{"system/openglEnvironment/QT_OPENGL", "software"}};
+        QTest::newRow("Qt forced to software on an Intel GPU")
+            << oneGpuMachine() << Environment{{"QT_XCB_FORCE_SOFTWARE_OPENGL", "1"}} << suite << 0
+            << "environment" << QString()
+            << "forces the OpenGL version or driver (QT_XCB_FORCE_SOFTWARE_OPENGL=1)" << none
+            << QStringList{"QT_XCB_FORCE_SOFTWARE_OPENGL"} << QVariantMap();
+        if (!QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/libGLX_nvidia.so.0")))
+            QTest::newRow("NVIDIA offload asked, without NVIDIA's GLX library")
+                << intelNvidiaMachine()
+                << Environment{{"__NV_PRIME_RENDER_OFFLOAD", "1"}, {"__GLX_VENDOR_LIBRARY_NAME", "nvidia"}}
+                << suite << 0 << "offload-unavailable" << QString()
+                << "but NVIDIA's GLX library (libGLX_nvidia.so.0) is not installed" << nvidiaAsked << none
+                << QVariantMap{{"system/openglEnvironment/__NV_PRIME_RENDER_OFFLOAD", "1"}};
+        const bool radeonsi = mesaDriverInstalled(QStringLiteral("radeonsi"));
+        QTest::newRow("DRI_PRIME on AMD and AMD")
+            << amdAmdMachine() << Environment{{"DRI_PRIME", "1"}} << suite << 0 << "offload-unavailable"
+            << QString()
+            << (radeonsi ? "and Mesa's driver for it (radeonsi_dri.so) is installed"
+                         : "but Mesa's driver for it (radeonsi_dri.so) is not installed")
+            << (radeonsi ? QStringList{"DRI_PRIME=pci-0000_03_00_0"} : QStringList{"DRI_PRIME=1"}) << none
+            << QVariantMap();
+        QTest::newRow("Flatpak without a GPU")
+            << QList<FixtureGpu>{} << Environment{{"FLATPAK_ID", "com.norvane.Player"}} << suite << 0
+            << "sandbox-no-gpu" << QString() << "sandbox (com.norvane.Player) that shows no GPU" << none
+            << none << QVariantMap{{"sandbox", "flatpak"}};
+        QTest::newRow("a virtual machine's adapter")
+            << QList<FixtureGpu>{{0, "0000:00:0f.0", 0x15ad, 0x0405, "vmwgfx", true}} << Environment()
+            << suite << 0 << "virtual-gpu" << QString()
+            << "virtual machine's display adapter, VMware 15ad:0405" << none << none << QVariantMap();
+        QTest::newRow("no display")
+            << oneGpuMachine()
+            << Environment{{"DISPLAY", QString()},
+                           {"WAYLAND_DISPLAY", QString()},
+                           {"QT_QPA_PLATFORM", QString()}}
+            << suite << 1 << "no-display"
+            << "unknown-opengl-error"
+            << "neither DISPLAY nor WAYLAND_DISPLAY is set, so opengl-check ran on Qt's offscreen platform"
+            << none << none
+            << QVariantMap{{"system/qtPlatformChosenByTool", true},
+                           {"system/qtPlatform", "offscreen"},
+                           {"system/openglEnvironment/QT_QPA_PLATFORM", QVariant()}};
+        QTest::newRow("an X server without GLX")
+            << QList<FixtureGpu>{} << Environment() << QStringLiteral("no GLX") << 0 << "software-no-gpu"
+            << QString() << "the machine shows no GPU" << none << none
+            << QVariantMap{{"glIntegration", "xcb_egl"}, {"xServerHasGlx", false}, {"xwayland", false}};
+        QTest::newRow("an X server with GLX")
+            << QList<FixtureGpu>{} << Environment() << suite << 0 << "software-no-gpu" << QString()
+            << "the machine shows no GPU" << none << none
+            << QVariantMap{
+                   {"glIntegration", "xcb_glx"}, {"xServerHasGlx", true}, {"sysfsRootFromEnvironment", true}};
+        QTest::newRow("X11 in a Wayland session")
+            << QList<FixtureGpu>{}
+            << Environment{{"WAYLAND_DISPLAY", "wayland-elsewhere"}, {"QT_QPA_PLATFORM", "xcb"}} << suite << 0
+            << "software-no-gpu" << QString() << "the machine shows no GPU" << none << none
+            << QVariantMap{{"xwayland", true}};
+        QTest::newRow("the driver's loader says why")
+            << oneGpuMachine() << Environment{{"LIBGL_DRIVERS_PATH", "/nonexistent"}} << suite << 1
+            << "environment"
+            << "unknown-opengl-error"
+            << "(LIBGL_DRIVERS_PATH=/nonexistent)" << none << QStringList{"LIBGL_DRIVERS_PATH"}
+            << QVariantMap{{"driverLoaderMessages~",
+                            "MESA-LOADER: failed to open swrast: /nonexistent/swrast_dri.so: "
+                            "cannot open shared object file: No such file or directory "
+                            "(search paths /nonexistent, suffix _dri)"}};
+    }
+
+    void situations()
+    {
+        QFETCH(QList<FixtureGpu>, machine);
+        QFETCH(Environment, environment);
+        QFETCH(QString, server);
+        QFETCH(int, exitCode);
+        QFETCH(QString, situation);
+        QFETCH(QString, cause);
+        QFETCH(QString, evidence);
+        QFETCH(QStringList, tryVariables);
+        QFETCH(QStringList, unsetVariables);
+        QFETCH(QVariantMap, facts);
+        std::optional<PrivateXServer> xServer;
+        if (server == QLatin1String("no GLX")) {
+            xServer.emplace(QStringList{QStringLiteral("-extension"), QStringLiteral("GLX")});
+            if (xServer->display().isEmpty())
+                QSKIP("needs Xvfb");
+            environment.insert(QStringLiteral("DISPLAY"), xServer->display());
+        }
+        const QString root = m_dir.filePath(QStringLiteral("situation-%1").arg(m_rows++));
+        writeSysfsFixture(root, machine);
+        ToolRun run;
+        run.env = environment;
+        run.env.insert(QStringLiteral("OPENGL_CHECK_SYSFS_ROOT"), root);
+        run.arguments = QStringList{QStringLiteral("--json")};
+        const ToolResult result = runTool(run);
+        QVERIFY2(result.exitCode == exitCode, qPrintable(result.err));
+        QVERIFY2(!result.err.contains(QLatin1String("MESA-LOADER")), qPrintable(result.err));
+        if (schemaValidatorAvailable())
+            QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+        const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        const QJsonObject conclusion = report.value(QLatin1String("conclusion")).toObject();
+        QCOMPARE(conclusion.value(QLatin1String("situation")).toString(), situation);
+        QCOMPARE(report.value(QLatin1String("cause")),
+                 cause.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(cause));
+        QVERIFY2(conclusion.value(QLatin1String("sentence")).toString().contains(evidence),
+                 qPrintable(conclusion.value(QLatin1String("sentence")).toString()));
+        QCOMPARE(conclusion.value(QLatin1String("tryVariables")).toVariant().toStringList(), tryVariables);
+        QCOMPARE(conclusion.value(QLatin1String("unsetVariables")).toVariant().toStringList(),
+                 unsetVariables);
+        for (auto fact = facts.cbegin(); fact != facts.cend(); ++fact) {
+            QString path = fact.key();
+            const bool contains = path.endsWith(QLatin1Char('~'));
+            if (contains)
+                path.chop(1);
+            QJsonValue value = report;
+            for (const QString& step : path.split(QLatin1Char('/')))
+                value = value.isArray() ? value.toArray().at(step.toInt()) : value.toObject().value(step);
+            if (contains)
+                QVERIFY2(value.toVariant()
+                             .toStringList()
+                             .join(QLatin1Char('\n'))
+                             .contains(fact.value().toString()),
+                         qPrintable(QJsonDocument(report).toJson()));
+            else
+                QCOMPARE(value.toVariant(), fact.value());
+        }
+    }
+
+    // In a Wayland session of its own (Weston, through scripts/with-wayland; skipped elsewhere): the
+    // report follows the schema, names no X11 facts, and the real probe passes through EGL.
+    void waylandSession()
+    {
+        if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("QT_QPA_PLATFORM") != "wayland")
+            QSKIP("runs in a Wayland session (scripts/with-wayland)");
+        const QString root = m_dir.filePath(QStringLiteral("wayland"));
+        writeSysfsFixture(root, oneGpuMachine());
+        ToolRun run;
+        run.env = {{QStringLiteral("OPENGL_CHECK_SYSFS_ROOT"), root}};
+        run.arguments = QStringList{QStringLiteral("--json")};
+        const ToolResult result = runTool(run);
+        QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+        if (schemaValidatorAvailable())
+            QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+        const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(
+            report.value(QLatin1String("system")).toObject().value(QLatin1String("qtPlatform")).toString(),
+            QStringLiteral("wayland"));
+        QCOMPARE(report.value(QLatin1String("glIntegration")), QJsonValue(QJsonValue::Null));
+        QCOMPARE(report.value(QLatin1String("xwayland")), QJsonValue(QJsonValue::Null));
+        QCOMPARE(report.value(QLatin1String("outcome")).toString(), QStringLiteral("success"));
+        QCOMPARE(
+            report.value(QLatin1String("conclusion")).toObject().value(QLatin1String("situation")).toString(),
+            QStringLiteral("software-driver-missing"));
+    }
+
     // What sysfs holds reaches the terminal escaped: a driver name cannot send escape sequences.
     void sysfsTextIsEscaped()
     {
@@ -147,6 +343,7 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_dir;
+    int m_rows = 0;
 };
 
 QTEST_GUILESS_MAIN(tst_OpenglCheckGpus)

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+namespace OpenglCheck {
+
 void failUsage(const QCommandLineParser& parser, const QString& message)
 {
     throw UsageError((message + QStringLiteral("\n\n") + parser.helpText()).toStdString());
@@ -34,3 +36,5 @@ QString topLevelUsage()
                           "       opengl-check list lint|match|diff   block-list files\n"
                           "       opengl-check COMMAND --help\n");
 }
+
+} // namespace OpenglCheck

@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+namespace OpenglCheck {
+
 // Exit status of every opengl-check command.
 enum ExitStatus {
     ExitSuccess = 0, // check passed; list clean; renderer not blocked; dialog closed
@@ -54,3 +56,5 @@ QString topLevelUsage();
 
 // The text after "Exit status:" in every --help.
 QString exitStatusHelp(const QString& found);
+
+} // namespace OpenglCheck

@@ -14,6 +14,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+namespace OpenglCheck {
+
 CommonOptions::CommonOptions()
     : settings(QStringLiteral("settings"),
                QStringLiteral("The INI settings file: the failure counter, the notice request and [Links] "
@@ -53,3 +55,5 @@ void CommonOptions::installTranslations(const QCommandLineParser& parser) const
         failUsage(parser, QStringLiteral("cannot load the translation catalogue '%1'").arg(file));
     QCoreApplication::installTranslator(translator);
 }
+
+} // namespace OpenglCheck

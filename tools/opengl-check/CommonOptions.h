@@ -9,6 +9,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+namespace OpenglCheck {
+
 // Options that more than one command takes, with their parsing.
 struct CommonOptions
 {
@@ -43,3 +45,5 @@ struct CommonOptions
     // given; a language without a catalogue, or a file that does not load, is a usage error.
     void installTranslations(const QCommandLineParser& parser) const;
 };
+
+} // namespace OpenglCheck

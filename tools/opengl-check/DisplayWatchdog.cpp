@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <unistd.h>
 
-DisplayWatchdog::DisplayWatchdog() : m_thread(&DisplayWatchdog::watch, this)
+namespace OpenglCheck {
+
+DisplayWatchdog::DisplayWatchdog(std::function<void()> onSilence)
+    : m_onSilence(std::move(onSilence)), m_thread(&DisplayWatchdog::watch, this)
 {}
 
 DisplayWatchdog::~DisplayWatchdog()
@@ -38,5 +41,9 @@ void DisplayWatchdog::watch()
                  qUtf8Printable(printable(qEnvironmentVariable("WAYLAND_DISPLAY"))),
                  qUtf8Printable(printable(qEnvironmentVariable("QT_QPA_PLATFORM"))), deadlineSeconds);
     std::fflush(stderr);
+    if (m_onSilence)
+        m_onSilence();
     ::_exit(ExitError);
 }
+
+} // namespace OpenglCheck

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
+
+namespace OpenglCheck {
 
 // A display that accepts the connection and never answers (a hung X server, a dead SSH
 // forwarding, a stuck compositor) would hold the QApplication's construction, and so the tool,
@@ -19,7 +22,10 @@ class DisplayWatchdog
 public:
     static constexpr int deadlineSeconds = 5;
 
-    DisplayWatchdog();
+    // onSilence, when given, runs on the watchdog's thread after the line, before the end: it may
+    // write what the tool owes its reader (the --json report) and nothing that needs the main
+    // thread.
+    explicit DisplayWatchdog(std::function<void()> onSilence = {});
     // Disarms it: the display answered.
     ~DisplayWatchdog();
     DisplayWatchdog(const DisplayWatchdog&) = delete;
@@ -28,8 +34,11 @@ public:
 private:
     void watch();
 
+    std::function<void()> m_onSilence;
     std::mutex m_mutex;
     std::condition_variable m_disarmed;
     bool m_answered = false;
     std::thread m_thread;
 };
+
+} // namespace OpenglCheck

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QString>
 
+namespace OpenglCheck {
+
 namespace {
 
 // Whether the variable names an absolute directory of its own; one that is set but relative is
@@ -58,3 +60,5 @@ void requireUsableHome(bool needsConfigLocation, bool needsDataLocation)
                 .arg(problem)
                 .toStdString());
 }
+
+} // namespace OpenglCheck

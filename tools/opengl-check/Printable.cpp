@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+namespace OpenglCheck {
+
 using Norvane::EscapedText::escaped;
 using Norvane::EscapedText::mustEscape;
 
@@ -61,3 +63,5 @@ QString printableLines(const QString& text)
         line = printable(line);
     return lines.join(QLatin1Char('\n'));
 }
+
+} // namespace OpenglCheck

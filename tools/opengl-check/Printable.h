@@ -7,6 +7,8 @@
 #include <QChar>
 #include <QString>
 
+namespace OpenglCheck {
+
 // A character that printable() escapes on its own: a control, a bidi control, a line or
 // paragraph separator, an invisible format character or a blank other than the space.
 // Surrogates are not: a pair is a character of another plane, which prints as it is.
@@ -34,3 +36,5 @@ QString printableField(const QString& text);
 // continues under its column (a log line with its call stack), so that no line of it can pass for
 // a row of its own.
 QString printableLines(const QString& text);
+
+} // namespace OpenglCheck

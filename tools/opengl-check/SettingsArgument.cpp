@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace OpenglCheck {
+
 namespace {
 
 // Larger than this, the store does not even read a file as settings.
@@ -249,3 +251,5 @@ void requireSettingsArgument(const QString& argument)
     if (!qsettingsReadsWithoutError(bytes))
         refuseAsNoSettingsFile(path, QStringLiteral("QSettings reports a format error in it"));
 }
+
+} // namespace OpenglCheck

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace OpenglCheck {
+
 // The settings store replaces the file it is given and sets aside one that QSettings cannot
 // read: right for an application's own file, wrong for whatever a user (root above all) names
 // with --settings. So --settings may name only
@@ -25,3 +27,4 @@
 // left to the store, which refuses it with its own reason.
 void requireSettingsArgument(const QString& path);
 
+} // namespace OpenglCheck

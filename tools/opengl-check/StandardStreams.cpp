@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace OpenglCheck {
+
 namespace {
 
 // Runs from exit(), before stdio flushes its streams: whatever is still buffered is written here,
@@ -52,3 +54,5 @@ void guardStandardStreams()
     std::signal(SIGPIPE, SIG_IGN);
     std::atexit(failWhenOutputWasLost);
 }
+
+} // namespace OpenglCheck

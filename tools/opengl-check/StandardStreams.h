@@ -4,6 +4,8 @@
 
 #pragma once
 
+namespace OpenglCheck {
+
 // A tool started with standard output closed would hand descriptor 1 to the first file it opens
 // (the settings file, the display's socket, the download's wake-up descriptor) and write its report
 // into that; a tool whose reader went away would die of SIGPIPE in the middle of the report, before
@@ -18,3 +20,5 @@
 // written, the process ends with status 3 after one line on stderr, since a report or a help text
 // that did not reach its reader is no success.
 void guardStandardStreams();
+
+} // namespace OpenglCheck

@@ -17,7 +17,10 @@
 #include "DisplayWatchdog.h"
 #include "Printable.h"
 #include "StandardStreams.h"
+#include "check/DisplayFailureReport.h"
+#include "check/QtGlMessages.h"
 #include "check/SignalCleanup.h"
+#include "check/SystemFacts.h"
 
 #include <glog/logging.h>
 
@@ -30,6 +33,7 @@
 #include <memory>
 #include <unistd.h>
 
+namespace OpenglCheck {
 namespace {
 
 // Without a display the default platform plugin aborts the process; the offscreen platform lets
@@ -38,17 +42,60 @@ void chooseHeadlessPlatformIfNeeded()
 {
 #if defined(Q_OS_LINUX)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        markPlatformChosenByTool();
+    }
 #endif
+}
+
+// What a check run with --json owes its reader when the display fails it before its arguments are
+// parsed: the report, with the strategy it was asked for. Read from the raw arguments, as Qt's own
+// are, since the display is opened before the check's command line is parsed.
+struct DisplayFailureRequest
+{
+    bool json = false;
+    Norvane::App::InitializationStrategy strategy = Norvane::App::Tolerant;
+};
+DisplayFailureRequest displayFailureRequest;
+
+DisplayFailureRequest requestOf(int argc, char** argv)
+{
+    DisplayFailureRequest request;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--json") == 0)
+            request.json = true;
+        const bool strictNext = std::strcmp(argv[i], "--strategy") == 0 && i + 1 < argc &&
+                                std::strcmp(argv[i + 1], "strict") == 0;
+        if (strictNext || std::strcmp(argv[i], "--strategy=strict") == 0)
+            request.strategy = Norvane::App::Strict;
+    }
+    return request;
+}
+
+void printDisplayFailureReport(DisplayFailure failure, const QString& reason)
+{
+    if (!displayFailureRequest.json)
+        return;
+    const QByteArray report = displayFailureReport(failure, reason, displayFailureRequest.strategy);
+    std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
+    std::fflush(stdout);
 }
 
 // A display that is named but cannot be opened makes Qt's platform plugin give up with a fatal
 // message, which would abort the process; the tool says so in one line and exits with 3.
-void exitOnFatalMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+void exitOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    if (recordQtGlMessage(type, context, message))
+        return;
+    // The platform plugin names the display it could not reach in a warning ("could not connect to
+    // display :9", "Failed to create wl_display"), before the ones on plugins and the fatal message,
+    // which only lists them: the report's reason is that warning.
+    static QString displayWarning;
     if (type != QtFatalMsg) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+        if (displayWarning.isEmpty() && message.contains(QLatin1String("display"), Qt::CaseInsensitive))
+            displayWarning = message;
         return;
     }
     std::fprintf(stderr,
@@ -59,6 +106,10 @@ void exitOnFatalMessage(QtMsgType type, const QMessageLogContext&, const QString
                  qUtf8Printable(printable(qEnvironmentVariable("QT_QPA_PLATFORM"))),
                  qUtf8Printable(printable(QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')))));
     std::fflush(stderr);
+    printDisplayFailureReport(DisplayFailure::CannotOpen,
+                              QStringLiteral("cannot open the display: ") +
+                                  QString(displayWarning.isEmpty() ? message : displayWarning)
+                                      .replace(QLatin1Char('\n'), QLatin1Char(' ')));
     ::_exit(ExitError);
 }
 
@@ -82,8 +133,11 @@ int runCommand(int argc, char** argv)
 
     // Before any other thread exists, so that all of them leave the signals to the watcher: the
     // check's --read-only copies go when a signal ends it.
-    if (command.isEmpty() || command == QLatin1String("check"))
+    const bool check = command.isEmpty() || command == QLatin1String("check");
+    if (check) {
         SignalCleanup::install();
+        displayFailureRequest = requestOf(argc, argv);
+    }
 
     // Help, versions and the list tools need no display; only the check and the dialog do.
     std::unique_ptr<QCoreApplication> app;
@@ -91,12 +145,20 @@ int runCommand(int argc, char** argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     } else {
         chooseHeadlessPlatformIfNeeded();
+        // Which OpenGL integration Qt chooses, it says in its debug messages only; the check's
+        // report takes them.
+        if (check)
+            recordQtGlMessages();
         qInstallMessageHandler(exitOnFatalMessage);
         {
-            const DisplayWatchdog watchdog;
+            const DisplayWatchdog watchdog([] {
+                printDisplayFailureReport(DisplayFailure::NoAnswer,
+                                          QStringLiteral("the display does not answer: no reply within %1 s")
+                                              .arg(DisplayWatchdog::deadlineSeconds));
+            });
             app = std::make_unique<QApplication>(argc, argv);
         }
-        qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(check ? qtGlRecordingHandler : nullptr);
     }
     QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
     QCoreApplication::setApplicationName(QStringLiteral("opengl-check"));
@@ -138,11 +200,12 @@ int runCommand(int argc, char** argv)
 }
 
 } // namespace
+} // namespace OpenglCheck
 
 int main(int argc, char** argv)
 {
     // From here on, output that was lost makes the run a failure: help, usage errors and failed
     // checks alike.
-    guardStandardStreams();
-    return runCommand(argc, argv);
+    OpenglCheck::guardStandardStreams();
+    return OpenglCheck::runCommand(argc, argv);
 }

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace OpenglCheck {
+
 namespace {
 
 constexpr int longestName = 64;
@@ -50,3 +52,5 @@ void actAsApplication(const QCommandLineParser& parser, const QString& app)
     QCoreApplication::setOrganizationName(app.left(slash));
     QCoreApplication::setApplicationName(app.mid(slash + 1));
 }
+
+} // namespace OpenglCheck

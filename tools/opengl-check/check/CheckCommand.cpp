@@ -13,6 +13,7 @@
 #include "ProxySetting.h"
 #include "ReadOnlyCopies.h"
 #include "SettingsArgument.h"
+#include "StderrCapture.h"
 
 #include "SettingsKeys_p.h"
 
@@ -30,6 +31,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+
+namespace OpenglCheck {
 
 int runCheckCommand(const QStringList& arguments, bool topLevel)
 {
@@ -80,7 +84,8 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
             .arg(QLatin1String(Norvane::App::settingsKeys::showSwitchDescription())));
     const QCommandLineOption json(
         QStringLiteral("json"),
-        QStringLiteral("Print the report as one JSON object (its JSON Schema is named below)."));
+        QStringLiteral("Print the report as one JSON object (its JSON Schema is named below), also when the "
+                       "display cannot be opened or does not answer (exit status 3)."));
     const QCommandLineOption probeVersion(
         QStringLiteral("probe-version"),
         QStringLiteral("Answer the probe with this OpenGL major version instead of asking the driver (with "
@@ -167,6 +172,15 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
             std::make_shared<Norvane::Ogl::FixedOglInfoSource>(info));
     }
 
+    // What the drivers' loaders say while the probe runs goes into the report, not onto the
+    // terminal: from before the probe's early start until it has answered. A fixed probe loads no
+    // driver.
+    std::optional<StderrCapture> driverMessages;
+    if (!parser.isSet(probeVersion) && !parser.isSet(probeRenderer)) {
+        driverMessages.emplace();
+        options.driverMessages = &*driverMessages;
+    }
+
     // The download asks for its proxy when it starts, which under Strict is the line below.
     applyProxySetting(proxySetting);
 
@@ -208,3 +222,5 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     }
     return run.passed ? ExitSuccess : ExitFound;
 }
+
+} // namespace OpenglCheck

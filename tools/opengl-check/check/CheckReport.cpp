@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QTextStream>
 
+namespace OpenglCheck {
+
 namespace {
 
 QString utf8(const std::string& text)
@@ -48,7 +50,7 @@ QJsonValue orNull(const QString& text)
 
 QString downloadText(const BlockListReport& list)
 {
-    QString text = list.download;
+    QString text = list.verdictText;
     if (list.httpStatus)
         text += QStringLiteral(", HTTP %1").arg(*list.httpStatus);
     if (list.httpStatus && !list.httpReason.isEmpty())
@@ -89,6 +91,28 @@ QString ageText(qint64 seconds)
     return QStringLiteral("%1 days old").arg(seconds / 86400);
 }
 
+QString glIntegrationText(const GlIntegrationFacts& facts)
+{
+    QString text = facts.integration.isEmpty() ? QStringLiteral("unknown") : facts.integration;
+    if (facts.xServerHasGlx)
+        text += *facts.xServerHasGlx
+                    ? QStringLiteral(", the X server has GLX")
+                    : QStringLiteral(", the X server has no GLX (Qt's GLX integration did not start)");
+    return text;
+}
+
+QString driverLibrariesText(const DriverLibraries& libraries)
+{
+    const auto listed = [](const QStringList& names) {
+        return names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1String(", "));
+    };
+    QString text = QStringLiteral("GLX vendors %1; Mesa drivers %2")
+                       .arg(listed(libraries.glxVendors), listed(libraries.mesaDrivers));
+    if (!libraries.missingMesa.isEmpty())
+        text += QStringLiteral("; missing %1").arg(libraries.missingMesa.join(QLatin1String(", ")));
+    return text;
+}
+
 QString orUnset(const QString& value)
 {
     return value.isEmpty() ? QStringLiteral("(unset)") : value;
@@ -127,10 +151,23 @@ QString formatReport(const CheckRun& run)
     row("Session",
         QStringLiteral("%1, DISPLAY %2, WAYLAND_DISPLAY %3")
             .arg(orUnset(system.sessionType), orUnset(system.display), orUnset(system.waylandDisplay)));
-    row("Qt platform", system.qtPlatform);
+    row("Qt platform",
+        system.qtPlatformChosenByTool
+            ? system.qtPlatform +
+                  QStringLiteral(" (chosen by opengl-check: neither DISPLAY nor WAYLAND_DISPLAY is set)")
+            : system.qtPlatform);
+    if (!run.glIntegration.integration.isEmpty() || run.glIntegration.xServerHasGlx)
+        row("GL integration", glIntegrationText(run.glIntegration));
+    if (run.xwayland)
+        row("X server", *run.xwayland ? QStringLiteral("Xwayland (the session is Wayland)")
+                                      : QStringLiteral("not Xwayland"));
     for (const auto& variable : system.openglEnvironment)
         row("Environment", variable.first + QLatin1Char('=') + variable.second);
     rowOfLines("GPUs", gpusText(run.gpus, run.sysfsRoot)); // one line for each GPU
+    if (run.sysfsRootFromEnvironment)
+        row("GPU facts",
+            QStringLiteral("read from OPENGL_CHECK_SYSFS_ROOT (%1), not from this machine's /sys")
+                .arg(run.sysfsRoot));
     row("Remote session", remoteSessionText(run.session));
     row("Sandbox", sandboxText(run.session));
     if (run.probe) {
@@ -156,6 +193,10 @@ QString formatReport(const CheckRun& run)
     } else {
         rowOfLines("Probe", QStringLiteral("failed: ") + utf8(run.probeError));
     }
+    if (!run.driverLoaderLines.isEmpty())
+        rowOfLines("Driver loader", run.driverLoaderLines.join(QLatin1Char('\n')));
+    if (!run.gpus.isEmpty())
+        row("Driver files", driverLibrariesText(run.driverLibraries));
     row("Strategy", strategyName(run.options.strategy));
     row("Proxy setting", proxySettingText(run));
     row("Settings file", run.settingsFile);
@@ -225,6 +266,7 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("display"), orNull(system.display)},
         {QStringLiteral("waylandDisplay"), orNull(system.waylandDisplay)},
         {QStringLiteral("openglEnvironment"), environment},
+        {QStringLiteral("qtPlatformChosenByTool"), system.qtPlatformChosenByTool},
     };
 
     QJsonObject probe{{QStringLiteral("ok"), run.probe.has_value()}};
@@ -267,7 +309,8 @@ QJsonObject toJson(const CheckRun& run)
             {QStringLiteral("cacheAgeSeconds"),
              list.cacheAgeSeconds ? QJsonValue(double(*list.cacheAgeSeconds)) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("download"),
-             QJsonObject{{QStringLiteral("verdict"), list.download},
+             QJsonObject{{QStringLiteral("verdict"), list.verdict},
+                         {QStringLiteral("verdictText"), list.verdictText},
                          {QStringLiteral("httpStatus"), orNull(list.httpStatus)},
                          {QStringLiteral("reasonPhrase"), orNull(list.httpReason)},
                          {QStringLiteral("bytesReceived"), double(list.bytesReceived)},
@@ -289,7 +332,9 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("strategy"), strategyName(run.options.strategy)},
         {QStringLiteral("proxySetting"), run.options.proxySetting},
         {QStringLiteral("server"), run.serverBase},
-        {QStringLiteral("settingsFile"), run.settingsFile},
+        {QStringLiteral("settingsFile"), orNull(run.settingsFile)},
+        {QStringLiteral("sysfsRoot"), run.sysfsRoot},
+        {QStringLiteral("sysfsRootFromEnvironment"), run.sysfsRootFromEnvironment},
         {QStringLiteral("readOnlyCopies"), orNull(run.options.readOnlyCopiesIn)},
         {QStringLiteral("readOnlyCacheNotCopied"), orNull(run.options.readOnlyCacheNotCopied)},
         {QStringLiteral("probe"), probe},
@@ -298,6 +343,20 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("directRendering"), info && info->device().directRendering()
                                                 ? QJsonValue(*info->device().directRendering())
                                                 : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("glIntegration"), orNull(run.glIntegration.integration)},
+        {QStringLiteral("xServerHasGlx"), run.glIntegration.xServerHasGlx
+                                              ? QJsonValue(*run.glIntegration.xServerHasGlx)
+                                              : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("xwayland"), run.xwayland ? QJsonValue(*run.xwayland) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("driverLoaderMessages"), QJsonArray::fromStringList(run.driverLoaderLines)},
+        {QStringLiteral("driverLibraries"),
+         QJsonObject{
+             {QStringLiteral("glxVendors"), QJsonArray::fromStringList(run.driverLibraries.glxVendors)},
+             {QStringLiteral("mesaDrivers"), QJsonArray::fromStringList(run.driverLibraries.mesaDrivers)},
+             {QStringLiteral("missingMesaDrivers"),
+              QJsonArray::fromStringList(run.driverLibraries.missingMesa)},
+             {QStringLiteral("searchedDirectories"),
+              QJsonArray::fromStringList(run.driverLibraries.searchedDirs)}}},
         {QStringLiteral("remoteSession"), !run.session.remoteSession.isEmpty()},
         {QStringLiteral("remoteSessionKind"), orNull(run.session.remoteSession)},
         {QStringLiteral("sandbox"), orNull(run.session.sandbox)},
@@ -309,6 +368,7 @@ QJsonObject toJson(const CheckRun& run)
                      {QStringLiteral("after"), orNull(run.failureCountAfter)}}},
         {QStringLiteral("noticeRequestWithdrawn"), run.noticeRequestWithdrawn},
         {QStringLiteral("dialog"), orNull(run.dialog)},
+        {QStringLiteral("cause"), orNull(run.cause)},
         {QStringLiteral("outcome"), run.passed          ? QStringLiteral("success")
                                     : run.error.empty() ? QStringLiteral("failed")
                                                         : QStringLiteral("error")},
@@ -317,3 +377,5 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("error"), orNull(utf8(run.error))},
     };
 }
+
+} // namespace OpenglCheck

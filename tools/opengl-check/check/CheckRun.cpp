@@ -5,10 +5,13 @@
 #include "CheckRun.h"
 
 #include "GlogCapture.h"
+#include "StderrCapture.h"
 
 #include "SettingsKeys_p.h"
 
 #include "BlockList_p.h"
+
+#include <OpenglSwitcherAPI/OpenglCheckKeys.h>
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <host/FileCustomizationManager.h>
@@ -23,6 +26,8 @@
 
 using namespace Norvane;
 
+namespace OpenglCheck {
+
 namespace {
 
 const char* const failureCountKey = App::settingsKeys::failureCount();
@@ -35,34 +40,6 @@ std::optional<int> storedFailureCount(const App::ISettingsManager& settings)
     return settings.GetInt(failureCountKey, 0);
 }
 
-QString sourceName(App::OpenglCheckOutcome::ListSource source)
-{
-    switch (source) {
-    case App::OpenglCheckOutcome::ListSource::Cache:
-        return QStringLiteral("cache");
-    case App::OpenglCheckOutcome::ListSource::Fallback:
-        return QStringLiteral("fallback");
-    case App::OpenglCheckOutcome::ListSource::Download:
-        return QStringLiteral("download");
-    case App::OpenglCheckOutcome::ListSource::None:
-        break;
-    }
-    return QStringLiteral("none");
-}
-
-QString routeName(App::OpenglCheckOutcome::DownloadRoute route)
-{
-    switch (route) {
-    case App::OpenglCheckOutcome::DownloadRoute::HttpProxy:
-        return QStringLiteral("http");
-    case App::OpenglCheckOutcome::DownloadRoute::Socks5Proxy:
-        return QStringLiteral("socks5");
-    case App::OpenglCheckOutcome::DownloadRoute::Direct:
-        break;
-    }
-    return QStringLiteral("direct");
-}
-
 // The block list as the check itself read and matched it, from the outcome the check reports.
 BlockListReport reportOf(const App::OpenglCheckOutcome& outcome)
 {
@@ -70,18 +47,19 @@ BlockListReport reportOf(const App::OpenglCheckOutcome& outcome)
     // The library leaves the server's password out of its locations; Qt's error text may
     // still quote the URL whole.
     report.url = BlockList::downloadUrl(); // a password shown as "***"
-    report.source = sourceName(outcome.listSource());
+    report.source = QString::fromLatin1(App::machineKey(outcome.listSource()));
     report.path = outcome.listPath();
     report.entryCount = outcome.listEntryCount();
     report.matchedEntry = outcome.matchedEntry();
     report.matchedLine = outcome.matchedLine();
     report.cacheUpdated = outcome.cacheUpdated();
-    report.download = QString::fromStdString(outcome.downloadVerdictText());
+    report.verdict = QString::fromLatin1(App::machineKey(outcome.downloadVerdict()));
+    report.verdictText = QString::fromStdString(outcome.downloadVerdictText());
     report.httpStatus = outcome.httpStatus();
     report.httpReason = outcome.httpReasonPhrase();
     report.bytesReceived = outcome.downloadBytesReceived();
     report.networkError = outcome.downloadError();
-    report.route = routeName(outcome.downloadRoute());
+    report.route = QString::fromLatin1(App::machineKey(outcome.downloadRoute()));
     report.proxy = outcome.downloadProxy();
     report.tls = outcome.downloadOverTls();
     return report;
@@ -102,6 +80,15 @@ bool nameSuggestsSoftware(const std::string& renderer)
     return false;
 }
 
+// Xwayland offers itself as any X server does; what gives it away is the Wayland session it
+// serves, which the environment names.
+std::optional<bool> xwaylandOf(const SystemFacts& system)
+{
+    if (system.qtPlatform != QLatin1String("xcb"))
+        return std::nullopt;
+    return !system.waylandDisplay.isEmpty() || system.sessionType == QLatin1String("wayland");
+}
+
 } // namespace
 
 SoftwareRasteriser softwareRasteriser(const Ogl::OglInfo& info)
@@ -118,6 +105,7 @@ CheckRun runCheck(const CheckOptions& options)
     run.time = QDateTime::currentDateTimeUtc();
     run.system = collectSystemFacts();
     run.sysfsRoot = sysfsRoot();
+    run.sysfsRootFromEnvironment = sysfsRootFromEnvironment();
     run.gpus = readGpus(run.sysfsRoot);
     run.session = collectSessionFacts();
     run.serverBase = BlockList::downloadServer();
@@ -138,6 +126,11 @@ CheckRun runCheck(const CheckOptions& options)
     } catch (...) {
         run.probeError = "the probe threw an exception that is not a std::exception";
     }
+    if (options.driverMessages)
+        run.driverLoaderLines = options.driverMessages->finish();
+    run.glIntegration = glIntegrationFacts(recordedQtGlMessages());
+    run.xwayland = xwaylandOf(run.system);
+    run.driverLibraries = collectDriverLibraries(run.gpus);
 
     run.failureCountBefore = storedFailureCount(*settings);
     {
@@ -163,6 +156,8 @@ CheckRun runCheck(const CheckOptions& options)
         }
         if (outcome.blockListConsulted())
             run.blockList = reportOf(outcome);
+        if (const std::optional<App::CauseOfFailure> cause = outcome.causeOfFailure())
+            run.cause = QString::fromLatin1(App::machineKey(*cause));
     }
     run.failureCountAfter = storedFailureCount(*settings);
     // A notice request that this run stored and no notice took (the probe failed) goes again:
@@ -180,3 +175,5 @@ CheckRun runCheck(const CheckOptions& options)
     }
     return run;
 }
+
+} // namespace OpenglCheck

@@ -4,7 +4,9 @@
 
 #pragma once
 
+#include "DriverLibraries.h"
 #include "GpuFacts.h"
+#include "QtGlMessages.h"
 #include "SessionFacts.h"
 #include "SystemFacts.h"
 
@@ -19,6 +21,13 @@
 #include <optional>
 #include <string>
 
+namespace OpenglCheck {
+
+class StderrCapture;
+
+// Why no QApplication could be made, when none could.
+enum class DisplayFailure { None, CannotOpen, NoAnswer };
+
 // How to run the check.
 struct CheckOptions
 {
@@ -28,6 +37,9 @@ struct CheckOptions
     QString readOnlyCopiesIn;       // where the copies of --read-only are; empty otherwise
     QString readOnlyCacheNotCopied; // why --read-only did not copy the cache; empty when it did
     QString proxySetting = QStringLiteral("none"); // --proxy as shown: its password as "***"
+    // Holds the drivers' loaders' messages since before the probe started; the run ends it once
+    // the probe has answered. None: they stay on standard error.
+    StderrCapture* driverMessages = nullptr;
 };
 
 // The block list as the Strict check read and matched it.
@@ -40,10 +52,11 @@ struct BlockListReport
     std::optional<QString> matchedEntry;
     std::optional<int> matchedLine; // in the file read
     bool cacheUpdated = false;
-    QString download; // what became of the server's answer: "taken", "timed out", ...
-    QString route;    // "direct", "http" or "socks5": how the download reached the server
-    QString proxy;    // the proxy's host:port, without its credentials; empty when direct
-    bool tls = false; // an https:// server
+    QString verdict;     // what became of the server's answer, as a key: "taken", "timed-out", ...
+    QString verdictText; // the same in words: "taken", "timed out", ...
+    QString route;       // "direct", "http" or "socks5": how the download reached the server
+    QString proxy;       // the proxy's host:port, without its credentials; empty when direct
+    bool tls = false;    // an https:// server
     std::optional<int> httpStatus;
     QString httpReason; // the status line's reason phrase, as the server sent it
     qint64 bytesReceived = 0;
@@ -59,8 +72,9 @@ struct CheckRun
     QDateTime time; // when the check ran, UTC
     SystemFacts system;
     QString sysfsRoot;
-    QList<GpuDevice> gpus; // the machine's GPUs, from sysfs
-    SessionFacts session;  // remote display, sandbox
+    bool sysfsRootFromEnvironment = false; // OPENGL_CHECK_SYSFS_ROOT named it
+    QList<GpuDevice> gpus;                 // the machine's GPUs, from sysfs
+    SessionFacts session;                  // remote display, sandbox
     QString settingsFile;
     QString serverBase;
     // Whether Qt's proxy factory follows the system's configuration, as Debian's Qt does from the
@@ -69,6 +83,10 @@ struct CheckRun
 
     std::optional<Norvane::Ogl::OglInfo> probe; // empty when the probe could not answer
     std::string probeError;
+    GlIntegrationFacts glIntegration; // from Qt's own messages
+    std::optional<bool> xwayland;     // on X11: whether the X server is Xwayland
+    QStringList driverLoaderLines;    // what the drivers' loaders wrote while the probe ran
+    DriverLibraries driverLibraries;  // the OpenGL drivers installed for the GPUs
 
     std::optional<int> failureCountBefore; // empty when none was stored
     std::optional<int> failureCountAfter;
@@ -76,11 +94,15 @@ struct CheckRun
     bool noticeRequestWithdrawn = false;      // --request-notice stored it, and no notice took it
 
     bool passed = true;
+    QString cause;         // the key of the cause the error dialog should explain; empty on success
     std::string logLine;   // the check's ERROR line, on failure
     std::string exception; // what() of the thrown std::logic_error, on failure
     std::string error;     // what() of another exception that left the check, which did not finish
 
     QString dialog; // what became of a dialog the check showed; empty when none appeared
+    // The display could not be opened, or did not answer: nothing past the facts of the machine
+    // was found, and the check did not run.
+    DisplayFailure displayFailure = DisplayFailure::None;
 };
 
 // Runs InitializeOpengl with the default host services. Another exception than the check's own
@@ -101,4 +123,6 @@ QString formatReport(const CheckRun& run);
 QJsonObject toJson(const CheckRun& run);
 
 // The version of the JSON report's schema (docs/opengl-check-report.schema.json).
-constexpr int reportSchemaVersion = 3;
+constexpr int reportSchemaVersion = 4;
+
+} // namespace OpenglCheck

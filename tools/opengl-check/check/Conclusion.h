@@ -5,6 +5,7 @@
 #pragma once
 
 #include "GpuFacts.h"
+#include "Situation.h"
 
 #include <QList>
 #include <QPair>
@@ -13,11 +14,17 @@
 
 #include <optional>
 
+namespace OpenglCheck {
+
 // What a run found that explains its outcome, as the conclusion needs it.
 struct ConclusionFacts
 {
-    bool finished = true; // false: an exception other than the check's own ended it
-    QString error;        // what that exception said
+    // The display could not be opened, or did not answer: the check did not run.
+    enum class Display { Opened, CannotOpen, NoAnswer } display = Display::Opened;
+    QString displayName;        // DISPLAY
+    QString waylandDisplayName; // WAYLAND_DISPLAY
+    bool finished = true;       // false: an exception other than the check's own ended it
+    QString error;              // what that exception said
     bool passed = false;
 
     bool probeAnswered = false;
@@ -39,15 +46,22 @@ struct ConclusionFacts
     QString sandbox;       // "flatpak", "snap" or empty
     QString sandboxApp;
     QList<QPair<QString, QString>> environment; // the set OpenGL variables, by name
+
+    QString qtPlatform;                  // the platform plugin in use
+    bool qtPlatformChosenByTool = false; // offscreen, as no display was named
+    QString glIntegration;               // Qt's xcb integration: "xcb_glx", "xcb_egl", "none" or empty
+    std::optional<bool> xServerHasGlx;
+    std::optional<bool> xwayland;   // the X server is Xwayland; empty off X11
+    QStringList driverLoaderLines;  // what the drivers' loaders wrote while the probe ran
+    QStringList glxVendors;         // libGLX_<vendor>.so.0 found: "mesa", "nvidia"
+    QStringList mesaDrivers;        // Mesa drivers found for the GPUs: "radeonsi"
+    QStringList missingMesaDrivers; // the ones the GPUs need that were not found
 };
 
 // One sentence in plain words on why the run ended as it did, and the next thing to try.
 struct Conclusion
 {
-    // passed, blocked, environment, remote-session, sandbox, software-offload,
-    // software-driver-missing, software-no-kernel-driver, software-no-gpu, version, no-context,
-    // failed, error
-    QString situation;
+    Situation situation = Situation::Failed;
     QString sentence;
     QString nextStep;
     QStringList tryVariables;   // NAME=VALUE to start the application with
@@ -56,5 +70,8 @@ struct Conclusion
 
 Conclusion conclude(const ConclusionFacts& facts);
 
-// Of the variables that are set, those that force an OpenGL version or a driver, as NAME=VALUE.
+// Of the variables that are set, those that force an OpenGL version or a driver, as NAME=VALUE;
+// the offload variables are requests to render on a GPU, not among them.
 QStringList forcingVariables(const QList<QPair<QString, QString>>& environment);
+
+} // namespace OpenglCheck

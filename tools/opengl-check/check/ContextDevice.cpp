@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace OpenglCheck {
+
 namespace {
 
 QString utf8(const std::string& text)
@@ -68,3 +70,5 @@ ContextDevice contextDevice(const Norvane::Ogl::OglInfo& info, const QList<GpuDe
     }
     return device;
 }
+
+} // namespace OpenglCheck

@@ -13,6 +13,8 @@
 
 #include <optional>
 
+namespace OpenglCheck {
+
 // The device behind the probe's context, as far as the driver says, matched to the machine's GPUs.
 struct ContextDevice
 {
@@ -29,3 +31,5 @@ struct ContextDevice
 };
 
 ContextDevice contextDevice(const Norvane::Ogl::OglInfo& info, const QList<GpuDevice>& gpus);
+
+} // namespace OpenglCheck

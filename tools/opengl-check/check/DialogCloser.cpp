@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QPixmap>
 
+namespace OpenglCheck {
+
 DialogCloser::DialogCloser(const QString& pngFile) : m_file(pngFile)
 {
     m_timer.setInterval(20);
@@ -29,3 +31,5 @@ void DialogCloser::poll()
     }
     dialog->reject();
 }
+
+} // namespace OpenglCheck

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+namespace OpenglCheck {
+
 // Makes a dialog-showing command run unattended: waits for the first modal dialog to appear,
 // renders it into a PNG file once its layout has settled (when a file is given), and closes it.
 // Without a display nobody could answer a dialog, so there it closes the dialog at once.
@@ -28,3 +30,5 @@ private:
     bool m_captured = false;
     bool m_saved = false;
 };
+
+} // namespace OpenglCheck

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+namespace OpenglCheck {
+
 // Closes a file descriptor on every path out, unless it was released to a new owner.
 class FileDescriptor
 {
@@ -29,3 +31,5 @@ public:
 private:
     int m_fd;
 };
+
+} // namespace OpenglCheck

@@ -4,6 +4,8 @@
 
 #include "GlogCapture.h"
 
+namespace OpenglCheck {
+
 GlogCapture::GlogCapture()
 {
     google::AddLogSink(this);
@@ -26,3 +28,5 @@ std::vector<std::string> GlogCapture::messages() const
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_messages;
 }
+
+} // namespace OpenglCheck

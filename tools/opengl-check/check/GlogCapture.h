@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace OpenglCheck {
+
 // Collects the messages glog emits while it is alive, so a report can quote the check's own
 // log line instead of re-wording it.
 class GlogCapture : public google::LogSink
@@ -27,3 +29,5 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_messages;
 };
+
+} // namespace OpenglCheck

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace OpenglCheck {
+
 namespace {
 
 constexpr int maxDrmEntries = 512; // cards, their connectors and render nodes
@@ -163,6 +165,11 @@ QString sysfsRoot()
     return root.isEmpty() ? QStringLiteral("/sys") : root;
 }
 
+bool sysfsRootFromEnvironment()
+{
+    return !qEnvironmentVariableIsEmpty("OPENGL_CHECK_SYSFS_ROOT");
+}
+
 QList<GpuDevice> readGpus(const QString& root)
 {
     const QString drm = root + QLatin1String("/class/drm");
@@ -211,3 +218,5 @@ QString gpuDescription(const GpuDevice& gpu)
                                  : QStringLiteral(" (driver %1)").arg(gpu.driver);
     return text;
 }
+
+} // namespace OpenglCheck

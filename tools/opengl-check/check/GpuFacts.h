@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace OpenglCheck {
+
 // One GPU of the machine, as the kernel's DRM devices show it in sysfs.
 struct GpuDevice
 {
@@ -36,6 +38,9 @@ struct GpuDevice
 // The directory whose class/drm is read: /sys, or OPENGL_CHECK_SYSFS_ROOT (a copy of a customer's
 // tree, or a test's).
 QString sysfsRoot();
+// Whether that directory came from OPENGL_CHECK_SYSFS_ROOT: the GPUs are then another tree's, not
+// necessarily this machine's.
+bool sysfsRootFromEnvironment();
 
 // Every GPU under root/class/drm (the cardN devices, in the order of their numbers; at most 64).
 // Reads only small regular files and never blocks; a value that does not parse is left empty.
@@ -49,3 +54,5 @@ QString pciIdText(const std::optional<unsigned>& vendorId, const std::optional<u
 
 // How a person names a GPU: "NVIDIA 10de:1f99 at 0000:01:00.0 (driver nvidia)".
 QString gpuDescription(const GpuDevice& gpu);
+
+} // namespace OpenglCheck

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+namespace OpenglCheck {
+
 namespace {
 
 QJsonValue orNull(const QString& text)
@@ -82,10 +84,15 @@ QString contextDeviceText(const ContextDevice& device, const QList<GpuDevice>& g
         parts.append(*device.accelerated ? QStringLiteral("accelerated") : QStringLiteral("not accelerated"));
     if (!device.driverVersion.isEmpty())
         parts.append(QStringLiteral("driver ") + device.driverVersion);
-    if (!device.coreProfileVersion.isEmpty())
-        parts.append(QStringLiteral("core profile up to ") + device.coreProfileVersion);
-    if (!device.compatibilityProfileVersion.isEmpty())
-        parts.append(QStringLiteral("compatibility profile up to ") + device.compatibilityProfileVersion);
+    // The query says "0.0" for a profile the driver does not offer at all.
+    const auto profile = [&parts](const char* name, const QString& version) {
+        if (version == QLatin1String("0.0"))
+            parts.append(QStringLiteral("no %1 profile").arg(QLatin1String(name)));
+        else if (!version.isEmpty())
+            parts.append(QStringLiteral("%1 profile up to %2").arg(QLatin1String(name), version));
+    };
+    profile("core", device.coreProfileVersion);
+    profile("compatibility", device.compatibilityProfileVersion);
     QString text = parts.join(QLatin1String(", "));
     if (!device.source.isEmpty())
         text += QStringLiteral(" (%1)").arg(device.source);
@@ -157,10 +164,12 @@ QJsonValue contextDeviceJson(const std::optional<ContextDevice>& device, const Q
 QJsonObject conclusionJson(const Conclusion& conclusion)
 {
     return QJsonObject{
-        {QStringLiteral("situation"), conclusion.situation},
+        {QStringLiteral("situation"), situationKey(conclusion.situation)},
         {QStringLiteral("sentence"), conclusion.sentence},
         {QStringLiteral("nextStep"), conclusion.nextStep},
         {QStringLiteral("tryVariables"), QJsonArray::fromStringList(conclusion.tryVariables)},
         {QStringLiteral("unsetVariables"), QJsonArray::fromStringList(conclusion.unsetVariables)},
     };
 }
+
+} // namespace OpenglCheck

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+namespace OpenglCheck {
+
 // The rows and JSON fields on the machine's GPUs, the context's device, the session and the
 // conclusion. The texts are as sysfs and the driver gave them (the GPUs one line each): the
 // report's rows escape them, as every row, so neither can send escape sequences to a support
@@ -30,3 +32,5 @@ QString sandboxText(const SessionFacts& session);
 QJsonArray gpusJson(const QList<GpuDevice>& gpus);
 QJsonValue contextDeviceJson(const std::optional<ContextDevice>& device, const QList<GpuDevice>& gpus);
 QJsonObject conclusionJson(const Conclusion& conclusion);
+
+} // namespace OpenglCheck

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+namespace OpenglCheck {
+
 namespace {
 
 QString wants(const QString& value, const QString& problem)
@@ -101,3 +103,5 @@ void applyProxySetting(const ProxySetting& setting)
         break;
     }
 }
+
+} // namespace OpenglCheck

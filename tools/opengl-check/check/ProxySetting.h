@@ -7,6 +7,8 @@
 #include <QNetworkProxy>
 #include <QString>
 
+namespace OpenglCheck {
+
 // The proxy configuration of --proxy, to run the check as a host that configures Qt's network
 // access that way would: the check's download follows whatever proxy Qt would use.
 struct ProxySetting
@@ -30,3 +32,5 @@ void applyProxySetting(const ProxySetting& setting);
 // The text with the password of a URL's user information written as "***", also where the text
 // is no valid URL: everything between the user name's ':' and the last '@'.
 QString withProxyPasswordMasked(const QString& text);
+
+} // namespace OpenglCheck

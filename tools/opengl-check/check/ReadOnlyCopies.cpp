@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace OpenglCheck {
+
 namespace {
 
 [[noreturn]] void failCopy(const QString& from)
@@ -113,3 +115,5 @@ QString ReadOnlyCopies::copyCache(const QString& originalCache, const QString& c
         .arg(QFileInfo(originalCache).size())
         .arg(maxBytes);
 }
+
+} // namespace OpenglCheck

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+namespace OpenglCheck {
+
 // Lets the check run on a customer's machine without changing it: the settings file and the
 // cached block list are copied into a temporary directory, and the check is pointed at the
 // copies. The originals are only read, and only when they are regular files. Pointing the data
@@ -39,3 +41,5 @@ private:
     QTemporaryDir m_dir;
     QString m_settingsCopy;
 };
+
+} // namespace OpenglCheck

@@ -4,6 +4,8 @@
 
 #include "RunConclusion.h"
 
+namespace OpenglCheck {
+
 namespace {
 
 QString utf8(const std::string& text)
@@ -23,6 +25,11 @@ std::optional<ContextDevice> contextDeviceOf(const CheckRun& run)
 ConclusionFacts conclusionFacts(const CheckRun& run)
 {
     ConclusionFacts facts;
+    facts.display = run.displayFailure == DisplayFailure::CannotOpen ? ConclusionFacts::Display::CannotOpen
+                    : run.displayFailure == DisplayFailure::NoAnswer ? ConclusionFacts::Display::NoAnswer
+                                                                     : ConclusionFacts::Display::Opened;
+    facts.displayName = run.system.display;
+    facts.waylandDisplayName = run.system.waylandDisplay;
     facts.finished = run.error.empty();
     facts.error = utf8(run.error);
     facts.passed = run.passed;
@@ -48,5 +55,16 @@ ConclusionFacts conclusionFacts(const CheckRun& run)
     facts.sandbox = run.session.sandbox;
     facts.sandboxApp = run.session.sandboxApp;
     facts.environment = run.system.openglEnvironment;
+    facts.qtPlatform = run.system.qtPlatform;
+    facts.qtPlatformChosenByTool = run.system.qtPlatformChosenByTool;
+    facts.glIntegration = run.glIntegration.integration;
+    facts.xServerHasGlx = run.glIntegration.xServerHasGlx;
+    facts.xwayland = run.xwayland;
+    facts.driverLoaderLines = run.driverLoaderLines;
+    facts.glxVendors = run.driverLibraries.glxVendors;
+    facts.mesaDrivers = run.driverLibraries.mesaDrivers;
+    facts.missingMesaDrivers = run.driverLibraries.missingMesa;
     return facts;
 }
+
+} // namespace OpenglCheck

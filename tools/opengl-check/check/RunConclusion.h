@@ -8,8 +8,12 @@
 #include "Conclusion.h"
 #include "ContextDevice.h"
 
+namespace OpenglCheck {
+
 // The device behind the run's context; empty when the probe did not answer.
 std::optional<ContextDevice> contextDeviceOf(const CheckRun& run);
 
 // What the conclusion weighs, taken from a run.
 ConclusionFacts conclusionFacts(const CheckRun& run);
+
+} // namespace OpenglCheck

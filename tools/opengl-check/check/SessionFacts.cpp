@@ -6,6 +6,8 @@
 
 #include "SmallFiles.h"
 
+namespace OpenglCheck {
+
 namespace {
 
 // "localhost:10.0" or "192.0.2.4:0" reach the X server over TCP; ":0", "unix:0" and a socket
@@ -51,3 +53,5 @@ SessionFacts collectSessionFacts()
     return sessionFacts(QProcessEnvironment::systemEnvironment(),
                         isRegularFile(QStringLiteral("/.flatpak-info")));
 }
+
+} // namespace OpenglCheck

@@ -7,6 +7,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+namespace OpenglCheck {
+
 // How the display reaches the process, and what encloses the process: the two situations in which
 // the machine's own GPU and driver are out of the application's reach.
 struct SessionFacts
@@ -22,3 +24,5 @@ struct SessionFacts
 SessionFacts sessionFacts(const QProcessEnvironment& environment, bool flatpakInfoExists);
 
 SessionFacts collectSessionFacts();
+
+} // namespace OpenglCheck

@@ -15,6 +15,8 @@
 #include <thread>
 #include <unistd.h>
 
+namespace OpenglCheck {
+
 namespace {
 
 std::mutex& directoryMutex()
@@ -83,3 +85,5 @@ void removeOnSignal(const QString& directory)
 }
 
 } // namespace SignalCleanup
+
+} // namespace OpenglCheck

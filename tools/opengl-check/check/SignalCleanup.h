@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace OpenglCheck {
+
 // Removes a temporary directory when SIGTERM, SIGINT or SIGHUP ends the process, wherever the
 // main thread is then (a nested event loop, a blocking call): the signals are blocked in every
 // thread and taken by a watcher thread with sigwait(), which is no signal handler and so may
@@ -22,3 +24,5 @@ void install();
 void removeOnSignal(const QString& directory);
 
 } // namespace SignalCleanup
+
+} // namespace OpenglCheck

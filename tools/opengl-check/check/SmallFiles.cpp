@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace OpenglCheck {
+
 std::optional<QByteArray> readSmallFile(const QString& path, int maxBytes)
 {
     // O_NONBLOCK: opening a FIFO or a terminal must not wait; it is refused just below.
@@ -77,3 +79,5 @@ bool isRegularFile(const QString& path)
     struct stat status = {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
+
+} // namespace OpenglCheck

@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace OpenglCheck {
+
 // Reading pseudo-files (sysfs) and small files of the system whose path may come from the
 // environment: only regular files and directories, opened so that a FIFO or a device never blocks,
 // and never more than a bound.
@@ -24,3 +26,5 @@ QStringList directoryNames(const QString& path, int maxEntries);
 
 // Whether the path names a regular file (following symbolic links), without opening it.
 bool isRegularFile(const QString& path);
+
+} // namespace OpenglCheck

@@ -10,13 +10,16 @@
 
 #include <algorithm>
 
+namespace OpenglCheck {
+
 namespace {
 
 // Variables read by Mesa, libglvnd, the NVIDIA driver, the dynamic loader and Qt's platform
 // plugins that change which OpenGL implementation, version or platform a process gets.
-const char* const openglPrefixes[] = {"MESA_", "LIBGL_", "GALLIUM_", "LP_", "__GLX_", "__GL_", "__EGL_",
-                                      "EGL_", "DRI_", "QT_QPA_", "QT_XCB_", "QT_WAYLAND_", "QT_OPENGL",
-                                      "QT_ANGLE_", "QSG_RHI", "QT_QUICK_BACKEND"};
+const char* const openglPrefixes[] = {"__NV_",   "MESA_",           "LIBGL_",      "GALLIUM_",  "LP_",
+                                      "__GLX_",  "__GL_",           "__EGL_",      "EGL_",      "DRI_",
+                                      "QT_QPA_", "QT_XCB_",         "QT_WAYLAND_", "QT_OPENGL", "QT_ANGLE_",
+                                      "QSG_RHI", "QT_QUICK_BACKEND"};
 const char* const openglNames[] = {"LD_LIBRARY_PATH", "LD_PRELOAD", "vblank_mode", "XDG_SESSION_TYPE"};
 
 bool changesOpengl(const QString& name)
@@ -30,9 +33,23 @@ bool changesOpengl(const QString& name)
     return false;
 }
 
+bool platformChosenByTool = false;
+
 } // namespace
 
+void markPlatformChosenByTool()
+{
+    platformChosenByTool = true;
+}
+
 SystemFacts collectSystemFacts()
+{
+    SystemFacts facts = collectSystemFactsWithoutGui();
+    facts.qtPlatform = qGuiApp ? QGuiApplication::platformName() : QString();
+    return facts;
+}
+
+SystemFacts collectSystemFactsWithoutGui()
 {
     SystemFacts facts;
     facts.qtRuntimeVersion = QString::fromLatin1(qVersion());
@@ -40,16 +57,16 @@ SystemFacts collectSystemFacts()
     facts.os = QSysInfo::prettyProductName();
     facts.kernel = QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion();
     facts.cpuArchitecture = QSysInfo::currentCpuArchitecture();
-    if (qGuiApp)
-        facts.qtPlatform = QGuiApplication::platformName();
+    facts.qtPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
     facts.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
     facts.display = qEnvironmentVariable("DISPLAY");
     facts.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QStringList names = environment.keys();
     std::sort(names.begin(), names.end());
+    facts.qtPlatformChosenByTool = platformChosenByTool;
     for (const QString& name : names)
-        if (changesOpengl(name))
+        if (changesOpengl(name) && !(platformChosenByTool && name == QLatin1String("QT_QPA_PLATFORM")))
             facts.openglEnvironment.append({name, environment.value(name)});
     return facts;
 }
@@ -57,5 +74,8 @@ SystemFacts collectSystemFacts()
 bool hasVisibleDisplay()
 {
     const QString platform = qGuiApp ? QGuiApplication::platformName() : QString();
-    return !platform.isEmpty() && platform != QLatin1String("offscreen") && !platform.startsWith(QLatin1String("minimal"));
+    return !platform.isEmpty() && platform != QLatin1String("offscreen") &&
+           !platform.startsWith(QLatin1String("minimal"));
 }
+
+} // namespace OpenglCheck

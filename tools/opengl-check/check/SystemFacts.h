@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QString>
 
+namespace OpenglCheck {
+
 // What of this machine and this process explains which OpenGL the probe gets.
 struct SystemFacts
 {
@@ -16,9 +18,10 @@ struct SystemFacts
     QString os;               // QSysInfo::prettyProductName()
     QString kernel;           // type and version
     QString cpuArchitecture;
-    QString qtPlatform;  // the platform plugin in use; empty without a GUI
-    QString sessionType; // XDG_SESSION_TYPE
-    QString display;     // DISPLAY
+    QString qtPlatform;                  // the platform plugin in use; empty without a GUI
+    bool qtPlatformChosenByTool = false; // offscreen, by the tool, as no display was named
+    QString sessionType;                 // XDG_SESSION_TYPE
+    QString display;                     // DISPLAY
     QString waylandDisplay;
     // Every set variable that changes what OpenGL a process gets (MESA_*, LIBGL_*, QT_OPENGL, ...),
     // by name.
@@ -27,5 +30,15 @@ struct SystemFacts
 
 SystemFacts collectSystemFacts();
 
+// The tool set QT_QPA_PLATFORM itself: it is then not the user's, and not listed among the
+// user's variables.
+void markPlatformChosenByTool();
+
+// The same without asking Qt for its platform: for a process whose QApplication is not (yet)
+// made, or is being made on another thread. qtPlatform is then the one QT_QPA_PLATFORM asks for.
+SystemFacts collectSystemFactsWithoutGui();
+
 // Whether a person can see a window here: not on the offscreen or minimal platforms.
 bool hasVisibleDisplay();
+
+} // namespace OpenglCheck

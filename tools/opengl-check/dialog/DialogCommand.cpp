@@ -10,6 +10,7 @@
 #include "check/DialogCloser.h"
 #include "check/SystemFacts.h"
 
+#include <OpenglSwitcherAPI/OpenglCheckKeys.h>
 #include <OpenglSwitcherAPI/OpenglErrorDialog.h>
 
 #include <host/FileCustomizationManager.h>
@@ -24,6 +25,8 @@
 
 using namespace Norvane::App;
 
+namespace OpenglCheck {
+
 namespace {
 
 struct Named
@@ -32,10 +35,13 @@ struct Named
     int value;
 };
 
-constexpr Named causes[] = {
-    {"obsolete-driver", ObsoleteDriver},          {"unsupported-opengl-version", UnsupportedOpenglVersion},
-    {"damaged-renderer", DamagedRenderer},        {"problematic-driver", ProblematicDriver},
-    {"unknown-opengl-error", UnknownOpenglError},
+// The causes by the library's keys, which the check's report names them by too.
+const Named causes[] = {
+    {machineKey(ObsoleteDriver), ObsoleteDriver},
+    {machineKey(UnsupportedOpenglVersion), UnsupportedOpenglVersion},
+    {machineKey(DamagedRenderer), DamagedRenderer},
+    {machineKey(ProblematicDriver), ProblematicDriver},
+    {machineKey(UnknownOpenglError), UnknownOpenglError},
 };
 
 constexpr Named modes[] = {
@@ -52,17 +58,28 @@ template <size_t N> QStringList names(const Named (&table)[N])
     return list;
 }
 
-// A name of the table, or any number (the dialog takes values it has no words for too).
+// A name of the table, or the number of one of its values. The dialog would take a number it has
+// no words for, and show an empty dialog: nobody asks for that on purpose.
 template <size_t N> bool lookUp(const Named (&table)[N], const QString& text, int& value)
 {
+    bool number = false;
+    const int asNumber = text.toInt(&number);
     for (const Named& entry : table)
-        if (text == QLatin1String(entry.name)) {
+        if (text == QLatin1String(entry.name) || (number && asNumber == entry.value)) {
             value = entry.value;
             return true;
         }
-    bool ok = false;
-    value = text.toInt(&ok);
-    return ok;
+    return false;
+}
+
+// "'tired': not one of obsolete-driver (0), ..., unknown-opengl-error (4)"
+template <size_t N> QString refusal(const char* what, const Named (&table)[N], const QString& text)
+{
+    QStringList valid;
+    for (const Named& entry : table)
+        valid << QStringLiteral("%1 (%2)").arg(QLatin1String(entry.name)).arg(entry.value);
+    return QStringLiteral("unknown %1 '%2'; the valid ones are %3")
+        .arg(QLatin1String(what), text, valid.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -78,11 +95,11 @@ int runDialogCommand(const QStringList& arguments)
             "useSoftwareOpenglSelected() returned; without a display it closes the dialog at once.\n\n") +
         exitStatusHelp(QStringLiteral("(not used)")));
     const QCommandLineOption cause(QStringLiteral("cause"),
-                                   QStringLiteral("Why OpenGL failed: a number or one of %1.")
+                                   QStringLiteral("Why OpenGL failed: one of %1, or its number (0 to 4).")
                                        .arg(names(causes).join(QStringLiteral(", "))),
                                    QStringLiteral("cause"));
     const QCommandLineOption mode(QStringLiteral("mode"),
-                                  QStringLiteral("%1 (default driver-update), or a number.")
+                                  QStringLiteral("%1 (default driver-update), or its number (0 to 2).")
                                       .arg(names(modes).join(QStringLiteral(", "))),
                                   QStringLiteral("mode"), QStringLiteral("driver-update"));
     const QCommandLineOption linkStyle(QStringLiteral("link-style"),
@@ -97,9 +114,9 @@ int runDialogCommand(const QStringList& arguments)
     int causeValue = 0;
     int modeValue = 0;
     if (!lookUp(causes, parser.value(cause), causeValue))
-        failUsage(parser, QStringLiteral("unknown cause '%1'").arg(parser.value(cause)));
+        failUsage(parser, refusal("cause", causes, parser.value(cause)));
     if (!lookUp(modes, parser.value(mode), modeValue))
-        failUsage(parser, QStringLiteral("unknown mode '%1'").arg(parser.value(mode)));
+        failUsage(parser, refusal("mode", modes, parser.value(mode)));
     const InitializationStrategy strategy = common.parseStrategy(parser);
     common.installTranslations(parser);
 
@@ -136,3 +153,5 @@ int runDialogCommand(const QStringList& arguments)
                         << (dialog.useSoftwareOpenglSelected() ? "true" : "false") << '\n';
     return ExitSuccess;
 }
+
+} // namespace OpenglCheck

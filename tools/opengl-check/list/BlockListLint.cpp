@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 #include <QStringDecoder>
 #else
@@ -21,6 +22,8 @@
 #include <algorithm>
 
 using namespace Norvane::BlockList;
+
+namespace OpenglCheck {
 
 namespace {
 
@@ -211,3 +214,5 @@ FileError lintDevicesList(const QString& path, QList<LintFinding>& findings, con
                      [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
     return FileError::None;
 }
+
+} // namespace OpenglCheck

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace OpenglCheck {
+
 // One problem in a block-list file, for its maintainers.
 struct LintFinding
 {
@@ -32,3 +34,5 @@ const char* severityName(LintFinding::Severity severity);
 // non-printable characters escaped.
 Norvane::BlockList::FileError lintDevicesList(const QString& path, QList<LintFinding>& findings,
                                               const QStringList& renderers = QStringList());
+
+} // namespace OpenglCheck

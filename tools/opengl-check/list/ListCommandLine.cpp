@@ -6,6 +6,8 @@
 
 #include "CommandLine.h"
 
+namespace OpenglCheck {
+
 namespace {
 
 // What the files may be, after their names ("FILE is", "OLD and NEW are each").
@@ -134,3 +136,5 @@ void describeListAction(QCommandLineParser& parser, const QString& action)
     else
         describeOverview(parser);
 }
+
+} // namespace OpenglCheck

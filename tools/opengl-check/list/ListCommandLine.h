@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace OpenglCheck {
+
 // The action word of "opengl-check list ACTION ...": the first argument that is neither an option
 // nor the value of --renderers; empty when there is none.
 QString listActionOf(const QStringList& arguments);
@@ -17,3 +19,5 @@ QString listActionOf(const QStringList& arguments);
 // of the others; an empty or unknown action gets the overview of all three. The options are
 // queried by name: "renderers" (every action), "json" (lint).
 void describeListAction(QCommandLineParser& parser, const QString& action);
+
+} // namespace OpenglCheck

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+namespace OpenglCheck {
+
 using Norvane::BlockList::checkedListMaxBytes;
 using Norvane::BlockList::describeFileError;
 using ListFileError = Norvane::BlockList::FileError;
@@ -233,3 +235,5 @@ int runListCommand(const QStringList& arguments)
                                            : QStringLiteral("unknown list action '%1'").arg(action));
     failUsage(parser, QStringLiteral("wrong number of arguments for list %1").arg(action));
 }
+
+} // namespace OpenglCheck

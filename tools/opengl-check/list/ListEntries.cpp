@@ -11,6 +11,8 @@
 
 using namespace Norvane::BlockList;
 
+namespace OpenglCheck {
+
 bool isStandardInput(const QString& path)
 {
     return path == QLatin1String("-");
@@ -100,3 +102,5 @@ QVector<ListEntry> BlockingIndex::allBlocking(const QString& renderer) const
             found.append(m_entries.at(i));
     return found;
 }
+
+} // namespace OpenglCheck

@@ -13,13 +13,20 @@
 
 #include <optional>
 
+namespace OpenglCheck {
+
 // One entry of a block-list file, where it stands.
 struct ListEntry
 {
     int line; // 1-based
     QString text;
 };
-Q_DECLARE_TYPEINFO(ListEntry, Q_MOVABLE_TYPE);
+
+} // namespace OpenglCheck
+
+Q_DECLARE_TYPEINFO(OpenglCheck::ListEntry, Q_MOVABLE_TYPE);
+
+namespace OpenglCheck {
 
 // The standard input's name among the files of the list commands.
 bool isStandardInput(const QString& path);
@@ -61,3 +68,5 @@ private:
     QVector<ListEntry> m_distinct;
     Norvane::BlockList::EntryAutomaton m_automaton;
 };
+
+} // namespace OpenglCheck

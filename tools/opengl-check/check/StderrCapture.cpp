@@ -1,0 +1,106 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
+#include "StderrCapture.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace OpenglCheck {
+
+namespace {
+
+constexpr qint64 maxCaptured = 64 * 1024; // what is kept of it; the rest is passed on unread
+constexpr int maxLoaderLines = 8;
+constexpr int maxLineLength = 512;
+
+void writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size_t(size));
+        if (written <= 0)
+            return;
+        data += written;
+        size -= written;
+    }
+}
+
+} // namespace
+
+bool isDriverLoaderLine(const QString& line)
+{
+    return line.startsWith(QLatin1String("MESA-LOADER:")) || line.startsWith(QLatin1String("libGL error:")) ||
+           line.startsWith(QLatin1String("libEGL warning:")) ||
+           line.startsWith(QLatin1String("libEGL error:")) ||
+           line.startsWith(QLatin1String("glx: failed to"));
+}
+
+StderrCapture::StderrCapture()
+{
+    std::fflush(stderr);
+    const int file = ::memfd_create("opengl-check-stderr", MFD_CLOEXEC);
+    if (file < 0)
+        return;
+    const int saved = ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+    if (saved < 0 || ::dup2(file, 2) < 0) {
+        if (saved >= 0)
+            ::close(saved);
+        ::close(file);
+        return;
+    }
+    m_saved = saved;
+    m_file = file;
+}
+
+StderrCapture::~StderrCapture()
+{
+    finish();
+}
+
+QStringList StderrCapture::finish()
+{
+    if (m_file < 0)
+        return {};
+    std::fflush(stderr);
+    ::dup2(m_saved, 2);
+    ::close(m_saved);
+    m_saved = -1;
+    const qint64 size = ::lseek(m_file, 0, SEEK_END);
+    QByteArray captured;
+    if (size > 0) {
+        captured.resize(int(std::min(size, maxCaptured)));
+        const ssize_t got = ::pread(m_file, captured.data(), size_t(captured.size()), 0);
+        captured.resize(got > 0 ? int(got) : 0);
+    }
+    QStringList loaderLines;
+    QByteArray passedOn;
+    for (const QByteArray& line : captured.split('\n')) {
+        const QString text = QString::fromUtf8(line);
+        if (isDriverLoaderLine(text)) {
+            if (loaderLines.size() < maxLoaderLines && !loaderLines.contains(text.left(maxLineLength)))
+                loaderLines << text.left(maxLineLength);
+        } else if (!line.isEmpty()) {
+            passedOn += line + '\n';
+        }
+    }
+    writeAll(2, passedOn.constData(), passedOn.size());
+    // What lay beyond the bound goes on as it was.
+    for (qint64 offset = captured.size(); offset < size;) {
+        char buffer[8192];
+        const ssize_t got = ::pread(m_file, buffer, sizeof buffer, offset);
+        if (got <= 0)
+            break;
+        writeAll(2, buffer, got);
+        offset += got;
+    }
+    ::close(m_file);
+    m_file = -1;
+    return loaderLines;
+}
+
+} // namespace OpenglCheck

@@ -1,0 +1,36 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace OpenglCheck {
+
+// The OpenGL driver's loaders (Mesa's, libglvnd's) write why they could not load a driver
+// straight to file descriptor 2 ("MESA-LOADER: failed to open iris: ..."), past Qt and past the
+// tool. While a capture lives, descriptor 2 goes to an unnamed temporary file; finish() puts it
+// back, takes the loaders' lines out for the report and passes every other line on to the real
+// standard error, in its order. Without a temporary file it captures nothing and changes nothing.
+class StderrCapture
+{
+public:
+    StderrCapture();
+    ~StderrCapture(); // finishes, if finish() was not called
+    StderrCapture(const StderrCapture&) = delete;
+    StderrCapture& operator=(const StderrCapture&) = delete;
+
+    // The loaders' lines, at most a few of them, each bounded; the second call gives none.
+    QStringList finish();
+
+private:
+    int m_saved = -1;
+    int m_file = -1;
+};
+
+// Whether a line of standard error is a driver loader's: Mesa's, libGL's or libEGL's.
+bool isDriverLoaderLine(const QString& line);
+
+} // namespace OpenglCheck
