@@ -7,11 +7,11 @@
 // without the early start; every mix of strategies is harmless; a host that ends with the
 // download still running ends at once and stores nothing.
 
+#include "support/CheckFixture.h"
 #include "support/FakeSettingsManager.h"
 #include "support/Fixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
-#include "support/ScriptedInfoSource.h"
 
 #include "BlockListAnswer_p.h"
 
@@ -89,10 +89,10 @@ class PrivateXServer
 public:
     PrivateXServer()
     {
-        m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                QStringLiteral("-noreset"), QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("640x480x24")});
+        m_process.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("640x480x24")});
         if (!m_process.waitForStarted(10000))
             return;
         QByteArray number;
@@ -122,21 +122,6 @@ private:
     QProcess m_process;
     QString m_display;
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-LocalHttpServer::Response answer(int status, const QByteArray& body, Delivery delivery = Delivery::Whole)
-{
-    LocalHttpServer::Response response;
-    response.status = status;
-    response.body = body;
-    response.delivery = delivery;
-    return response;
-}
 
 // Everything a check leaves behind that a host or a user could see.
 struct CheckTrace
@@ -176,7 +161,7 @@ template <> char* toString(const CheckTrace& trace)
 }
 } // namespace QTest
 
-class tst_EarlyCheck : public QObject
+class tst_EarlyCheck : public QObject, private CheckFixture
 {
     Q_OBJECT
 
@@ -187,25 +172,9 @@ private Q_SLOTS:
         QCoreApplication::setApplicationName(QStringLiteral("EarlyCheckTest"));
     }
 
-    void init()
-    {
-        m_home.reset(new QTemporaryDir);
-        m_work.reset(new QTemporaryDir);
-        QVERIFY(m_home->isValid() && m_work->isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
-        QVERIFY(QDir::setCurrent(m_work->path()));
-        m_server.reset(new LocalHttpServer);
-        qputenv("NORVANE_DOWNLOAD_SERVER", m_server->baseUrl().toString().toUtf8());
-        m_source = std::make_shared<ScriptedInfoSource>();
-        m_source->answer = [] { return oglInfo(4, "Mesa Intel(R) UHD Graphics 620"); };
-        m_installed.reset(new ScopedInfoSource(m_source));
-    }
+    void init() { setUpCheckFixture("Mesa Intel(R) UHD Graphics 620"); }
 
-    void cleanup()
-    {
-        m_installed.reset();
-        QDir::setCurrent(QDir::tempPath());
-    }
+    void cleanup() { tearDownCheckFixture(); }
 
     void sameOutcomeWithAndWithoutEarlyStart_data()
     {
@@ -383,8 +352,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("moment");
-        const QStringList moments{"return",       "exit",        "exit-after-answer",  "exit-after-check",
-                                  "event-loop",   "other-thread", "static-exit",       "static-probe"};
+        const QStringList moments{"return",     "exit",         "exit-after-answer", "exit-after-check",
+                                  "event-loop", "other-thread", "static-exit",       "static-probe"};
         for (const char* platform : {"offscreen", "xcb"})
             for (const QString& moment : moments)
                 for (const char* start : {"--start-probe", "--early"})
@@ -503,10 +472,11 @@ private Q_SLOTS:
         env.insert(QStringLiteral("DISPLAY"), silentDisplay);
         host.setProcessEnvironment(env);
         host.start(QStringLiteral(CHECK_HOST_PATH),
-                   QStringList{"--real-probe", "--start-probe", "--probe-check", "tolerant", "-platform", "xcb",
-                               "-display", server.display()});
+                   QStringList{"--real-probe", "--start-probe", "--probe-check", "tolerant", "-platform",
+                               "xcb", "-display", server.display()});
         QEventLoop loop; // the silent socket accepts in this thread's event loop
-        connect(&host, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
+        connect(&host, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
+                &QEventLoop::quit);
         QTimer::singleShot(40000, &loop, &QEventLoop::quit);
         if (host.state() != QProcess::NotRunning)
             loop.exec();
@@ -537,9 +507,9 @@ private Q_SLOTS:
         if (platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs an X server");
         QProcess host;
-        host.start(QStringLiteral(CHECK_HOST_PATH), QStringList{"--real-probe", start, "--fork-check",
-                                                                 "--probe-check", "tolerant", "-platform",
-                                                                 platform});
+        host.start(QStringLiteral(CHECK_HOST_PATH),
+                   QStringList{"--real-probe", start, "--fork-check", "--probe-check", "tolerant",
+                               "-platform", platform});
         const bool ended = endsWithin(host, 60000);
         const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
         QVERIFY2(ended, qPrintable(QStringLiteral("the host did not end\n") + output));
@@ -550,11 +520,6 @@ private Q_SLOTS:
     }
 
 private:
-    QString cachePath() const
-    {
-        return m_home->path() + QStringLiteral("/Norvane/EarlyCheckTest/DevicesList");
-    }
-
     // One Strict check from a fresh cache state, begun early or not, with everything it left.
     CheckTrace strictCheck(const QByteArray& oldCache, bool early)
     {
@@ -603,12 +568,6 @@ private:
         }
         return QString::fromStdString(outcome.downloadVerdictText());
     }
-
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_work;
-    std::unique_ptr<LocalHttpServer> m_server;
-    std::shared_ptr<ScriptedInfoSource> m_source;
-    std::unique_ptr<ScopedInfoSource> m_installed;
 };
 
 QTEST_GUILESS_MAIN(tst_EarlyCheck)
