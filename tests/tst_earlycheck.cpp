@@ -12,6 +12,7 @@
 #include "support/Fixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
+#include "support/RequiredTools.h"
 
 #include "BlockListAnswer_p.h"
 
@@ -367,7 +368,7 @@ private Q_SLOTS:
         QFETCH(QString, start);
         QFETCH(QString, moment);
         if (platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server");
+            QSKIP_MISSING_TOOL("needs an X server");
         // Still open: when the event loop ends while the early Strict start's probe is still in
         // the driver's set-up, the driver's static objects (LLVM's) can be destroyed under it; it
         // crashes now and then, so the row would make the suite flaky rather than tell.
@@ -417,7 +418,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         PrivateXServer server;
         if (server.display().isEmpty())
-            QSKIP("needs Xvfb");
+            QSKIP_MISSING_TOOL("needs Xvfb");
         QProcess host;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), server.display());
@@ -456,7 +457,7 @@ private Q_SLOTS:
     {
         PrivateXServer server;
         if (server.display().isEmpty())
-            QSKIP("needs Xvfb");
+            QSKIP_MISSING_TOOL("needs Xvfb");
         QLocalServer silent;
         QString silentDisplay;
         for (int number = 400; number < 500 && silentDisplay.isEmpty(); ++number) {
@@ -505,7 +506,7 @@ private Q_SLOTS:
         QFETCH(QString, platform);
         QFETCH(QString, start);
         if (platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server");
+            QSKIP_MISSING_TOOL("needs an X server");
         QProcess host;
         host.start(QStringLiteral(CHECK_HOST_PATH),
                    QStringList{"--real-probe", start, "--fork-check", "--probe-check", "tolerant",

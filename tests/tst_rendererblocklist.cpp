@@ -11,6 +11,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/LocalTlsServer.h"
 #include "support/LogCapture.h"
+#include "support/RequiredTools.h"
 #include "support/ResolverStandIn.h"
 #include "support/SilentAddress.h"
 
@@ -721,7 +722,7 @@ private Q_SLOTS:
             QSKIP("a TLS handshake under valgrind or the sanitizers takes longer than the download's bound");
         LocalTlsServer tls("Nothing Like It\n");
         if (!tls.ready())
-            QSKIP("no TLS for Qt here, or no openssl(1) to make a certificate");
+            QSKIP_MISSING_TOOL("no TLS for Qt here, or no openssl(1) to make a certificate");
         QDir().mkpath(QFileInfo(cachePath()).path());
         writeFixture(cachePath(), "UHD Graphics\n");
         useServer(tls.baseUrl());

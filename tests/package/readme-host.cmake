@@ -103,6 +103,9 @@ if(minimal_strict_out MATCHES "dialog said" OR minimal_strict_err MATCHES "Faile
 endif()
 
 if(NOT DEFINED ENV{DISPLAY} AND NOT DEFINED ENV{WAYLAND_DISPLAY})
+    if("$ENV{OPENGLSWITCHER_REQUIRE_ALL_TOOLS}" STREQUAL "1")
+        message(FATAL_ERROR "no display for the runs with the real probe (scripts/with-display gives one)")
+    endif()
     message(STATUS "no display: the runs with the real probe are left out")
     return()
 endif()
