@@ -7,7 +7,8 @@
 // A fuzzer's own defaults for libFuzzer's flags, set from its LLVMFuzzerInitialize (which libFuzzer
 // calls before it reads its flags): the input length the fuzzer reads and a leak check it needs
 // belong to the fuzzer, so that a plain run from its seeds is as fast as scripts/fuzz's, and no
-// script keeps a table of them. A flag given on the command line wins.
+// script keeps a table of them. A flag given on the command line wins (a longer -max_len only
+// makes inputs whose tail the fuzzer does not read).
 
 #include <cstddef>
 #include <cstring>
