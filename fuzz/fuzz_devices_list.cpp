@@ -43,11 +43,11 @@ constexpr std::size_t maxInputBytes = 20000;
 const QString& listPath()
 {
     // /dev/shm keeps the millions of writes in memory where it exists.
-    static QTemporaryDir* dir =
-        new QTemporaryDir(QDir(QStringLiteral("/dev/shm")).exists()
-                              ? QStringLiteral("/dev/shm/fuzz_devices_list-XXXXXX")
-                              : QDir::tempPath() + QStringLiteral("/fuzz_devices_list-XXXXXX"));
-    static const QString path = dir->filePath(QStringLiteral("DevicesList"));
+    // Removed when the program ends, also after a replay of the corpus in ctest.
+    static const QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                       ? QStringLiteral("/dev/shm/fuzz_devices_list-XXXXXX")
+                                       : QDir::tempPath() + QStringLiteral("/fuzz_devices_list-XXXXXX"));
+    static const QString path = dir.filePath(QStringLiteral("DevicesList"));
     return path;
 }
 

@@ -35,10 +35,11 @@ constexpr std::size_t maxInputBytes = 400;
 
 const QString& listPath()
 {
-    static QTemporaryDir* dir = new QTemporaryDir(
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_lint-XXXXXX")
-                                                  : QDir::tempPath() + QStringLiteral("/fuzz_lint-XXXXXX"));
-    static const QString path = dir->filePath(QStringLiteral("DevicesList"));
+    // Removed when the program ends, also after a replay of the corpus in ctest.
+    static const QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                       ? QStringLiteral("/dev/shm/fuzz_lint-XXXXXX")
+                                       : QDir::tempPath() + QStringLiteral("/fuzz_lint-XXXXXX"));
+    static const QString path = dir.filePath(QStringLiteral("DevicesList"));
     return path;
 }
 
