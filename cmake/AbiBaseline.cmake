@@ -5,10 +5,13 @@
 # The ABI of both shared libraries against the baselines in abi/ (libabigail): the test
 # abi_compatible, and the target abi_baseline that writes the baselines afresh. The baselines come
 # from the debug information of a RelWithDebInfo or Debug build, so neither is set up otherwise.
+if(OPENGLSWITCHER_SANITIZE OR NOT CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+    return()
+endif()
 find_program(ABIDW_EXECUTABLE abidw)
 find_program(ABIDIFF_EXECUTABLE abidiff)
-if(NOT ABIDW_EXECUTABLE OR NOT ABIDIFF_EXECUTABLE OR OPENGLSWITCHER_SANITIZE
-   OR NOT CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+if(NOT ABIDW_EXECUTABLE OR NOT ABIDIFF_EXECUTABLE)
+    openglswitcher_missing_tool("abidw and abidiff (abigail-tools)" "the ABI check against abi/")
     return()
 endif()
 

@@ -9,7 +9,8 @@ find_package(Doxygen QUIET)
 find_program(QHELPGENERATOR_EXECUTABLE NAMES qhelpgenerator qhelpgenerator-qt5
     HINTS /usr/lib/qt5/bin /usr/lib/qt6/libexec /usr/lib/qt6/bin)
 set(reference_default OFF)
-if(DOXYGEN_FOUND AND QHELPGENERATOR_EXECUTABLE)
+# Where every tool is required it is built, and fails the configuration without them.
+if((DOXYGEN_FOUND AND QHELPGENERATOR_EXECUTABLE) OR OPENGLSWITCHER_REQUIRE_ALL_TOOLS)
     set(reference_default ON)
 endif()
 option(OPENGLSWITCHER_BUILD_REFERENCE "Build the API reference (Doxygen and qhelpgenerator)" ${reference_default})

@@ -5,9 +5,15 @@
 // Arbitrary server answers for the decision whether a download is a whole list: only a complete
 // 200 in the identity coding without a transfer coding, exactly as long as its Content-Length and within the
 // bound, is taken, and a download is never stopped early that would have ended as a whole list.
+// It reads the first 256 bytes of an input: the numbers and a header value of some 240 bytes, far
+// longer than any coding's name.
 
 #include "BlockListAnswer_p.h"
 
+#include "FuzzerFlags.h"
+
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +21,8 @@
 using namespace Norvane::App::detail;
 
 namespace {
+
+constexpr std::size_t maxInputBytes = 256;
 
 void require(bool condition)
 {
@@ -34,8 +42,15 @@ template <typename T> T take(const std::uint8_t*& data, std::size_t& size)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzzing::setDefaultFlags(argc, argv, {fuzzing::maxLenFlag(maxInputBytes)});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    size = std::min(size, maxInputBytes);
     const auto flags = take<std::uint8_t>(data, size);
     DevicesListAnswer answer;
     // Mostly the statuses that matter, sometimes any number at all.

@@ -8,6 +8,11 @@
 // as a plain split at every LF does, the check's fast scan must find what reading every entry
 // and matching it finds, and the renderer's substring automaton must say of entries, raw lines
 // and pieces of the renderer what a plain substring search says.
+//
+// It reads the first 20,000 bytes of an input, which keeps it above a thousand inputs a second
+// under the sanitizers: the file goes to the splitter in blocks of up to 9 kB, so its long lines
+// still span blocks as they do in the reader's 64 KiB reads (which the unit tests cover at full
+// size).
 
 #include "BlockListEntries_p.h"
 #include "BlockListFile_p.h"
@@ -15,6 +20,7 @@
 #include "BlockListRendererSubstrings_p.h"
 #include "BlockListScan_p.h"
 
+#include "FuzzerFlags.h"
 #include "support/ReferenceReading.h"
 
 #include "BlockList_p.h"
@@ -24,6 +30,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -31,14 +38,16 @@ using namespace Norvane::App::detail;
 
 namespace {
 
+constexpr std::size_t maxInputBytes = 20000;
+
 const QString& listPath()
 {
     // /dev/shm keeps the millions of writes in memory where it exists.
-    static QTemporaryDir* dir =
-        new QTemporaryDir(QDir(QStringLiteral("/dev/shm")).exists()
-                              ? QStringLiteral("/dev/shm/fuzz_devices_list-XXXXXX")
-                              : QDir::tempPath() + QStringLiteral("/fuzz_devices_list-XXXXXX"));
-    static const QString path = dir->filePath(QStringLiteral("DevicesList"));
+    // Removed when the program ends, also after a replay of the corpus in ctest.
+    static const QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                       ? QStringLiteral("/dev/shm/fuzz_devices_list-XXXXXX")
+                                       : QDir::tempPath() + QStringLiteral("/fuzz_devices_list-XXXXXX"));
+    static const QString path = dir.filePath(QStringLiteral("DevicesList"));
     return path;
 }
 
@@ -56,9 +65,16 @@ bool isAsciiSpace(QChar c)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzzing::setDefaultFlags(argc, argv, {fuzzing::maxLenFlag(maxInputBytes)});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    const QByteArray input(reinterpret_cast<const char*>(data),
+                           static_cast<int>(std::min(size, maxInputBytes)));
     const int split = input.indexOf('\n');
     // Drivers name their renderer in well under a hundred bytes; a first line of tens of kilobytes
     // would only hold the fuzzer in the reference search over the renderer's pieces (hundreds of

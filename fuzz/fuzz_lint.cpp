@@ -4,12 +4,14 @@
 
 // Arbitrary bytes as a block-list file for the maintainers' lint: it must not crash, and the
 // redundant entries that its automaton finds must be exactly those that comparing every pair of
-// entries finds (on inputs small enough for that). scripts/fuzz gives it inputs of up to 400 bytes: the
-// lint is linear, but costs enough per byte under the sanitizers that longer inputs would keep it
-// well below a thousand inputs a second.
+// entries finds. It reads the first 400 bytes of an input (short lists of a few dozen lines, and
+// many more of them): the lint is linear, but costs enough per byte under the sanitizers that
+// longer inputs would keep it well below a thousand inputs a second, and comparing every pair
+// stays quick.
 
 #include "list/BlockListLint.h"
 
+#include "FuzzerFlags.h"
 #include "support/ReferenceReading.h"
 
 #include "BlockList_p.h"
@@ -20,6 +22,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -28,12 +32,15 @@ using namespace OpenglCheck;
 
 namespace {
 
+constexpr std::size_t maxInputBytes = 400;
+
 const QString& listPath()
 {
-    static QTemporaryDir* dir = new QTemporaryDir(
-        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/fuzz_lint-XXXXXX")
-                                                  : QDir::tempPath() + QStringLiteral("/fuzz_lint-XXXXXX"));
-    static const QString path = dir->filePath(QStringLiteral("DevicesList"));
+    // Removed when the program ends, also after a replay of the corpus in ctest.
+    static const QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                       ? QStringLiteral("/dev/shm/fuzz_lint-XXXXXX")
+                                       : QDir::tempPath() + QStringLiteral("/fuzz_lint-XXXXXX"));
+    static const QString path = dir.filePath(QStringLiteral("DevicesList"));
     return path;
 }
 
@@ -45,13 +52,19 @@ void require(bool condition)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzzing::setDefaultFlags(argc, argv, {fuzzing::maxLenFlag(maxInputBytes)});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    const QByteArray bytes(reinterpret_cast<const char*>(data),
+                           static_cast<int>(std::min(size, maxInputBytes)));
 
-    // The automaton against every pair, over the distinct entries in line order, where every pair
-    // can still be compared quickly.
-    if (bytes.size() <= 1024) {
+    // The automaton against every pair, over the distinct entries in line order.
+    {
         QList<QByteArray> patterns;
         QSet<QByteArray> seen;
         for (const reference::Entry& entry : reference::entriesOf(bytes)) {

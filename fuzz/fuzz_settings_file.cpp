@@ -5,7 +5,15 @@
 // Arbitrary settings files: the store reads every key as a fresh QSettings does, and a change of
 // one key (set to a number, or removed) that the store accepts leaves a file in which QSettings
 // reads the new value and every other key as before.
+//
+// It reads the first 300 bytes of an input (short files), since every lookup costs a QSettings and
+// a file of its own. QSettings keeps the files it read in a process-wide cache, so nearly every
+// input ends with other allocations than it began with, and libFuzzer's check for leaks after
+// each input would run LeakSanitizer and then the input again, every time (more than half of the
+// fuzzer's time): this fuzzer is checked for leaks once, when it ends, which fails the run all the
+// same.
 
+#include "FuzzerFlags.h"
 #include "IniDocument_p.h"
 
 #include <QDir>
@@ -16,6 +24,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -26,6 +36,8 @@
 using Norvane::App::detail::IniDocument;
 
 namespace {
+
+constexpr std::size_t maxInputBytes = 300;
 
 void require(bool condition)
 {
@@ -82,8 +94,15 @@ Lookup lookUp(const QByteArray& bytes, const QString& key)
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzzing::setDefaultFlags(argc, argv, {fuzzing::maxLenFlag(maxInputBytes), "-detect_leaks=0"});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    size = std::min(size, maxInputBytes);
     if (size < 1)
         return 0;
     const std::uint8_t flags = data[0];

@@ -6,6 +6,8 @@
 // configuration our download and a QNetworkAccessManager GET of the same URL reach the same
 // place, through real proxies on 127.0.0.1.
 
+#include "support/CheckFixture.h"
+#include "support/Fixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedInfoSource.h"
 #include "support/Socks5Proxy.h"
@@ -84,12 +86,6 @@ const char proxyUser[] = "norvane";
 const char proxyPassword[] = "s3cret:with a colon";
 const QString madeUpHost = QStringLiteral("blocklist.test");
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // The headers as "name: value" lines, names in lower case, sorted: the order is the client's.
 QByteArray headerLines(const QList<QPair<QByteArray, QByteArray>>& headers)
 {
@@ -121,7 +117,7 @@ Q_DECLARE_METATYPE(Server)
 Q_DECLARE_METATYPE(Verdict)
 Q_DECLARE_METATYPE(Kind)
 
-class tst_DownloadProxy : public QObject
+class tst_DownloadProxy : public QObject, private CheckDirectories
 {
     Q_OBJECT
 
@@ -142,12 +138,8 @@ private Q_SLOTS:
 
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        m_work = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_home->isValid() && m_work->isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
         // No fallback list beside the program stands in for a failed download.
-        QVERIFY(QDir::setCurrent(m_work->path()));
+        setUpDirectories();
         resetProxies();
     }
 
@@ -157,7 +149,7 @@ private Q_SLOTS:
         m_origin.reset();
         m_httpProxy.reset();
         m_socks5Proxy.reset();
-        QDir::setCurrent(QDir::tempPath());
+        tearDownDirectories();
     }
 
     void sameRouteAsQtNetworkAccess_data()
@@ -418,8 +410,6 @@ private:
 
     QHostAddress m_machineAddress;
     std::unique_ptr<ScopedInfoSource> m_installed;
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<LocalHttpServer> m_origin;
     std::unique_ptr<LocalHttpServer> m_httpProxy;
     std::unique_ptr<Socks5Proxy> m_socks5Proxy;

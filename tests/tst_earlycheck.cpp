@@ -7,11 +7,12 @@
 // without the early start; every mix of strategies is harmless; a host that ends with the
 // download still running ends at once and stores nothing.
 
+#include "support/CheckFixture.h"
 #include "support/FakeSettingsManager.h"
 #include "support/Fixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
-#include "support/ScriptedInfoSource.h"
+#include "support/RequiredTools.h"
 
 #include "BlockListAnswer_p.h"
 
@@ -89,10 +90,10 @@ class PrivateXServer
 public:
     PrivateXServer()
     {
-        m_process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                                QStringLiteral("-noreset"), QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("640x480x24")});
+        m_process.start(QStringLiteral("Xvfb"),
+                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("640x480x24")});
         if (!m_process.waitForStarted(10000))
             return;
         QByteArray number;
@@ -122,21 +123,6 @@ private:
     QProcess m_process;
     QString m_display;
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-LocalHttpServer::Response answer(int status, const QByteArray& body, Delivery delivery = Delivery::Whole)
-{
-    LocalHttpServer::Response response;
-    response.status = status;
-    response.body = body;
-    response.delivery = delivery;
-    return response;
-}
 
 // Everything a check leaves behind that a host or a user could see.
 struct CheckTrace
@@ -176,7 +162,7 @@ template <> char* toString(const CheckTrace& trace)
 }
 } // namespace QTest
 
-class tst_EarlyCheck : public QObject
+class tst_EarlyCheck : public QObject, private CheckFixture
 {
     Q_OBJECT
 
@@ -187,25 +173,9 @@ private Q_SLOTS:
         QCoreApplication::setApplicationName(QStringLiteral("EarlyCheckTest"));
     }
 
-    void init()
-    {
-        m_home.reset(new QTemporaryDir);
-        m_work.reset(new QTemporaryDir);
-        QVERIFY(m_home->isValid() && m_work->isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
-        QVERIFY(QDir::setCurrent(m_work->path()));
-        m_server.reset(new LocalHttpServer);
-        qputenv("NORVANE_DOWNLOAD_SERVER", m_server->baseUrl().toString().toUtf8());
-        m_source = std::make_shared<ScriptedInfoSource>();
-        m_source->answer = [] { return oglInfo(4, "Mesa Intel(R) UHD Graphics 620"); };
-        m_installed.reset(new ScopedInfoSource(m_source));
-    }
+    void init() { setUpCheckFixture("Mesa Intel(R) UHD Graphics 620"); }
 
-    void cleanup()
-    {
-        m_installed.reset();
-        QDir::setCurrent(QDir::tempPath());
-    }
+    void cleanup() { tearDownCheckFixture(); }
 
     void sameOutcomeWithAndWithoutEarlyStart_data()
     {
@@ -383,8 +353,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("moment");
-        const QStringList moments{"return",       "exit",        "exit-after-answer",  "exit-after-check",
-                                  "event-loop",   "other-thread", "static-exit",       "static-probe"};
+        const QStringList moments{"return",     "exit",         "exit-after-answer", "exit-after-check",
+                                  "event-loop", "other-thread", "static-exit",       "static-probe"};
         for (const char* platform : {"offscreen", "xcb"})
             for (const QString& moment : moments)
                 for (const char* start : {"--start-probe", "--early"})
@@ -398,7 +368,7 @@ private Q_SLOTS:
         QFETCH(QString, start);
         QFETCH(QString, moment);
         if (platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server");
+            QSKIP_MISSING_TOOL("needs an X server");
         QProcess host;
         QStringList arguments{"--real-probe", start, "--exit", moment, "-platform", platform};
         if (moment == QLatin1String("exit-after-check"))
@@ -443,7 +413,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         PrivateXServer server;
         if (server.display().isEmpty())
-            QSKIP("needs Xvfb");
+            QSKIP_MISSING_TOOL("needs Xvfb");
         QProcess host;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), server.display());
@@ -482,7 +452,7 @@ private Q_SLOTS:
     {
         PrivateXServer server;
         if (server.display().isEmpty())
-            QSKIP("needs Xvfb");
+            QSKIP_MISSING_TOOL("needs Xvfb");
         QLocalServer silent;
         QString silentDisplay;
         for (int number = 400; number < 500 && silentDisplay.isEmpty(); ++number) {
@@ -498,10 +468,11 @@ private Q_SLOTS:
         env.insert(QStringLiteral("DISPLAY"), silentDisplay);
         host.setProcessEnvironment(env);
         host.start(QStringLiteral(CHECK_HOST_PATH),
-                   QStringList{"--real-probe", "--start-probe", "--probe-check", "tolerant", "-platform", "xcb",
-                               "-display", server.display()});
+                   QStringList{"--real-probe", "--start-probe", "--probe-check", "tolerant", "-platform",
+                               "xcb", "-display", server.display()});
         QEventLoop loop; // the silent socket accepts in this thread's event loop
-        connect(&host, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop, &QEventLoop::quit);
+        connect(&host, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
+                &QEventLoop::quit);
         QTimer::singleShot(40000, &loop, &QEventLoop::quit);
         if (host.state() != QProcess::NotRunning)
             loop.exec();
@@ -530,11 +501,11 @@ private Q_SLOTS:
         QFETCH(QString, platform);
         QFETCH(QString, start);
         if (platform == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs an X server");
+            QSKIP_MISSING_TOOL("needs an X server");
         QProcess host;
-        host.start(QStringLiteral(CHECK_HOST_PATH), QStringList{"--real-probe", start, "--fork-check",
-                                                                 "--probe-check", "tolerant", "-platform",
-                                                                 platform});
+        host.start(QStringLiteral(CHECK_HOST_PATH),
+                   QStringList{"--real-probe", start, "--fork-check", "--probe-check", "tolerant",
+                               "-platform", platform});
         const bool ended = endsWithin(host, 60000);
         const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
         QVERIFY2(ended, qPrintable(QStringLiteral("the host did not end\n") + output));
@@ -545,11 +516,6 @@ private Q_SLOTS:
     }
 
 private:
-    QString cachePath() const
-    {
-        return m_home->path() + QStringLiteral("/Norvane/EarlyCheckTest/DevicesList");
-    }
-
     // One Strict check from a fresh cache state, begun early or not, with everything it left.
     CheckTrace strictCheck(const QByteArray& oldCache, bool early)
     {
@@ -598,12 +564,6 @@ private:
         }
         return QString::fromStdString(outcome.downloadVerdictText());
     }
-
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_work;
-    std::unique_ptr<LocalHttpServer> m_server;
-    std::shared_ptr<ScriptedInfoSource> m_source;
-    std::unique_ptr<ScopedInfoSource> m_installed;
 };
 
 QTEST_GUILESS_MAIN(tst_EarlyCheck)

@@ -5,13 +5,14 @@
 // The renderer block list: its line format, the download from a real server on 127.0.0.1, the
 // cache and its fallback, and what a hit does to a Strict check.
 
+#include "support/CheckFixture.h"
 #include "support/FakeSettingsManager.h"
 #include "support/Fixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/LocalTlsServer.h"
 #include "support/LogCapture.h"
+#include "support/RequiredTools.h"
 #include "support/ResolverStandIn.h"
-#include "support/ScriptedInfoSource.h"
 #include "support/SilentAddress.h"
 
 #include "BlockListDownload_p.h"
@@ -74,12 +75,6 @@ Q_DECLARE_METATYPE(Verdict)
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 // A list of exactly this many bytes in lines of up to 1000 bytes; the last line names the
 // renderer of the tests, after blanks that pad the list to its size.
 QByteArray listOfBytes(qint64 size)
@@ -101,15 +96,6 @@ QByteArray deflate(const QByteArray& bytes)
     return qCompress(bytes, 9).mid(4); // without qCompress's own length prefix
 }
 
-LocalHttpServer::Response answer(int status, const QByteArray& body, Delivery delivery = Delivery::Whole)
-{
-    LocalHttpServer::Response response;
-    response.status = status;
-    response.body = body;
-    response.delivery = delivery;
-    return response;
-}
-
 LocalHttpServer::Response raw(const QByteArray& bytes)
 {
     return answer(0, bytes, Delivery::Raw);
@@ -117,7 +103,7 @@ LocalHttpServer::Response raw(const QByteArray& bytes)
 
 } // namespace
 
-class tst_RendererBlockList : public QObject
+class tst_RendererBlockList : public QObject, private CheckFixture
 {
     Q_OBJECT
 
@@ -134,19 +120,7 @@ private Q_SLOTS:
 
     // Every test gets an empty data directory, an empty working directory (for the fallback
     // file) and a server of its own.
-    void init()
-    {
-        m_home.reset(new QTemporaryDir);
-        m_work.reset(new QTemporaryDir);
-        QVERIFY(m_home->isValid() && m_work->isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
-        QVERIFY(QDir::setCurrent(m_work->path()));
-        m_server.reset(new LocalHttpServer);
-        useServer(m_server->baseUrl());
-        m_source = std::make_shared<ScriptedInfoSource>();
-        setProbe(4, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)");
-        m_installed.reset(new ScopedInfoSource(m_source));
-    }
+    void init() { setUpCheckFixture("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"); }
 
     void cleanup()
     {
@@ -155,8 +129,7 @@ private Q_SLOTS:
         if (!m_mountPoint.isEmpty())
             ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
         m_mountPoint.clear();
-        m_installed.reset();
-        QDir::setCurrent(QDir::tempPath());
+        tearDownCheckFixture();
     }
 
     void lineFormat_data()
@@ -749,7 +722,7 @@ private Q_SLOTS:
             QSKIP("a TLS handshake under valgrind or the sanitizers takes longer than the download's bound");
         LocalTlsServer tls("Nothing Like It\n");
         if (!tls.ready())
-            QSKIP("no TLS for Qt here, or no openssl(1) to make a certificate");
+            QSKIP_MISSING_TOOL("no TLS for Qt here, or no openssl(1) to make a certificate");
         QDir().mkpath(QFileInfo(cachePath()).path());
         writeFixture(cachePath(), "UHD Graphics\n");
         useServer(tls.baseUrl());
@@ -1136,12 +1109,6 @@ private Q_SLOTS:
     }
 
 private:
-    QString cachePath() const
-    {
-        return QFile::decodeName(qgetenv("XDG_DATA_HOME")) +
-               QStringLiteral("/Norvane/BlockListTest/DevicesList");
-    }
-
     // Puts the fault at the place: the cache's path, the fallback's, or the data directory.
     void makeFault(Place place, Fault fault)
     {
@@ -1195,13 +1162,6 @@ private:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    void useServer(const QUrl& base) { qputenv("NORVANE_DOWNLOAD_SERVER", base.toString().toUtf8()); }
-
-    void setProbe(int version, const std::string& renderer)
-    {
-        m_source->answer = [version, renderer] { return oglInfo(version, renderer); };
-    }
-
     // The block-list outcome of a whole Strict check (InitializeOpengl, in the shared library).
     detail::BlockListOutcome checkOutcome()
     {
@@ -1227,11 +1187,6 @@ private:
     }
 
     QString m_mountPoint; // a small tmpfs the test mounted
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_work;
-    std::unique_ptr<LocalHttpServer> m_server;
-    std::shared_ptr<ScriptedInfoSource> m_source;
-    std::unique_ptr<ScopedInfoSource> m_installed;
 };
 
 QTEST_GUILESS_MAIN(tst_RendererBlockList)

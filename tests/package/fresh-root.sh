@@ -28,6 +28,7 @@ esac
 
 if ! command -v mmdebstrap >/dev/null; then
     echo "SKIP: mmdebstrap is not installed, so no Debian root can be made"
+    [ "${OPENGLSWITCHER_REQUIRE_ALL_TOOLS:-0}" = 1 ] && exit 1
     exit 77
 fi
 if [ "$(id -u)" -eq 0 ]; then

@@ -22,3 +22,11 @@ inline QString writeFixture(const QString& dir, const QString& name, const QByte
 {
     return writeFixture(dir + QLatin1Char('/') + name, bytes);
 }
+
+// The bytes of a file that a test or the code under test wrote, or "<missing>" when it cannot be
+// read: a comparison then names what is wrong.
+inline QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}

@@ -94,3 +94,14 @@ private:
     QList<Request> m_requests;
     QList<QPointer<QTcpSocket>> m_sockets;
 };
+
+// A response of this status and body, delivered so.
+inline LocalHttpServer::Response answer(int status, const QByteArray& body,
+                                        LocalHttpServer::Delivery delivery = LocalHttpServer::Delivery::Whole)
+{
+    LocalHttpServer::Response response;
+    response.status = status;
+    response.body = body;
+    response.delivery = delivery;
+    return response;
+}

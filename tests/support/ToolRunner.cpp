@@ -67,6 +67,8 @@ ToolResult runTool(const QStringList& arguments, const QString& platform)
 
 bool schemaValidatorAvailable()
 {
+    if (qEnvironmentVariableIntValue("OPENGLSWITCHER_REQUIRE_ALL_TOOLS") == 1)
+        return true;
     return QProcess::execute(QStringLiteral(PYTHON_WITH_JSONSCHEMA),
                              {QStringLiteral("-c"), QStringLiteral("import jsonschema")}) == 0;
 }

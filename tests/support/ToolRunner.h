@@ -40,5 +40,7 @@ QMap<QString, QString> downloadServerEnvironment(const QUrl& base);
 // Validates a JSON document against a JSON Schema with Debian's python3-jsonschema. Returns the
 // validator's complaint, empty when the document is valid.
 QString schemaViolation(const QByteArray& json, const QString& schemaFile);
-// Whether that validator is there (scripts/bootstrap installs it).
+// Whether that validator is there (scripts/bootstrap installs it). Always true where the build
+// requires every tool (OPENGLSWITCHER_REQUIRE_ALL_TOOLS=1): a missing one then fails the validation
+// instead of leaving it out.
 bool schemaValidatorAvailable();
