@@ -104,7 +104,7 @@ OpenglCheckOutcome::ListSource publicSource(BlockListOutcome::Source source)
     case BlockListOutcome::Source::None:
         break;
     }
-    return OpenglCheckOutcome::ListSource::None;
+    return OpenglCheckOutcome::ListSource::NoList;
 }
 
 const char* sourceName(OpenglCheckOutcome::ListSource source)
@@ -116,7 +116,7 @@ const char* sourceName(OpenglCheckOutcome::ListSource source)
         return "fallback";
     case OpenglCheckOutcome::ListSource::Download:
         return "download";
-    case OpenglCheckOutcome::ListSource::None:
+    case OpenglCheckOutcome::ListSource::NoList:
         break;
     }
     return "none";
@@ -304,7 +304,7 @@ bool OpenglCheckOutcome::cacheUpdated() const
 OpenglCheckOutcome::ListSource OpenglCheckOutcome::listSource() const
 {
     const auto& blockList = recordOf(d).blockList;
-    return blockList ? publicSource(blockList->source) : ListSource::None;
+    return blockList ? publicSource(blockList->source) : ListSource::NoList;
 }
 
 QString OpenglCheckOutcome::listPath() const
@@ -354,7 +354,7 @@ std::string to_string(const OpenglCheckOutcome& outcome)
         text +=
             ", renderer '" + printable(QString::fromStdString(*outcome.renderer()), QLatin1Char('\'')) + "'";
         text += ", download " + outcome.downloadVerdictText() + ", list " + sourceName(outcome.listSource());
-        if (outcome.listSource() != OpenglCheckOutcome::ListSource::None)
+        if (outcome.listSource() != OpenglCheckOutcome::ListSource::NoList)
             text += " " + printable(outcome.listPath());
         text += ", " + std::to_string(outcome.listEntryCount()) + " entries";
         if (const std::optional<QString> entry = outcome.matchedEntry())

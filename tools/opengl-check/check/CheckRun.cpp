@@ -44,7 +44,7 @@ QString sourceName(App::OpenglCheckOutcome::ListSource source)
         return QStringLiteral("fallback");
     case App::OpenglCheckOutcome::ListSource::Download:
         return QStringLiteral("download");
-    case App::OpenglCheckOutcome::ListSource::None:
+    case App::OpenglCheckOutcome::ListSource::NoList:
         break;
     }
     return QStringLiteral("none");

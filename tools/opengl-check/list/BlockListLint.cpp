@@ -195,9 +195,9 @@ FileError lintDevicesList(const QString& path, QList<LintFinding>& findings, con
                                         "this one; nothing else in it was checked")
                              .arg(size)
                              .arg(checkedMaxBytes)});
-        return FileError::None;
+        return FileError::NoError;
     }
-    if (error != FileError::None)
+    if (error != FileError::NoError)
         return error;
     findings += found;
     found.clear();
@@ -209,5 +209,5 @@ FileError lintDevicesList(const QString& path, QList<LintFinding>& findings, con
         findCaseMismatches(entries, renderers, findings);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
-    return FileError::None;
+    return FileError::NoError;
 }
