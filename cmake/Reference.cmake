@@ -31,7 +31,9 @@ set(version_header ${PROJECT_BINARY_DIR}/OpenglSwitcherAPI/include/OpenglSwitche
 list(JOIN reference_headers " " reference_inputs)
 list(JOIN reference_pages " " pages)
 string(APPEND reference_inputs " ${version_header} ${pages}")
-set(reference_strip "${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/include ${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/blocklist/include ${PROJECT_SOURCE_DIR}/host/include ${PROJECT_BINARY_DIR}/OpenglSwitcherAPI/include")
+# Headers are named as a host includes them; everything else (the pages in docs/reference, their
+# directories) relative to the tree, so no page, anchor or title carries the build machine's path.
+set(reference_strip "${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/include ${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/blocklist/include ${PROJECT_SOURCE_DIR}/host/include ${PROJECT_BINARY_DIR}/OpenglSwitcherAPI/include ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}")
 configure_file(${PROJECT_SOURCE_DIR}/docs/reference/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)
 
 add_custom_command(OUTPUT ${reference_dir}/html/index.html ${reference_dir}/OpenglSwitcherAPI.qch
