@@ -58,7 +58,7 @@ cp -r "$source_dir/examples/host-app" "$work/in/src/examples/"
 cp "$here/common.cmake" "$here/in-root.cmake" "$work/in/src/tests/package/"
 
 # The host application logs through glog itself: its own dependency, not the packages'.
-extra=(g++ cmake ninja-build libgoogle-glog-dev)
+extra=(g++ cmake ninja-build pkgconf libgoogle-glog-dev)
 # Reading the answer from the root, not from the host: each hook runs on the host with the root
 # in "$1"; the marker tells a root that could not be made from one whose test failed.
 start=$SECONDS
