@@ -48,6 +48,6 @@ add_custom_command(OUTPUT ${reference_dir}/html/index.html ${reference_dir}/Open
     VERBATIM)
 add_custom_target(reference ALL DEPENDS ${reference_dir}/html/index.html ${reference_dir}/OpenglSwitcherAPI.qch)
 # The Qt 6 build's copy goes beside the Qt 5 one, so both install into one prefix.
-set(reference_install_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/OpenglSwitcherAPI${OPENGLSWITCHER_SUFFIX})
+set(reference_install_dir ${OPENGLSWITCHER_DOC_DIR})
 install(DIRECTORY ${reference_dir}/html DESTINATION ${reference_install_dir} COMPONENT Documentation)
 install(FILES ${reference_dir}/OpenglSwitcherAPI.qch DESTINATION ${reference_install_dir} COMPONENT Documentation)
