@@ -54,7 +54,7 @@ struct SourceRow
 };
 
 constexpr SourceRow sources[] = {
-    {detail::BlockListOutcome::Source::None, Source::None, "none"},
+    {detail::BlockListOutcome::Source::None, Source::NoList, "none"},
     {detail::BlockListOutcome::Source::Cache, Source::Cache, "cache"},
     {detail::BlockListOutcome::Source::Fallback, Source::Fallback, "fallback"},
     {detail::BlockListOutcome::Source::Download, Source::Download, "download"},
@@ -102,7 +102,7 @@ OpenglCheckOutcome::ListSource publicSource(BlockListOutcome::Source source)
     for (const SourceRow& row : sources)
         if (row.step == source)
             return row.source;
-    return Source::None;
+    return Source::NoList;
 }
 
 OpenglCheckOutcome::DownloadRoute publicRoute(DownloadRoute::Kind kind)

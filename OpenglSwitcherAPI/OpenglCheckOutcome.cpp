@@ -231,7 +231,7 @@ bool OpenglCheckOutcome::cacheUpdated() const
 OpenglCheckOutcome::ListSource OpenglCheckOutcome::listSource() const
 {
     const auto& blockList = recordOf(d).blockList;
-    return blockList ? detail::publicSource(blockList->source) : ListSource::None;
+    return blockList ? detail::publicSource(blockList->source) : ListSource::NoList;
 }
 
 QString OpenglCheckOutcome::listPath() const
@@ -281,7 +281,7 @@ std::string to_string(const OpenglCheckOutcome& outcome)
         text +=
             ", renderer '" + printable(QString::fromStdString(*outcome.renderer()), QLatin1Char('\'')) + "'";
         text += ", download " + outcome.downloadVerdictText() + ", list " + machineKey(outcome.listSource());
-        if (outcome.listSource() != OpenglCheckOutcome::ListSource::None)
+        if (outcome.listSource() != OpenglCheckOutcome::ListSource::NoList)
             text += " " + printable(outcome.listPath());
         text += ", " + std::to_string(outcome.listEntryCount()) + " entries";
         if (const std::optional<QString> entry = outcome.matchedEntry())

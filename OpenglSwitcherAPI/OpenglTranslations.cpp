@@ -114,7 +114,7 @@ QTranslator* loadQtBaseTexts(const QString& language, QObject* owner)
         const QString path = QDir(directory).filePath(QStringLiteral("qtbase_%1.qm").arg(name));
         QByteArray bytes;
         if (detail::readDevicesListFile(path, maxQtBaseCatalogueBytes, bytes) ==
-            detail::ListFileError::None) {
+            detail::ListFileError::NoError) {
             auto* translator = new OwningTranslator(qtBaseTextsName, owner);
             if (translator->loadBytes(std::move(bytes), directory))
                 return translator;

@@ -9,7 +9,8 @@
 # language beside the target's binary as OpenglSwitcherAPI_<lang>.qm, built with the target:
 #  - from the host's own TS_DIR/OpenglSwitcherAPI_<lang>.ts where there is one (TS_DIR defaults to
 #    the current source directory), compiled by lrelease;
-#  - else the catalogue the library ships for that language (OpenglSwitcherAPI_LANGUAGES);
+#  - else the catalogue the library ships for that language (OpenglSwitcherAPI_LANGUAGES),
+#    compiled by lrelease from its installed source;
 #  - else configuring stops with a message that names the .ts to create. CREATE_MISSING_TS asks
 #    for it to be written instead, from the package's translation source, for the host's
 #    translators (its texts stay English until they are translated).
@@ -51,15 +52,10 @@ function(openglswitcherapi_add_translations target)
         endif()
         set(ts ${ARG_TS_DIR}/OpenglSwitcherAPI_${language}.ts)
         set(qm ${CMAKE_CURRENT_BINARY_DIR}/OpenglSwitcherAPI_${language}.qm)
+        set(comment "Building the dialog's ${language} catalogue")
         if(NOT EXISTS ${ts} AND language IN_LIST shipped_languages)
-            set(shipped ${shipped_dir}/OpenglSwitcherAPI_${language}.qm)
-            add_custom_command(OUTPUT ${qm}
-                COMMAND ${CMAKE_COMMAND} -E copy ${shipped} ${qm}
-                DEPENDS ${shipped}
-                COMMENT "Taking the dialog's ${language} catalogue that OpenglSwitcherAPI ships"
-                VERBATIM)
-            list(APPEND qm_files ${qm})
-            continue()
+            set(ts ${shipped_dir}/OpenglSwitcherAPI_${language}.ts)
+            set(comment "Building the dialog's ${language} catalogue that OpenglSwitcherAPI ships")
         endif()
         if(NOT EXISTS ${ts})
             if(NOT ARG_CREATE_MISSING_TS)
@@ -82,7 +78,7 @@ function(openglswitcherapi_add_translations target)
         add_custom_command(OUTPUT ${qm}
             COMMAND ${qt}::lrelease -silent ${ts} -qm ${qm}
             DEPENDS ${ts}
-            COMMENT "Building the dialog's ${language} catalogue"
+            COMMENT "${comment}"
             VERBATIM)
         list(APPEND qm_files ${qm})
     endforeach()

@@ -3,19 +3,21 @@
 # SPDX-License-Identifier: MIT
 
 # openglswitcher_install_pkgconfig(NAME DESCRIPTION REQUIRES LIBRARY INCLUDE_SUBDIR)
-# Installs NAME.pc into the library directory's pkgconfig/. The file names its prefix relative to
-# itself, so it stays right wherever the package is unpacked (an install prefix, a Debian
-# package, a scratch root).
+# Installs NAME.pc into the library directory's pkgconfig/. Its prefix is the install prefix as
+# the installation sees it (cmake --install --prefix included), written out as a plain path: so
+# pkg-config recognises /usr/include and /usr/lib/<triplet> as system directories and leaves their
+# -I and -L out, as it does for every other package. REQUIRES names what the installed headers
+# include; what the shared library links privately (glog) is no business of a host's, and no
+# static library is installed, so there is nothing for Requires.private or Libs.private.
 function(openglswitcher_install_pkgconfig name description requires library include_subdir)
     set(pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-    file(RELATIVE_PATH to_prefix /prefix/${pc_dir} /prefix)
-    string(REGEX REPLACE "/$" "" to_prefix "${to_prefix}")
     set(include_dir "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
     if(include_subdir)
         string(APPEND include_dir "/${include_subdir}")
     endif()
-    file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${name}.pc CONTENT
-"prefix=\${pcfiledir}/${to_prefix}
+    set(template ${CMAKE_CURRENT_BINARY_DIR}/${name}.pc.in)
+    file(GENERATE OUTPUT ${template} CONTENT
+"prefix=@OPENGLSWITCHER_PC_PREFIX@
 libdir=\${prefix}/${CMAKE_INSTALL_LIBDIR}
 includedir=${include_dir}
 
@@ -26,5 +28,12 @@ Requires: ${requires}
 Libs: -L\${libdir} -l${library}
 Cflags: -I\${includedir}
 ")
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${name}.pc DESTINATION ${pc_dir} COMPONENT Development)
+    install(CODE "
+        file(READ \"${template}\" pc)
+        string(REPLACE \"@OPENGLSWITCHER_PC_PREFIX@\" \"\${CMAKE_INSTALL_PREFIX}\" pc \"\${pc}\")
+        set(pc_file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${pc_dir}/${name}.pc\")
+        message(STATUS \"Installing: \${pc_file}\")
+        file(WRITE \"\${pc_file}\" \"\${pc}\")
+        list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${pc_file}\")"
+        COMPONENT Development)
 endfunction()

@@ -31,7 +31,9 @@ set(version_header ${PROJECT_BINARY_DIR}/OpenglSwitcherAPI/include/OpenglSwitche
 list(JOIN reference_headers " " reference_inputs)
 list(JOIN reference_pages " " pages)
 string(APPEND reference_inputs " ${version_header} ${pages}")
-set(reference_strip "${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/include ${PROJECT_SOURCE_DIR}/host/include ${PROJECT_BINARY_DIR}/OpenglSwitcherAPI/include")
+# Headers are named as a host includes them; everything else (the pages in docs/reference, their
+# directories) relative to the tree, so no page, anchor or title carries the build machine's path.
+set(reference_strip "${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/include ${PROJECT_SOURCE_DIR}/host/include ${PROJECT_BINARY_DIR}/OpenglSwitcherAPI/include ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR}")
 configure_file(${PROJECT_SOURCE_DIR}/docs/reference/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)
 
 add_custom_command(OUTPUT ${reference_dir}/html/index.html ${reference_dir}/OpenglSwitcherAPI.qch
@@ -46,6 +48,6 @@ add_custom_command(OUTPUT ${reference_dir}/html/index.html ${reference_dir}/Open
     VERBATIM)
 add_custom_target(reference ALL DEPENDS ${reference_dir}/html/index.html ${reference_dir}/OpenglSwitcherAPI.qch)
 # The Qt 6 build's copy goes beside the Qt 5 one, so both install into one prefix.
-set(reference_install_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/OpenglSwitcherAPI${OPENGLSWITCHER_SUFFIX})
+set(reference_install_dir ${OPENGLSWITCHER_DOC_DIR})
 install(DIRECTORY ${reference_dir}/html DESTINATION ${reference_install_dir} COMPONENT Documentation)
 install(FILES ${reference_dir}/OpenglSwitcherAPI.qch DESTINATION ${reference_install_dir} COMPONENT Documentation)

@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!substrings.contains(longer.constData(), longer.size()));
 
     QByteArray read;
-    require(readDevicesListFile(listPath(), devicesListMaxBytes, read) == ListFileError::None &&
+    require(readDevicesListFile(listPath(), devicesListMaxBytes, read) == ListFileError::NoError &&
             read == bytes);
     return 0;
 }

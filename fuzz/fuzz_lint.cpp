@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(out.write(bytes) == bytes.size());
     }
     QList<LintFinding> findings;
-    require(lintDevicesList(listPath(), findings) == FileError::None);
+    require(lintDevicesList(listPath(), findings) == FileError::NoError);
     for (const LintFinding& finding : findings) {
         // Nothing the lint prints carries to the terminal what the escaper writes as an escape
         // (controls, bidi controls, invisible formats); the joiners of emoji sequences may stand.

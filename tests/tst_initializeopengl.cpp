@@ -382,7 +382,7 @@ private Q_SLOTS:
         if (strategy != Strict) {
             // A Tolerant check does not ask the probe for its renderer.
             QCOMPARE(outcome.renderer(), std::nullopt);
-            QCOMPARE(outcome.listSource(), OpenglCheckOutcome::ListSource::None);
+            QCOMPARE(outcome.listSource(), OpenglCheckOutcome::ListSource::NoList);
             return;
         }
         if (kind == ProbeKind::Version)

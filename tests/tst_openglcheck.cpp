@@ -236,8 +236,12 @@ private Q_SLOTS:
                                   << QStringList{"Usage: opengl-check check", "--qmljsdebugger"};
         for (const char* command : {"check", "dialog", "list"})
             QTest::addRow("%s --version", command)
-                << QStringList{command, "--version"} << QStringList{"opengl-check 1.1.0\n"};
-        QTest::newRow("version") << QStringList{"--version"} << QStringList{"opengl-check 1.1.0\n"};
+                << QStringList{command, "--version"}
+                << QStringList{OPENGL_CHECK_PROGRAM " " PROJECT_VERSION "\n"};
+        QTest::newRow("version") << QStringList{"--version"}
+                                 << QStringList{OPENGL_CHECK_PROGRAM " " PROJECT_VERSION "\n"};
+        QTest::newRow("-v") << QStringList{"-v"}
+                            << QStringList{OPENGL_CHECK_PROGRAM " " PROJECT_VERSION "\n"};
     }
 
     void helpAndVersion()

@@ -956,7 +956,7 @@ private Q_SLOTS:
             << int(List::Fallback) << 3 << QStringLiteral("Mesa") << 3;
         QTest::newRow("chunked, no list at all")
             << answer(200, "UHD Graphics\n", Delivery::Chunked) << none << none << int(Verdict::TransferCoded)
-            << 200 << false << int(List::None) << 0 << QString() << 0;
+            << 200 << false << int(List::NoList) << 0 << QString() << 0;
     }
 
     void checkReportsItsBlockListOutcome()
@@ -1038,7 +1038,7 @@ private Q_SLOTS:
                  qPrintable(outcome.downloadError()));
         QCOMPARE(outcome.httpStatus(), std::nullopt);
         QCOMPARE(outcome.downloadBytesReceived(), std::int64_t(0));
-        QCOMPARE(outcome.listSource(), OpenglCheckOutcome::ListSource::None);
+        QCOMPARE(outcome.listSource(), OpenglCheckOutcome::ListSource::NoList);
         QVERIFY(!outcome.cacheUpdated());
     }
 

@@ -34,7 +34,7 @@ bool readDevicesList(const QString& path, QList<QString>& entries, qint64 maxByt
             if (lines)
                 readLines.append(line.number);
         });
-    if (error != BlockList::FileError::None)
+    if (error != BlockList::FileError::NoError)
         return false;
     entries.append(read);
     if (lines)

@@ -73,7 +73,7 @@ ListFileError openRegularFile(const QString& path, qint64 maxBytes, FileDescript
     if (status.st_size > maxBytes)
         return ListFileError::TooLarge;
     size = status.st_size;
-    return ListFileError::None;
+    return ListFileError::NoError;
 }
 
 } // namespace
@@ -83,7 +83,7 @@ ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArr
     FileDescriptor fd;
     qint64 size = 0;
     const ListFileError error = openRegularFile(path, maxBytes, fd, size);
-    if (error != ListFileError::None)
+    if (error != ListFileError::NoError)
         return error;
     // One read for the size the file had; one byte more tells a file that grew since. A byte
     // array holds less than 2 GiB, so this reader takes no file of 1 GiB or more.
@@ -106,7 +106,7 @@ ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArr
     }
     bytes.resize(int(total));
     contents = std::move(bytes);
-    return ListFileError::None;
+    return ListFileError::NoError;
 }
 
 } // namespace Norvane::App::detail
@@ -116,7 +116,7 @@ namespace Norvane::BlockList {
 QString describeFileError(FileError error)
 {
     switch (error) {
-    case FileError::None:
+    case FileError::NoError:
         break;
     case FileError::CannotOpen:
         return QStringLiteral("cannot be opened for reading");
@@ -159,7 +159,7 @@ FileError forEachLine(int fd, qint64 maxBytes, const LineHandler& onLine, qint64
         splitter.feed(block.constData(), got, onBytes);
     }
     splitter.finish(onBytes);
-    return FileError::None;
+    return FileError::NoError;
 }
 
 FileError forEachLine(const QString& path, qint64 maxBytes, const LineHandler& onLine, qint64* bytesRead)
@@ -167,7 +167,7 @@ FileError forEachLine(const QString& path, qint64 maxBytes, const LineHandler& o
     App::detail::FileDescriptor fd;
     qint64 size = 0;
     const FileError error = App::detail::openRegularFile(path, maxBytes, fd, size);
-    if (error != FileError::None)
+    if (error != FileError::NoError)
         return error;
     return forEachLine(fd.get(), maxBytes, onLine, bytesRead);
 }

@@ -16,12 +16,12 @@ namespace Norvane::App::detail {
 
 BlockListOutcome::Source readBlockListFile(const QString& cachePath, QString& path, QByteArray& contents)
 {
-    if (readDevicesListFile(cachePath, devicesListMaxBytes, contents) == ListFileError::None) {
+    if (readDevicesListFile(cachePath, devicesListMaxBytes, contents) == ListFileError::NoError) {
         path = cachePath;
         return BlockListOutcome::Source::Cache;
     }
     // A missing fallback simply leaves the list empty.
-    if (readDevicesListFile(devicesListFileName(), devicesListMaxBytes, contents) == ListFileError::None) {
+    if (readDevicesListFile(devicesListFileName(), devicesListMaxBytes, contents) == ListFileError::NoError) {
         path = devicesListFileName();
         return BlockListOutcome::Source::Fallback;
     }

@@ -35,8 +35,11 @@
 namespace Norvane::BlockList {
 
 /// Why a list could not be read.
+///
+/// NoError was called None before 2.0.0, a name that X11's <X11/X.h> defines as a macro. The
+/// value (0) is unchanged; only sources that name it change.
 enum class FileError {
-    None,           ///< the list was read
+    NoError,        ///< the list was read
     CannotOpen,     ///< missing, or no permission
     NotRegularFile, ///< a directory, FIFO, socket or device: never opened in a blocking way
     TooLarge,       ///< larger than the reader accepts

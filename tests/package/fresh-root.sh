@@ -17,11 +17,11 @@ source_dir="$(cd "$here/../.." && pwd)"
 debs_dir="$1" scenario="$2" work="$3"
 
 case "$scenario" in
-    qt5) patterns=(libopenglswitcherapi1_ libnorvanehost1_ libopenglswitcherapi-dev_ opengl-check_) majors="5" ;;
-    qt6) patterns=(libopenglswitcherapiqt6-1_ libnorvanehostqt6-1_ libopenglswitcherapiqt6-dev_ opengl-check-qt6_)
+    qt5) patterns=(libopenglswitcherapi2_ libnorvanehost2_ libopenglswitcherapi-dev_ opengl-check_) majors="5" ;;
+    qt6) patterns=(libopenglswitcherapiqt6-2_ libnorvanehostqt6-2_ libopenglswitcherapiqt6-dev_ opengl-check-qt6_)
         majors="6" ;;
-    both) patterns=(libopenglswitcherapi1_ libnorvanehost1_ libopenglswitcherapi-dev_ opengl-check_
-        libopenglswitcherapiqt6-1_ libnorvanehostqt6-1_ libopenglswitcherapiqt6-dev_ opengl-check-qt6_
+    both) patterns=(libopenglswitcherapi2_ libnorvanehost2_ libopenglswitcherapi-dev_ opengl-check_
+        libopenglswitcherapiqt6-2_ libnorvanehostqt6-2_ libopenglswitcherapiqt6-dev_ opengl-check-qt6_
         openglswitcherapi-doc_) majors="5;6" ;;
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
@@ -58,7 +58,8 @@ done
 cp -r "$source_dir/examples/host-app" "$work/in/src/examples/"
 cp "$here/common.cmake" "$here/in-root.cmake" "$work/in/src/tests/package/"
 
-extra=(g++ cmake ninja-build)
+# The host application logs through glog itself: its own dependency, not the packages'.
+extra=(g++ cmake ninja-build pkgconf libgoogle-glog-dev)
 # Reading the answer from the root, not from the host: each hook runs on the host with the root
 # in "$1"; the marker tells a root that could not be made from one whose test failed.
 start=$SECONDS

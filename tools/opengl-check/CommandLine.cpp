@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace OpenglCheck {
 
 void failUsage(const QCommandLineParser& parser, const QString& message)
@@ -17,11 +20,20 @@ void failUsage(const QCommandLineParser& parser, const QString& message)
 void parseCommand(QCommandLineParser& parser, const QStringList& arguments)
 {
     parser.addHelpOption();
-    parser.addVersionOption();
+    // Qt's --version would print the application name, which stays "opengl-check" in both builds
+    // (it names the tool's settings and data); the version line names the program that runs.
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays version information."));
+    parser.addOption(version);
     if (!parser.parse(arguments))
         failUsage(parser, parser.errorText());
-    // Qt's own handling of --help, --help-all and --version: it prints and exits with 0.
+    // Qt's own handling of --help and --help-all: it prints and exits with 0.
     parser.process(arguments);
+    if (parser.isSet(version)) {
+        std::fputs(OPENGL_CHECK_PROGRAM " " OPENGL_CHECK_VERSION "\n", stdout);
+        std::fflush(stdout);
+        std::exit(0);
+    }
 }
 
 QString exitStatusHelp(const QString& found)

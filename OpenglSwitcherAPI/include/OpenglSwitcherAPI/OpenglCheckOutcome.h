@@ -74,8 +74,12 @@ public:
     };
 
     /// The file whose entries the renderer was matched against.
+    ///
+    /// NoList was called None before 2.0.0, a name that X11's <X11/X.h> defines as a macro, so a
+    /// host that included X11 first could not compile this header. The value (0) is unchanged:
+    /// binaries built against 1.x read it as before; only sources that name it change.
     enum class ListSource : std::int32_t {
-        None = 0,     ///< neither file could be read: the list was empty
+        NoList = 0,   ///< neither file could be read: the list was empty
         Cache = 1,    ///< the cache in the application's writable data directory
         Fallback = 2, ///< "DevicesList" in the current directory
         Download = 3, ///< the downloaded list itself, held in memory: it was whole but could not be
@@ -170,7 +174,7 @@ public:
     /// The file whose entries the renderer was matched against.
     OPENGLSWITCHERAPI_EXPORT ListSource listSource() const;
 
-    /// That file's path (the fallback's is the relative "DevicesList"); empty for ListSource::None.
+    /// That file's path (the fallback's is the relative "DevicesList"); empty for ListSource::NoList.
     OPENGLSWITCHERAPI_EXPORT QString listPath() const;
 
     /// How many entries that file gave (blank lines do not count).

@@ -8,10 +8,34 @@
 
 namespace Norvane::App {
 
+// The host's framework fixes the name Success, which X11's <X11/X.h> also defines, as the macro 0.
+// The declaration below is shielded from that macro, so this header compiles after X11's; the
+// macro is restored afterwards, because X11 code after this header expects it.
+#ifdef Success
+#pragma push_macro("Success")
+#undef Success
+#define OPENGLSWITCHERAPI_RESTORE_SUCCESS
+#endif
+
 /// The result of InitializeOpengl(): it returns only Success; every failure is thrown.
+///
+/// Where X11's `Success` macro is defined (after `<X11/Xlib.h>`), every `Success` in the host's
+/// code is replaced by X11's 0, so `Norvane::App::Success` does not compile there. The spelling
+/// that works with and without the macro is the value-initialised status,
+/// `Norvane::App::OpenglStatus{}` (which is Success, 0):
+/// \code
+/// if (Norvane::App::InitializeOpengl(settings, customization, links, nullptr, strategy) ==
+///     Norvane::App::OpenglStatus{})
+///     startRenderer();
+/// \endcode
 enum OpenglStatus : std::int32_t {
     Success = 0, ///< OpenGL can carry the renderer.
 };
+
+#ifdef OPENGLSWITCHERAPI_RESTORE_SUCCESS
+#pragma pop_macro("Success")
+#undef OPENGLSWITCHERAPI_RESTORE_SUCCESS
+#endif
 
 /// Why OpenGL cannot be used, as OpenglErrorDialog explains it.
 enum CauseOfFailure : std::int32_t {

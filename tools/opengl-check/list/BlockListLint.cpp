@@ -198,9 +198,9 @@ FileError lintDevicesList(const QString& path, QList<LintFinding>& findings, con
                                         "this one; nothing else in it was checked")
                              .arg(size)
                              .arg(checkedMaxBytes)});
-        return FileError::None;
+        return FileError::NoError;
     }
-    if (error != FileError::None)
+    if (error != FileError::NoError)
         return error;
     findings += found;
     found.clear();
@@ -212,7 +212,7 @@ FileError lintDevicesList(const QString& path, QList<LintFinding>& findings, con
         findCaseMismatches(entries, renderers, findings);
     std::stable_sort(findings.begin(), findings.end(),
                      [](const LintFinding& a, const LintFinding& b) { return a.line < b.line; });
-    return FileError::None;
+    return FileError::NoError;
 }
 
 } // namespace OpenglCheck

@@ -33,7 +33,7 @@ QString listName(const QString& path)
 
 void failUnlessRead(const QString& path, ListFileError error)
 {
-    if (error == ListFileError::None)
+    if (error == ListFileError::NoError)
         return;
     // main() escapes the message as it prints it.
     const QString what = isStandardInput(path) ? QStringLiteral("standard input") : path;

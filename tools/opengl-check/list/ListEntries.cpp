@@ -74,7 +74,7 @@ FileError readRenderers(const QString& path, QStringList& renderers)
         if (!text.trimmed().isEmpty())
             read.append(QString::fromUtf8(text));
     });
-    if (error == FileError::None)
+    if (error == FileError::NoError)
         renderers = std::move(read);
     return error;
 }
