@@ -12,6 +12,7 @@
 #include "support/Fixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/LogCapture.h"
+#include "support/PrivateXServer.h"
 #include "support/RequiredTools.h"
 
 #include "BlockListAnswer_p.h"
@@ -82,47 +83,6 @@ QString waitForLine(QProcess& process, const QString& prefix, QString& output, i
     }
     return QString();
 }
-
-// An X server of the test's own, which the test can stop (SIGSTOP): then it still accepts
-// connections, as the kernel queues them, and never answers.
-class PrivateXServer
-{
-public:
-    PrivateXServer()
-    {
-        m_process.start(QStringLiteral("Xvfb"),
-                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("640x480x24")});
-        if (!m_process.waitForStarted(10000))
-            return;
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.contains('\n') && timer.elapsed() < 20000 && m_process.state() == QProcess::Running) {
-            m_process.waitForReadyRead(100);
-            number += m_process.readAllStandardOutput();
-        }
-        if (number.contains('\n'))
-            m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-    }
-    ~PrivateXServer()
-    {
-        resume();
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-    QString display() const { return m_display; }
-    void stop() { ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
-    void resume() { ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT); }
-
-private:
-    QProcess m_process;
-    QString m_display;
-};
 
 // Everything a check leaves behind that a host or a user could see.
 struct CheckTrace

@@ -9,9 +9,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
+#include <sys/types.h>
+
 // An Xvfb of the test's own, on a display number it picks itself, with extra arguments (such as
-// "-extension GLX", an X server without GLX); stopped when it goes. display() is empty where no
-// Xvfb could be started.
+// "-extension GLX", an X server without GLX); ended when it goes. display() is empty where no
+// Xvfb could be started. After stop() (SIGSTOP) it still accepts connections, as the kernel
+// queues them, and never answers.
 class PrivateXServer
 {
 public:
@@ -37,6 +41,7 @@ public:
     }
     ~PrivateXServer()
     {
+        resume();
         m_process.terminate();
         if (!m_process.waitForFinished(5000)) {
             m_process.kill();
@@ -47,6 +52,8 @@ public:
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     QString display() const { return m_display; }
+    void stop() { ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP); }
+    void resume() { ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT); }
 
 private:
     QProcess m_process;
