@@ -774,6 +774,11 @@ QByteArray IniDocument::lineBreak() const
 
 QByteArray IniDocument::withInt(const QString& key, int value) const
 {
+    return readingKept(withIntAnywhere(key, value));
+}
+
+QByteArray IniDocument::withIntAnywhere(const QString& key, int value) const
+{
     const QByteArray number = QByteArray::number(value);
     QByteArray result = m_bytes;
     if (const Entry* entry = effectiveEntry(key)) {
@@ -869,15 +874,24 @@ QByteArray IniDocument::withoutKey(const QString& key) const
         kept = endOfPhysicalLine(entry.lineEnd);
     }
     result.append(m_bytes.constData() + kept, static_cast<int>(m_bytes.size() - kept));
-    // Qt 5 keeps the mark in the first key, so that key's line takes the mark with it. Without the
-    // mark, Qt 5 would read the other values as Latin-1 instead of UTF-8: their characters that
-    // are not ASCII are written as escapes instead, which read alike either way.
-    if (!textIsUtf8 && m_bytes.startsWith(byteOrderMark) && !result.startsWith(byteOrderMark))
-        result = IniDocument(result).withValuesInEscapes();
-    return result;
+    return readingKept(std::move(result));
 }
 
-QByteArray IniDocument::withValuesInEscapes() const
+// Qt 5 reads the values as UTF-8 in a file that starts with a mark, as Latin-1 otherwise, and
+// keeps the mark in the first key. So an edit of the first line can change how every value
+// reads: the first key's line takes the file's mark with it, or uncovers a mark that began the
+// next line, or a new line goes before a first line that is also the last one with a quote or
+// an escape open. Then the values' characters that are not ASCII are written as escapes, which
+// read alike either way. (The keys read as Latin-1 with or without it.)
+QByteArray IniDocument::readingKept(QByteArray edited) const
+{
+    const bool marked = m_bytes.startsWith(byteOrderMark);
+    if (!textIsUtf8 && marked != edited.startsWith(byteOrderMark))
+        return IniDocument(edited).withValuesInEscapes(marked);
+    return edited;
+}
+
+QByteArray IniDocument::withValuesInEscapes(bool readAsMarked) const
 {
     QByteArray result = m_bytes;
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
@@ -888,7 +902,7 @@ QByteArray IniDocument::withValuesInEscapes() const
         QByteArray rewritten;
         QString text;
         QStringList list;
-        ValueUnescaper(value, size, true, &rewritten).run(text, list);
+        ValueUnescaper(value, size, readAsMarked, &rewritten).run(text, list);
         result.replace(static_cast<int>(it->valueStart), static_cast<int>(size), rewritten);
     }
     return result;

@@ -85,9 +85,11 @@ private:
     void parse();
     std::optional<QString> sectionConsulted(const QString& key) const;
     const Entry* effectiveEntry(const QString& key) const;
-    // The document with every value's characters that are not ASCII written as escapes, read
-    // as in a file with a byte-order mark.
-    QByteArray withValuesInEscapes() const;
+    // The document with every value's characters that are not ASCII written as escapes, read as
+    // in a file with a byte-order mark or as in one without.
+    QByteArray withValuesInEscapes(bool readAsMarked) const;
+    QByteArray withIntAnywhere(const QString& key, int value) const;
+    QByteArray readingKept(QByteArray edited) const;
     QVariant textOf(const Entry& entry) const;
     qsizetype endOfPhysicalLine(qsizetype pos) const;
     qsizetype startOfPhysicalLine(qsizetype pos) const;

@@ -119,6 +119,12 @@ private Q_SLOTS:
         QTest::newRow("byte-order mark, other values not ASCII")
             << QByteArray("\xef\xbb\xbfk=1\nname=J\xc3\xbcrgen\nhex=\xc3\xa4\x62\x63 1\n"
                           "quoted=\"\xe2\x82\xac, x\"\nlist=\xc3\xa9, \xf0\x9f\x98\x80\n[S]\nv=\xc3\xb6\n");
+        // A new key goes before a last line that has an escape open, here also the first line.
+        QTest::newRow("byte-order mark, one open line not ASCII")
+            << QByteArray("\xef\xbb\xbfname=J\xc3\xbcrgen\\");
+        // Without its first line the file starts with the mark that began the second.
+        QTest::newRow("byte-order mark on the second line") << QByteArray("a=1\n\xef\xbb\xbf"
+                                                                          "b=x\xc3\xa4\n");
         QTest::newRow("two byte-order marks, then a section")
             << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[S]\nk=1\n");
         QRandomGenerator random(24);
