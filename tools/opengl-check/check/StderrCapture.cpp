@@ -77,20 +77,28 @@ QStringList StderrCapture::finish()
         const ssize_t got = ::pread(m_file, captured.data(), size_t(captured.size()), 0);
         captured.resize(got > 0 ? int(got) : 0);
     }
+    // Only whole lines are read: past the bound, the line it cuts goes on as it was, from its start.
+    const qsizetype scanned = size > captured.size() ? captured.lastIndexOf('\n') + 1 : captured.size();
     QStringList loaderLines;
     QByteArray passedOn;
-    for (const QByteArray& line : captured.split('\n')) {
-        const QString text = QString::fromUtf8(line);
+    for (qsizetype start = 0; start < scanned;) {
+        qsizetype end = captured.indexOf('\n', start);
+        const qsizetype next = end < 0 ? scanned : end + 1;
+        if (end < 0)
+            end = scanned;
+        // With its length: Qt 5 would end the text at a NUL byte.
+        const QString text = QString::fromUtf8(captured.constData() + start, static_cast<int>(end - start));
         if (isDriverLoaderLine(text)) {
             if (loaderLines.size() < maxLoaderLines && !loaderLines.contains(text.left(maxLineLength)))
                 loaderLines << text.left(maxLineLength);
-        } else if (!line.isEmpty()) {
-            passedOn += line + '\n';
+        } else {
+            passedOn.append(captured.constData() + start, static_cast<int>(next - start));
         }
+        start = next;
     }
     writeAll(2, passedOn.constData(), passedOn.size());
-    // What lay beyond the bound goes on as it was.
-    for (qint64 offset = captured.size(); offset < size;) {
+    // What lay beyond goes on as it was.
+    for (qint64 offset = scanned; offset < size;) {
         char buffer[8192];
         const ssize_t got = ::pread(m_file, buffer, sizeof buffer, offset);
         if (got <= 0)
