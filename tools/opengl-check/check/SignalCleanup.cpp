@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <mutex>
@@ -31,6 +32,8 @@ std::string& directoryToRemove()
     return directory;
 }
 
+std::atomic<void (*)()> extraAction{nullptr};
+
 sigset_t cleanupSignals()
 {
     sigset_t signals;
@@ -50,6 +53,8 @@ sigset_t cleanupSignals()
         {
             // Held to the end: a directory named meanwhile is not created in a process that ends.
             std::lock_guard<std::mutex> lock(directoryMutex());
+            if (void (*action)() = extraAction.load())
+                action();
             if (!directoryToRemove().empty())
                 QDir(QFile::decodeName(QByteArray::fromStdString(directoryToRemove()))).removeRecursively();
             // The signal's own ending, so that the parent sees what it sent.
@@ -82,6 +87,11 @@ void removeOnSignal(const QString& directory)
 {
     std::lock_guard<std::mutex> lock(directoryMutex());
     directoryToRemove() = QFile::encodeName(directory).toStdString();
+}
+
+void alsoOnSignal(void (*action)())
+{
+    extraAction.store(action);
 }
 
 } // namespace SignalCleanup

@@ -25,6 +25,10 @@ public:
     // The loaders' lines, at most a few of them, each bounded; the second call gives none.
     QStringList finish();
 
+    // For a signal that ends the process while a capture lives (SignalCleanup's watcher): puts
+    // descriptor 2 back and passes on all that was captured, as it was.
+    static void passOnAtSignal();
+
 private:
     int m_saved = -1;
     int m_file = -1;
