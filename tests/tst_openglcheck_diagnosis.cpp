@@ -429,6 +429,17 @@ private Q_SLOTS:
         QTest::newRow("a line across the bound") << loader + flood << iris << flood;
         const QByteArray longLines = QByteArray(40 * 1024, 'a') + '\n' + QByteArray(40 * 1024, 'b') + '\n';
         QTest::newRow("the bound inside the second line") << loader + longLines << iris << longLines;
+        QByteArray many;
+        QStringList firstEight;
+        for (int i = 0; i < 10; ++i) {
+            const QByteArray one = "libGL error: failed to load driver " + QByteArray::number(i);
+            many += one + '\n';
+            if (i < 8)
+                firstEight << QString::fromLatin1(one);
+        }
+        QTest::newRow("more loader lines than the report keeps")
+            << many << firstEight
+            << QByteArray("libGL error: failed to load driver 8\nlibGL error: failed to load driver 9\n");
         QTest::newRow("a NUL byte in a loader's line")
             << QByteArray("libGL error: a\0b\n", 17)
             << QStringList{QString::fromUtf8("libGL error: a\0b", 16)} << QByteArray();

@@ -124,12 +124,14 @@ QStringList StderrCapture::finish()
             end = scanned;
         // With its length: Qt 5 would end the text at a NUL byte.
         const QString text = QString::fromUtf8(captured.constData() + start, static_cast<int>(end - start));
-        if (isDriverLoaderLine(text)) {
-            if (loaderLines.size() < maxLoaderLines && !loaderLines.contains(text.left(maxLineLength)))
-                loaderLines << text.left(maxLineLength);
-        } else {
+        const QString kept = text.left(maxLineLength);
+        // A loader's line the report has no room for goes on, rather than nowhere.
+        const bool reported =
+            isDriverLoaderLine(text) && (loaderLines.contains(kept) || loaderLines.size() < maxLoaderLines);
+        if (!reported)
             passedOn.append(captured.constData() + start, static_cast<int>(next - start));
-        }
+        else if (!loaderLines.contains(kept))
+            loaderLines << kept;
         start = next;
     }
     writeAll(2, passedOn.constData(), passedOn.size());

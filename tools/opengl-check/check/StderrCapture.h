@@ -22,7 +22,8 @@ public:
     StderrCapture(const StderrCapture&) = delete;
     StderrCapture& operator=(const StderrCapture&) = delete;
 
-    // The loaders' lines, at most a few of them, each bounded; the second call gives none.
+    // The loaders' lines, at most a few of them, each bounded (the ones past the few go on with the
+    // others); the second call gives none.
     QStringList finish();
 
     // For a signal that ends the process while a capture lives (SignalCleanup's watcher): puts
