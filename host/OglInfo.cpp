@@ -43,9 +43,16 @@ public:
 OglDeviceFacts::OglDeviceFacts() : d(new OglDeviceFactsData)
 {}
 OglDeviceFacts::OglDeviceFacts(const OglDeviceFacts& other) = default;
-OglDeviceFacts::OglDeviceFacts(OglDeviceFacts&& other) noexcept = default;
+// A moved-from value still reads, compares and changes: QSharedDataPointer's own move would leave
+// it without data, and every getter would dereference null. Sharing costs one reference count.
+OglDeviceFacts::OglDeviceFacts(OglDeviceFacts&& other) noexcept : d(other.d)
+{}
 OglDeviceFacts& OglDeviceFacts::operator=(const OglDeviceFacts& other) = default;
-OglDeviceFacts& OglDeviceFacts::operator=(OglDeviceFacts&& other) noexcept = default;
+OglDeviceFacts& OglDeviceFacts::operator=(OglDeviceFacts&& other) noexcept
+{
+    d.swap(other.d);
+    return *this;
+}
 OglDeviceFacts::~OglDeviceFacts() = default;
 
 std::string OglDeviceFacts::query() const
@@ -144,9 +151,15 @@ bool operator==(const OglDeviceFacts& a, const OglDeviceFacts& b)
 OglInfo::OglInfo() : d(new OglInfoData)
 {}
 OglInfo::OglInfo(const OglInfo& other) = default;
-OglInfo::OglInfo(OglInfo&& other) noexcept = default;
+// As OglDeviceFacts: a moved-from answer keeps data of its own or shared.
+OglInfo::OglInfo(OglInfo&& other) noexcept : d(other.d)
+{}
 OglInfo& OglInfo::operator=(const OglInfo& other) = default;
-OglInfo& OglInfo::operator=(OglInfo&& other) noexcept = default;
+OglInfo& OglInfo::operator=(OglInfo&& other) noexcept
+{
+    d.swap(other.d);
+    return *this;
+}
 OglInfo::~OglInfo() = default;
 
 int OglInfo::majorVersion() const

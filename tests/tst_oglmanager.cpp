@@ -244,6 +244,42 @@ private Q_SLOTS:
         QVERIFY(describe(copy) != before);
     }
 
+    // A moved-from answer, and a moved-from device, are still values: they read, compare and
+    // take a new fact, and leave the value they went to as it was.
+    void movedFromAnswerIsStillAValue()
+    {
+        const OglInfo original = oglInfo(4, "Original Renderer");
+        const std::string before = describe(original);
+        OglInfo source = original;
+        const OglInfo moved(std::move(source));
+        describe(source);
+        QVERIFY(source == source);
+        source.setRenderer("After The Move");
+        QCOMPARE(source.renderer(), std::string("After The Move"));
+        QCOMPARE(describe(moved), before);
+
+        OglInfo assigned;
+        OglInfo other = original;
+        assigned = std::move(other);
+        describe(other);
+        other.setMajorVersion(9);
+        QCOMPARE(other.majorVersion(), 9);
+        QCOMPARE(describe(assigned), before);
+        assigned = std::move(assigned);
+        QCOMPARE(describe(assigned), before);
+
+        OglDeviceFacts device = original.device();
+        const OglDeviceFacts movedDevice(std::move(device));
+        QVERIFY(movedDevice == original.device());
+        device.setQuery("EGL_EXT_device_query");
+        QCOMPARE(device.query(), std::string("EGL_EXT_device_query"));
+        OglDeviceFacts assignedDevice;
+        assignedDevice = std::move(device);
+        device.setDriverVersion("1");
+        QCOMPARE(assignedDevice.query(), std::string("EGL_EXT_device_query"));
+        QVERIFY(movedDevice == original.device());
+    }
+
     void throwingSourceThrowsFromEveryQuery()
     {
         auto source = std::make_shared<ScriptedInfoSource>();

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,6 +20,7 @@
 #include <csignal>
 #include <cstddef>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -978,6 +980,40 @@ private Q_SLOTS:
                  QStringList());
         QCOMPARE(snapshot(settings), settingsBefore);
         QCOMPARE(snapshot(cache), cacheBefore);
+    }
+
+    // What reached standard error while the drivers' loaders were being listened to goes on when
+    // a signal ends the check then (here while it waits for the settings file's lock, the real
+    // probe running meanwhile): the user who interrupts a hung driver sees what it said.
+    void signalPassesOnTheCapturedStderr()
+    {
+        const QString settings = writeCustomerFile(QStringLiteral("config/Customer/Held/settings.ini"),
+                                                   "[General]\nopenglFailureCount=0\n");
+        QLockFile held(settings + QLatin1String(".lock"));
+        QVERIFY(held.tryLock(0));
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("NORVANE_DOWNLOAD_SERVER"), LocalHttpServer::refusedUrl().toString());
+        tool.setProcessEnvironment(env);
+        tool.start(
+            QStringLiteral(OPENGL_CHECK_PATH),
+            {QStringLiteral("--app"), QStringLiteral("Customer/Held"), QStringLiteral("--request-notice")});
+        QVERIFY(tool.waitForStarted());
+        // Descriptor 2 goes to the capture's unnamed file; a line written there is the driver's.
+        const QString err = QStringLiteral("/proc/%1/fd/2").arg(tool.processId());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::symLinkTarget(err).contains(QLatin1String("opengl-check-stderr")),
+                                 30000);
+        const int captured = ::open(QFile::encodeName(err).constData(), O_WRONLY | O_APPEND);
+        QVERIFY(captured >= 0);
+        const char line[] = "MESA-LOADER: said before the signal\nanother line\n";
+        QCOMPARE(::write(captured, line, sizeof line - 1), ssize_t(sizeof line - 1));
+        ::close(captured);
+        QCOMPARE(::kill(pid_t(tool.processId()), SIGTERM), 0);
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
+        const QByteArray stderrText = tool.readAllStandardError();
+        QVERIFY2(stderrText.contains(line), stderrText.constData());
     }
 
     // A report that cannot reach its reader makes the run a failure, said on stderr, and the

@@ -412,6 +412,67 @@ private Q_SLOTS:
         QCOMPARE(written.readAll(), QByteArray("Qt says something\nafter\n"));
     }
 
+    // Standard error that is not the loaders' goes on byte for byte: blank lines, a last line
+    // without its line feed, and a flood past what is read, whose line at the bound is not split.
+    void passesOnTheOtherBytesAsTheyWere_data()
+    {
+        QTest::addColumn<QByteArray>("written");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QByteArray>("passedOn");
+        const QByteArray loader("MESA-LOADER: failed to open iris: nope\n");
+        const QStringList iris{"MESA-LOADER: failed to open iris: nope"};
+        QTest::newRow("blank lines") << QByteArray("one\n\n\ntwo\n") + loader << iris
+                                     << QByteArray("one\n\n\ntwo\n");
+        QTest::newRow("last line without line feed")
+            << loader + "no line feed" << iris << QByteArray("no line feed");
+        const QByteArray flood = QByteArray(100, 'x') + '\n' + QByteArray(200 * 1024, 'y') + '\n';
+        QTest::newRow("a line across the bound") << loader + flood << iris << flood;
+        const QByteArray longLines = QByteArray(40 * 1024, 'a') + '\n' + QByteArray(40 * 1024, 'b') + '\n';
+        QTest::newRow("the bound inside the second line") << loader + longLines << iris << longLines;
+        QByteArray many;
+        QStringList firstEight;
+        for (int i = 0; i < 10; ++i) {
+            const QByteArray one = "libGL error: failed to load driver " + QByteArray::number(i);
+            many += one + '\n';
+            if (i < 8)
+                firstEight << QString::fromLatin1(one);
+        }
+        QTest::newRow("more loader lines than the report keeps")
+            << many << firstEight
+            << QByteArray("libGL error: failed to load driver 8\nlibGL error: failed to load driver 9\n");
+        QTest::newRow("a NUL byte in a loader's line")
+            << QByteArray("libGL error: a\0b\n", 17)
+            << QStringList{QString::fromUtf8("libGL error: a\0b", 16)} << QByteArray();
+    }
+    void passesOnTheOtherBytesAsTheyWere()
+    {
+        QFETCH(QByteArray, written);
+        QFETCH(QStringList, lines);
+        QFETCH(QByteArray, passedOn);
+        QTemporaryDir dir;
+        const QString errFile = dir.filePath(QStringLiteral("stderr"));
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        const int file = ::open(QFile::encodeName(errFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(saved >= 0 && file >= 0);
+        ::dup2(file, 2);
+        ::close(file);
+        QStringList got;
+        {
+            StderrCapture capture;
+            QCOMPARE(::write(2, written.constData(), size_t(written.size())), ssize_t(written.size()));
+            got = capture.finish();
+        }
+        ::dup2(saved, 2);
+        ::close(saved);
+        QCOMPARE(got, lines);
+        QFile read(errFile);
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        const QByteArray all = read.readAll();
+        QCOMPARE(all.size(), passedOn.size());
+        QVERIFY(all == passedOn);
+    }
+
     void conclusions_data()
     {
         QTest::addColumn<ConclusionFacts>("facts");

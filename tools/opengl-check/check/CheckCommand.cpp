@@ -13,6 +13,7 @@
 #include "ProxySetting.h"
 #include "ReadOnlyCopies.h"
 #include "SettingsArgument.h"
+#include "SignalCleanup.h"
 #include "StderrCapture.h"
 
 #include "SettingsKeys_p.h"
@@ -179,6 +180,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     if (!parser.isSet(probeVersion) && !parser.isSet(probeRenderer)) {
         driverMessages.emplace();
         options.driverMessages = &*driverMessages;
+        SignalCleanup::alsoOnSignal(&StderrCapture::passOnAtSignal);
     }
 
     // The download asks for its proxy when it starts, which under Strict is the line below.

@@ -7,8 +7,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <pthread.h>
 #include <string>
@@ -31,6 +35,8 @@ std::string& directoryToRemove()
     return directory;
 }
 
+std::atomic<void (*)()> extraAction{nullptr};
+
 sigset_t cleanupSignals()
 {
     sigset_t signals;
@@ -50,6 +56,20 @@ sigset_t cleanupSignals()
         {
             // Held to the end: a directory named meanwhile is not created in a process that ends.
             std::lock_guard<std::mutex> lock(directoryMutex());
+            // On a thread of its own and for a second at most: it may wait for a full pipe, and
+            // the signal must end the process all the same.
+            if (void (*action)() = extraAction.load()) {
+                auto done = std::make_shared<std::promise<void>>();
+                std::future<void> finished = done->get_future();
+                try {
+                    std::thread([action, done] {
+                        action();
+                        done->set_value();
+                    }).detach();
+                    finished.wait_for(std::chrono::seconds(1));
+                } catch (const std::system_error&) {
+                }
+            }
             if (!directoryToRemove().empty())
                 QDir(QFile::decodeName(QByteArray::fromStdString(directoryToRemove()))).removeRecursively();
             // The signal's own ending, so that the parent sees what it sent.
@@ -82,6 +102,11 @@ void removeOnSignal(const QString& directory)
 {
     std::lock_guard<std::mutex> lock(directoryMutex());
     directoryToRemove() = QFile::encodeName(directory).toStdString();
+}
+
+void alsoOnSignal(void (*action)())
+{
+    extraAction.store(action);
 }
 
 } // namespace SignalCleanup

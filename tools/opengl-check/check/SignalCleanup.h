@@ -23,6 +23,10 @@ void install();
 // The directory to remove on such a signal; an empty path removes none.
 void removeOnSignal(const QString& directory);
 
+// What else the watcher does before the signal ends the process, on its own thread; null for
+// nothing.
+void alsoOnSignal(void (*action)());
+
 } // namespace SignalCleanup
 
 } // namespace OpenglCheck

@@ -7,6 +7,8 @@
 #include <QByteArray>
 
 #include <cstdio>
+#include <mutex>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -30,7 +32,35 @@ void writeAll(int fd, const char* data, qint64 size)
     }
 }
 
+void passOnFrom(int file, qint64 offset, qint64 size)
+{
+    while (offset < size) {
+        char buffer[8192];
+        const ssize_t got = ::pread(file, buffer, sizeof buffer, offset);
+        if (got <= 0)
+            return;
+        writeAll(2, buffer, got);
+        offset += got;
+    }
+}
+
+// The capture that lives, for a signal that ends the process before it finishes: what the driver
+// said until then would go with the unnamed file, and a hung driver is what a user interrupts.
+std::mutex liveMutex;
+int liveSaved = -1;
+int liveFile = -1;
+
 } // namespace
+
+void StderrCapture::passOnAtSignal()
+{
+    const std::lock_guard<std::mutex> lock(liveMutex);
+    if (liveFile < 0)
+        return;
+    ::dup2(liveSaved, 2);
+    passOnFrom(liveFile, 0, ::lseek(liveFile, 0, SEEK_END));
+    liveFile = -1;
+}
 
 bool isDriverLoaderLine(const QString& line)
 {
@@ -55,6 +85,9 @@ StderrCapture::StderrCapture()
     }
     m_saved = saved;
     m_file = file;
+    const std::lock_guard<std::mutex> lock(liveMutex);
+    liveSaved = saved;
+    liveFile = file;
 }
 
 StderrCapture::~StderrCapture()
@@ -66,6 +99,9 @@ QStringList StderrCapture::finish()
 {
     if (m_file < 0)
         return {};
+    // Held to the end: a signal meanwhile passes nothing on twice and waits for the rest.
+    const std::lock_guard<std::mutex> lock(liveMutex);
+    liveFile = -1;
     std::fflush(stderr);
     ::dup2(m_saved, 2);
     ::close(m_saved);
@@ -77,27 +113,30 @@ QStringList StderrCapture::finish()
         const ssize_t got = ::pread(m_file, captured.data(), size_t(captured.size()), 0);
         captured.resize(got > 0 ? int(got) : 0);
     }
+    // Only whole lines are read: past the bound, the line it cuts goes on as it was, from its start.
+    const qsizetype scanned = size > captured.size() ? captured.lastIndexOf('\n') + 1 : captured.size();
     QStringList loaderLines;
     QByteArray passedOn;
-    for (const QByteArray& line : captured.split('\n')) {
-        const QString text = QString::fromUtf8(line);
-        if (isDriverLoaderLine(text)) {
-            if (loaderLines.size() < maxLoaderLines && !loaderLines.contains(text.left(maxLineLength)))
-                loaderLines << text.left(maxLineLength);
-        } else if (!line.isEmpty()) {
-            passedOn += line + '\n';
-        }
+    for (qsizetype start = 0; start < scanned;) {
+        qsizetype end = captured.indexOf('\n', start);
+        const qsizetype next = end < 0 ? scanned : end + 1;
+        if (end < 0)
+            end = scanned;
+        // With its length: Qt 5 would end the text at a NUL byte.
+        const QString text = QString::fromUtf8(captured.constData() + start, static_cast<int>(end - start));
+        const QString kept = text.left(maxLineLength);
+        // A loader's line the report has no room for goes on, rather than nowhere.
+        const bool reported =
+            isDriverLoaderLine(text) && (loaderLines.contains(kept) || loaderLines.size() < maxLoaderLines);
+        if (!reported)
+            passedOn.append(captured.constData() + start, static_cast<int>(next - start));
+        else if (!loaderLines.contains(kept))
+            loaderLines << kept;
+        start = next;
     }
     writeAll(2, passedOn.constData(), passedOn.size());
-    // What lay beyond the bound goes on as it was.
-    for (qint64 offset = captured.size(); offset < size;) {
-        char buffer[8192];
-        const ssize_t got = ::pread(m_file, buffer, sizeof buffer, offset);
-        if (got <= 0)
-            break;
-        writeAll(2, buffer, got);
-        offset += got;
-    }
+    // What lay beyond goes on as it was.
+    passOnFrom(m_file, scanned, size);
     ::close(m_file);
     m_file = -1;
     return loaderLines;

@@ -22,8 +22,13 @@ public:
     StderrCapture(const StderrCapture&) = delete;
     StderrCapture& operator=(const StderrCapture&) = delete;
 
-    // The loaders' lines, at most a few of them, each bounded; the second call gives none.
+    // The loaders' lines, at most a few of them, each bounded (the ones past the few go on with the
+    // others); the second call gives none.
     QStringList finish();
+
+    // For a signal that ends the process while a capture lives (SignalCleanup's watcher): puts
+    // descriptor 2 back and passes on all that was captured, as it was.
+    static void passOnAtSignal();
 
 private:
     int m_saved = -1;
