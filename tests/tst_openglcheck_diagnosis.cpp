@@ -379,41 +379,10 @@ private Q_SLOTS:
         QCOMPARE(mesaDriversFor(QStringLiteral("nvidia")), QStringList());
     }
 
-    // What the drivers' loaders write to descriptor 2 while a capture lives goes into its lines; every
-    // other line goes on to the real standard error, which is back afterwards.
-    void capturesTheDriverLoadersLines()
-    {
-        QTemporaryDir dir;
-        const QString errFile = dir.filePath(QStringLiteral("stderr"));
-        std::fflush(stderr);
-        const int saved = ::dup(2);
-        const int file = ::open(QFile::encodeName(errFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        QVERIFY(saved >= 0 && file >= 0);
-        ::dup2(file, 2);
-        ::close(file);
-        QStringList lines;
-        {
-            StderrCapture capture;
-            const char text[] =
-                "MESA-LOADER: failed to open iris: nope\nQt says something\nlibGL error: failed "
-                "to load driver: iris\nMESA-LOADER: failed to open iris: nope\n";
-            QCOMPARE(::write(2, text, sizeof text - 1), ssize_t(sizeof text - 1));
-            lines = capture.finish();
-            QCOMPARE(capture.finish(), QStringList());
-        }
-        const char after[] = "after\n";
-        QCOMPARE(::write(2, after, sizeof after - 1), ssize_t(sizeof after - 1));
-        ::dup2(saved, 2);
-        ::close(saved);
-        QCOMPARE(lines, (QStringList{"MESA-LOADER: failed to open iris: nope",
-                                     "libGL error: failed to load driver: iris"}));
-        QFile written(errFile);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), QByteArray("Qt says something\nafter\n"));
-    }
-
-    // Standard error that is not the loaders' goes on byte for byte: blank lines, a last line
-    // without its line feed, and a flood past what is read, whose line at the bound is not split.
+    // What the drivers' loaders write to descriptor 2 while a capture lives goes into its lines,
+    // each once; every other byte goes on to the real standard error, which is back afterwards:
+    // blank lines, a last line without its line feed, and a flood past what is read, whose line
+    // at the bound is not split.
     void passesOnTheOtherBytesAsTheyWere_data()
     {
         QTest::addColumn<QByteArray>("written");
@@ -421,6 +390,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("passedOn");
         const QByteArray loader("MESA-LOADER: failed to open iris: nope\n");
         const QStringList iris{"MESA-LOADER: failed to open iris: nope"};
+        QTest::newRow("loaders' lines among others, one twice")
+            << QByteArray("MESA-LOADER: failed to open iris: nope\nQt says something\nlibGL error: failed "
+                          "to load driver: iris\nMESA-LOADER: failed to open iris: nope\n")
+            << QStringList{"MESA-LOADER: failed to open iris: nope",
+                           "libGL error: failed to load driver: iris"}
+            << QByteArray("Qt says something\n");
         QTest::newRow("blank lines") << QByteArray("one\n\n\ntwo\n") + loader << iris
                                      << QByteArray("one\n\n\ntwo\n");
         QTest::newRow("last line without line feed")
@@ -462,15 +437,19 @@ private Q_SLOTS:
             StderrCapture capture;
             QCOMPARE(::write(2, written.constData(), size_t(written.size())), ssize_t(written.size()));
             got = capture.finish();
+            QCOMPARE(capture.finish(), QStringList());
         }
+        const char after[] = "after\n";
+        QCOMPARE(::write(2, after, sizeof after - 1), ssize_t(sizeof after - 1));
         ::dup2(saved, 2);
         ::close(saved);
         QCOMPARE(got, lines);
         QFile read(errFile);
         QVERIFY(read.open(QIODevice::ReadOnly));
         const QByteArray all = read.readAll();
-        QCOMPARE(all.size(), passedOn.size());
-        QVERIFY(all == passedOn);
+        const QByteArray expected = passedOn + after;
+        QCOMPARE(all.size(), expected.size());
+        QVERIFY(all == expected);
     }
 
     void conclusions_data()
