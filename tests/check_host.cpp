@@ -28,8 +28,8 @@
 //                      object's destructor calls exit(0)); "static-probe" (exit(0) from main, then
 //                      a static object's destructor starts and asks the probe)
 // It prints "early start at NS" (std::chrono::steady_clock) right after the early start and, as
-// the last thing the process does, "probe threads at exit: N", the threads of the probe still
-// there.
+// the last thing the process does, "probe threads at exit: N" and "download threads at exit: N",
+// the threads of the probe and of the download still there.
 
 #include "support/ResolverStandIn.h"
 
@@ -79,15 +79,16 @@ void say(const std::string& line)
     std::cout << line << std::endl;
 }
 
-// The worker threads of the probe that still exist, by their name.
-int probeThreads()
+// The threads with this name (the library's workers) that still exist.
+int threadsNamed(const std::string& name)
 {
     int count = 0;
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         std::ifstream comm("/proc/self/task/" + task.toStdString() + "/comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name.rfind("norvane-probe", 0) == 0)
+        std::string line;
+        std::getline(comm, line);
+        if (line == name)
             ++count;
     }
     return count;
@@ -95,9 +96,11 @@ int probeThreads()
 
 void reportThreadsAtExit()
 {
-    const std::string line = "probe threads at exit: " + std::to_string(probeThreads()) + "\n";
+    const std::string lines = "probe threads at exit: " + std::to_string(threadsNamed("norvane-probe")) +
+                              "\ndownload threads at exit: " + std::to_string(threadsNamed("norvane-list")) +
+                              "\n";
     std::fflush(stdout);
-    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, line.data(), line.size());
+    [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, lines.data(), lines.size());
 }
 
 // Ends the process from the destructor of a static object: "static-exit" calls exit() there,
@@ -156,7 +159,8 @@ int runRealProbe(int argc, char** argv)
     if (exitAt > 0 && exitAt + 1 < arguments.size())
         exitMoment = arguments.at(exitAt + 1).toStdString();
     const int checkAt = arguments.indexOf(QStringLiteral("--probe-check"));
-    const QString check = checkAt > 0 && checkAt + 1 < arguments.size() ? arguments.at(checkAt + 1) : QString();
+    const QString check =
+        checkAt > 0 && checkAt + 1 < arguments.size() ? arguments.at(checkAt + 1) : QString();
     const bool waitForGo = arguments.contains(QStringLiteral("--wait-for-go"));
 
     QApplication app(argc, argv);
@@ -171,8 +175,8 @@ int runRealProbe(int argc, char** argv)
     else if (arguments.contains(QStringLiteral("--early-tolerant")))
         App::StartOpenglCheck(App::Tolerant);
     say("early start at " + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                                std::chrono::steady_clock::now().time_since_epoch())
-                                                .count()));
+                                               std::chrono::steady_clock::now().time_since_epoch())
+                                               .count()));
     if (exitMoment == "exit")
         std::exit(0);
     if (exitMoment == "exit-after-answer") {
@@ -188,7 +192,8 @@ int runRealProbe(int argc, char** argv)
         }
         int status = 0;
         waitpid(child, &status, 0);
-        say("child status: " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
+        say("child status: " +
+            std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)));
     }
     if (!check.isEmpty()) {
         say(checkWith(check == QLatin1String("strict") ? App::Strict : App::Tolerant));

@@ -306,8 +306,9 @@ private Q_SLOTS:
 
     // A host may end at any moment after the early start, from main, from its event loop, from
     // another thread or from a static object's destructor, with the probe's answer there or not
-    // yet: in a fresh process each time, it ends with status 0 and no thread of the probe left.
-    // What each moment costs (from the early start to the process's end) is printed.
+    // yet: in a fresh process each time, it ends with status 0 and no thread of the probe or the
+    // download left while exit() destroys what they use. What each moment costs (from the early
+    // start to the process's end) is printed.
     void hostEndsAtAnyMomentAfterTheProbeStarts_data()
     {
         QTest::addColumn<QString>("platform");
@@ -343,7 +344,8 @@ private Q_SLOTS:
         QVERIFY2(ended, qPrintable(QStringLiteral("the host did not end\n") + output + errors));
         QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
                  qPrintable(QStringLiteral("status %1\n").arg(host.exitCode()) + output + errors));
-        QVERIFY2(output.contains(QStringLiteral("probe threads at exit: 0\n")), qPrintable(output + errors));
+        QVERIFY2(output.contains(QStringLiteral("probe threads at exit: 0\ndownload threads at exit: 0\n")),
+                 qPrintable(output + errors));
         const qint64 startedAt = lineAfter(output, QStringLiteral("early start at ")).toLongLong();
         QVERIFY(startedAt > 0);
         qInfo("ended %.1f ms after the early start", double(endedAt - startedAt) / 1e6);

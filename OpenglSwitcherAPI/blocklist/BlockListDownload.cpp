@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -145,7 +146,8 @@ struct DevicesListFetchState
     std::condition_variable ended;
     bool finished = false; // the result is the collector's
     // In curl, which answers a stop within milliseconds. Before it the worker is in Qt's proxy
-    // query, which nothing can stop and nobody waits for; it checks for a stop before it goes on.
+    // query, which nothing can stop and only the process's end waits for; it checks for a stop
+    // before it goes on.
     bool inCurl = false;
     DevicesListDownload result;
 };
@@ -172,8 +174,9 @@ DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
     QUrl proxyQuery = url;
     proxyQuery.setUserInfo(QString());
     try {
-        // Detached: stop() waits for it only while it runs curl, which answers a stop at once.
-        std::thread([state = m_state, target, proxyQuery, maxBytes, deadline = m_deadline] {
+        m_worker = std::thread([state = m_state, target, proxyQuery, maxBytes, deadline = m_deadline] {
+            // So that a host, and the tests, can tell the download's thread among its own.
+            pthread_setname_np(pthread_self(), "norvane-list");
             const ProxyRoute proxy = proxyRouteFor(proxyQuery);
             bool stopped;
             {
@@ -197,7 +200,7 @@ DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
             }
             state->ended.notify_all();
             notify(state->done);
-        }).detach();
+        });
     } catch (const std::system_error&) {
         state.result.errorString = QStringLiteral("no thread for the download");
         state.finished = true;
@@ -207,6 +210,27 @@ DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
 DevicesListFetch::~DevicesListFetch()
 {
     stop();
+    joinOrLeaveWorker();
+}
+
+void DevicesListFetch::joinOrLeaveWorker()
+{
+    if (!m_worker.joinable())
+        return;
+    bool finished;
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        finished = m_state->finished;
+    }
+    // A worker that has handed over its result has only its thread's end left, where the
+    // thread-local state of the libraries it used (OpenSSL's, through libcurl) is freed. Joined,
+    // it cannot be ending while exit() frees the same state in those libraries' handlers. One
+    // still in the proxy query, which nothing can stop, is left to itself, and so is the
+    // parent's worker in a forked child.
+    if (finished && startedInThisProcess())
+        m_worker.join();
+    else
+        m_worker.detach();
 }
 
 bool DevicesListFetch::startedInThisProcess() const
@@ -219,6 +243,7 @@ void DevicesListFetch::stopAtExit()
     // A proxy query answers in milliseconds unless a PAC file is being looked for; the process
     // ends a second later at the latest.
     stop(WaitInProxyQuery::Yes);
+    joinOrLeaveWorker();
 }
 
 void DevicesListFetch::stop(WaitInProxyQuery proxyQuery)

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <memory>
+#include <thread>
 
 #include <sys/types.h>
 
@@ -77,15 +78,17 @@ public:
     // False in a process forked after the download began: its worker runs in the parent only.
     bool startedInThisProcess() const;
 
-    // For the process's end: stops the download and waits for its worker a little longer, also
+    // For the process's end: stops the download and waits for its worker's thread to end, also
     // while it is in Qt's proxy query, whose globals are about to be destroyed.
     void stopAtExit();
 
 private:
     enum class WaitInProxyQuery { No, Yes };
     void stop(WaitInProxyQuery proxyQuery = WaitInProxyQuery::No);
+    void joinOrLeaveWorker();
 
     std::shared_ptr<DevicesListFetchState> m_state; // shared with the worker
+    std::thread m_worker;
     std::chrono::steady_clock::time_point m_deadline;
     pid_t m_process; // the process whose worker runs the download
 };

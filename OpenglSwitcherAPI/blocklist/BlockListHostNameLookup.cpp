@@ -11,6 +11,7 @@
 #include <thread>
 
 #include <netdb.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -66,6 +67,8 @@ std::shared_ptr<HostNameLookup> HostNameLookup::start(const std::string& host)
     try {
         // The thread owns a share of the state, so the descriptor it signals outlives it.
         std::thread([lookup, host] {
+            // Not the name of the download's thread it would inherit: a lookup may outlive it.
+            pthread_setname_np(pthread_self(), "norvane-lookup");
             std::vector<ResolvedAddress> addresses;
             try {
                 addresses = systemLookup(host);
