@@ -520,7 +520,10 @@ void QtOglInfoSource::StartProbe()
     try {
         started->worker = std::thread([work = std::move(task)]() mutable {
             onProbeWorker = true;
-            work();
+            // The answer is there only once this thread ends: fork() waits for it, and a child
+            // forked while the registration below held the C library's exit lock would never
+            // get through exit().
+            work.make_ready_at_thread_exit();
             // Qt and the driver may have made static objects on this thread; the process's end
             // waits for this thread before it destroys them.
             std::atexit(finishRunningProbesAtExit);
