@@ -23,8 +23,7 @@
 //                      the parent waits for it before it goes on
 //     --exit MOMENT    how the host ends: "return" from main (the default); "exit" (exit(0) right
 //                      after the early start), "exit-after-answer" (1.5 s later), "exit-after-check";
-//                      "event-loop" (from a timer), "other-thread" (from a thread of its own while
-//                      main waits); "static-exit" (main returns, then a static
+//                      "event-loop" (from a timer); "static-exit" (main returns, then a static
 //                      object's destructor calls exit(0)); "static-probe" (exit(0) from main, then
 //                      a static object's destructor starts and asks the probe)
 // It prints "early start at NS" (std::chrono::steady_clock) right after the early start and, as
@@ -205,13 +204,6 @@ int runRealProbe(int argc, char** argv)
     if (exitMoment == "event-loop") {
         QTimer::singleShot(0, &app, [] { std::exit(0); });
         return app.exec();
-    }
-    if (exitMoment == "other-thread") {
-        // The GUI thread waits outside Qt: exit() from another thread while Qt's event loop runs
-        // crashes in Qt itself on xcb, with or without the probe.
-        std::thread([] { std::exit(0); }).detach();
-        std::this_thread::sleep_for(std::chrono::seconds(30));
-        return 1;
     }
     if (exitMoment == "static-probe")
         std::exit(0);

@@ -304,18 +304,18 @@ private Q_SLOTS:
         QVERIFY2(!written.hasNext(), qPrintable(written.next()));
     }
 
-    // A host may end at any moment after the early start, from main, from its event loop, from
-    // another thread or from a static object's destructor, with the probe's answer there or not
-    // yet: in a fresh process each time, it ends with status 0 and no thread of the probe or the
-    // download left while exit() destroys what they use. What each moment costs (from the early
+    // A host may end at any moment after the early start, from main, from its event loop or from
+    // a static object's destructor, with the probe's answer there or not yet (not from another
+    // thread: see the host guide): in a fresh process each time, it ends with status 0 and no thread of the
+    // probe or the download left while exit() destroys what they use. What each moment costs (from the early
     // start to the process's end) is printed.
     void hostEndsAtAnyMomentAfterTheProbeStarts_data()
     {
         QTest::addColumn<QString>("platform");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("moment");
-        const QStringList moments{"return",     "exit",         "exit-after-answer", "exit-after-check",
-                                  "event-loop", "other-thread", "static-exit",       "static-probe"};
+        const QStringList moments{"return",     "exit",        "exit-after-answer", "exit-after-check",
+                                  "event-loop", "static-exit", "static-probe"};
         for (const char* platform : {"offscreen", "xcb"})
             for (const QString& moment : moments)
                 for (const char* start : {"--start-probe", "--early"})
