@@ -306,9 +306,9 @@ private Q_SLOTS:
 
     // A host may end at any moment after the early start, from main, from its event loop or from
     // a static object's destructor, with the probe's answer there or not yet (not from another
-    // thread: see the host guide): in a fresh process each time, it ends with status 0 and no thread of the
-    // probe or the download left while exit() destroys what they use. What each moment costs (from the early
-    // start to the process's end) is printed.
+    // thread: see the host guide): in a fresh process each time, it ends with status 0 and no
+    // thread of the probe or the download left while exit() destroys what they use. What each
+    // moment costs (from the early start to the process's end) is printed.
     void hostEndsAtAnyMomentAfterTheProbeStarts_data()
     {
         QTest::addColumn<QString>("platform");
