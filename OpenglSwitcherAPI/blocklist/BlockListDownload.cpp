@@ -248,8 +248,10 @@ void DevicesListFetch::stopAtExit()
 
 void DevicesListFetch::stop(WaitInProxyQuery proxyQuery)
 {
-    // A forked child shares the parent's descriptors but not its worker.
-    if (!startedInThisProcess())
+    // A forked child shares the parent's descriptors but not its worker. A worker already joined
+    // or left to itself has been stopped: the process's end, which stops the early download from
+    // the main thread and again from its static, waits out the bound once, not once each.
+    if (!startedInThisProcess() || !m_worker.joinable())
         return;
     m_state->stop.request();
     std::unique_lock<std::mutex> lock(m_state->mutex);
