@@ -6,6 +6,7 @@
 
 #include "IniDocument_p.h"
 #include "SettingsFile_p.h"
+#include "TestableBound_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <stdexcept>
 
 namespace Norvane::App {
@@ -24,7 +26,10 @@ using detail::SettingsFileState;
 // QSettings holds its lock for the milliseconds of one write; a start-up check waits a few seconds
 // at most for it, then reports the file as unwritable. (A lock left behind by a process that died
 // is taken over at once: QLockFile checks whether its holder still runs.)
-constexpr int lockWaitMilliseconds = 5 * 1000;
+std::chrono::milliseconds lockWait()
+{
+    return ::Norvane::detail::testableBound("settings-lock", std::chrono::seconds(5));
+}
 
 // QString::fromUtf8 drops a leading byte-order mark, yet a key may begin with U+FEFF: Qt 6 reads
 // one into the first key of a file that starts with two marks, and that key must stay itself.
@@ -177,7 +182,7 @@ void IniSettingsManager::write(const std::string& rawKey, const int* value)
         throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) +
                                  ": its lock file is not a regular file: " + nativePath(lockPath));
     QLockFile lock(lockPath);
-    if (!lock.tryLock(lockWaitMilliseconds)) {
+    if (!lock.tryLock(int(lockWait().count()))) {
         const char* why = lock.error() == QLockFile::LockFailedError ? "another process holds its lock file "
                                                                      : "cannot create its lock file ";
         throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) + ": " + why +

@@ -9,6 +9,7 @@
 #include "DeviceDescription_p.h"
 #include "OwnConnectionGlxProbe_p.h"
 #include "SurfacelessEglProbe_p.h"
+#include "TestableBound_p.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -62,7 +63,10 @@ namespace {
 // waits for the X server's first answer (counted from the start). Past it the query fails with
 // "the OpenGL probe did not answer". A probe answers in tens of milliseconds, and in a few
 // seconds under valgrind or the sanitizers; a server that has not answered in this time is hung.
-constexpr std::chrono::seconds probeAnswerBound{10};
+std::chrono::milliseconds probeAnswerBound()
+{
+    return Norvane::detail::testableBound("probe", std::chrono::seconds(10));
+}
 
 std::string platformName()
 {
@@ -355,7 +359,7 @@ void waitForRunningProbesBeforeFork()
     if (onProbeWorker)
         return;
     std::lock_guard<std::mutex> lock(registryMutex());
-    const auto deadline = std::chrono::steady_clock::now() + probeAnswerBound;
+    const auto deadline = std::chrono::steady_clock::now() + probeAnswerBound();
     for (const auto& running : runningSources())
         running.second.wait_until(deadline);
 }
@@ -391,7 +395,7 @@ void waitForWorkersFirstAtExit()
 [[noreturn]] void failNoAnswer()
 {
     throw std::runtime_error("OpenGL probe: the OpenGL probe did not answer within " +
-                             std::to_string(probeAnswerBound.count()) + " s on Qt platform '" +
+                             Norvane::detail::boundText(probeAnswerBound()) + " on Qt platform '" +
                              platformName() + "'");
 }
 
@@ -474,7 +478,7 @@ void QtOglInfoSource::StartProbe()
         task = std::packaged_task<WorkerAnswer()>(
             [display = x11DisplayName(), defaultContext = contextRequestFor(defaultFormat),
              coreRetry = contextRequestFor(coreFormatFrom(defaultFormat)), stop = &started->stop,
-             deadline = std::chrono::steady_clock::now() + probeAnswerBound]() -> WorkerAnswer {
+             deadline = std::chrono::steady_clock::now() + probeAnswerBound()]() -> WorkerAnswer {
                 detail::X11ProbeAnswer answer =
                     detail::probeX11OnOwnConnection(display, defaultContext, coreRetry, deadline, *stop);
                 WorkerAnswer worker{std::move(answer.info), Route::WorkerOwnX11Connection};
@@ -557,7 +561,7 @@ void QtOglInfoSource::FinishStartedProbe()
         // The application, or the source, ends: a worker that waits for a silent server stops at
         // once, and one that does not answer within the bound is left to the process's end.
         started->stop.store(true);
-        if (started->answer.wait_for(probeAnswerBound) != std::future_status::ready) {
+        if (started->answer.wait_for(probeAnswerBound()) != std::future_status::ready) {
             if (started->worker.joinable())
                 started->worker.detach();
             keepInherited(started.release()); // the worker may still use its surface
@@ -634,7 +638,7 @@ OglInfo QtOglInfoSource::Probe()
     }
     if (startedAnswer.valid()) {
         // The probe started ahead: waited for here, at most the bound, and once.
-        if (startedAnswer.wait_for(gaveUp ? std::chrono::seconds(0) : probeAnswerBound) !=
+        if (startedAnswer.wait_for(gaveUp ? std::chrono::milliseconds(0) : probeAnswerBound()) !=
             std::future_status::ready) {
             std::lock_guard<std::mutex> lock(d->mutex);
             if (d->started)
@@ -672,7 +676,7 @@ OglInfo QtOglInfoSource::Probe()
         detail::X11ProbeAnswer own =
             detail::probeX11OnOwnConnection(x11DisplayName(), contextRequestFor(defaultFormat),
                                             contextRequestFor(coreFormatFrom(defaultFormat)),
-                                            std::chrono::steady_clock::now() + probeAnswerBound, neverStop);
+                                            std::chrono::steady_clock::now() + probeAnswerBound(), neverStop);
         if (own.serverSilent)
             failNoAnswer();
         if (own.info) {

@@ -28,7 +28,7 @@
 //                      a static object's destructor starts and asks the probe)
 // It prints "early start at NS" (std::chrono::steady_clock) right after the early start and, as
 // the last thing the process does, "probe threads at exit: N" and "download threads at exit: N",
-// the threads of the probe and of the download still there.
+// the threads of the probe and of the download still running (not those the kernel is ending).
 
 #include "support/ResolverStandIn.h"
 
@@ -55,6 +55,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -78,16 +79,35 @@ void say(const std::string& line)
     std::cout << line << std::endl;
 }
 
-// The threads with this name (the library's workers) that still exist.
+// Whether the kernel has begun to end this thread. A thread that pthread_join() has returned for
+// can still be listed in /proc until the kernel reaps it, but its flags (the ninth field of its
+// stat) carry PF_EXITING from the start of its exit on, before the join can return.
+bool threadIsExiting(const std::string& task)
+{
+    constexpr unsigned long exitingFlag = 0x4; // PF_EXITING
+    std::ifstream stat("/proc/self/task/" + task + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true; // gone since it was listed
+    // The name, in parentheses, may hold spaces: the fields after it are counted from its end.
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string state, parent, group, session, terminal, terminalGroup;
+    unsigned long flags = 0;
+    fields >> state >> parent >> group >> session >> terminal >> terminalGroup >> flags;
+    return (flags & exitingFlag) != 0;
+}
+
+// The threads with this name (the library's workers) that still run.
 int threadsNamed(const std::string& name)
 {
     int count = 0;
-    for (const QString& task :
+    for (const QString& entry :
          QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        std::ifstream comm("/proc/self/task/" + task.toStdString() + "/comm");
+        const std::string task = entry.toStdString();
+        std::ifstream comm("/proc/self/task/" + task + "/comm");
         std::string line;
         std::getline(comm, line);
-        if (line == name)
+        if (line == name && !threadIsExiting(task))
             ++count;
     }
     return count;

@@ -385,7 +385,7 @@ private:
     {
         QNetworkAccessManager manager;
         QNetworkRequest request(url);
-        request.setTransferTimeout(detail::devicesListDownloadTimeoutMs);
+        request.setTransferTimeout(int(detail::devicesListDownloadBound().count()));
         std::unique_ptr<QNetworkReply> reply(manager.get(request));
         QEventLoop loop;
         QTimer bound;

@@ -14,6 +14,7 @@
 #include "support/LogCapture.h"
 #include "support/PrivateXServer.h"
 #include "support/RequiredTools.h"
+#include "support/ShortBounds.h"
 
 #include "BlockListAnswer_p.h"
 
@@ -254,17 +255,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("server"); // "silent" or "by name"
         QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("shortBound"); // the download's bound made short, where a check waits it out
         QTest::newRow("early start, silent server") << QStringList{"--early"} << "silent"
-                                                    << "";
+                                                    << "" << true;
         QTest::newRow("early start, hung resolver") << QStringList{"--early", "--hung-resolver"} << "by name"
-                                                    << "";
-        QTest::newRow("check, hung resolver") << QStringList{"--check", "--hung-resolver"} << "by name"
-                                              << "verdict: timed out\npassed\n";
+                                                    << "" << true;
+        QTest::newRow("check, hung resolver, the real bound")
+            << QStringList{"--check", "--hung-resolver"} << "by name"
+            << "verdict: timed out\npassed\n"
+            << false;
         QTest::newRow("early start and check, hung resolver")
             << QStringList{"--early", "--check", "--hung-resolver"} << "by name"
-            << "verdict: timed out\npassed\n";
+            << "verdict: timed out\npassed\n"
+            << true;
         QTest::newRow("early start and check, silent server") << QStringList{"--early", "--check"} << "silent"
-                                                              << "verdict: timed out\npassed\n";
+                                                              << "verdict: timed out\npassed\n"
+                                                              << true;
     }
 
     void hostEndsWhileTheDownloadRuns()
@@ -272,9 +278,11 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, server);
         QFETCH(QString, output);
+        QFETCH(bool, shortBound);
         m_server->setResponse(answer(200, "UHD\n", Delivery::NeverAnswer));
         QProcess host;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        setShortBounds(env, {downloadBound}, shortBound);
         // The name is never looked up for real: the host's resolver is a stand-in that never answers.
         env.insert(QStringLiteral("NORVANE_DOWNLOAD_SERVER"),
                    server == QLatin1String("silent")
@@ -360,25 +368,29 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("expected"); // the start of the check's line; empty: exit
-        QTest::newRow("StartProbe, Tolerant check")
-            << QStringList{"--start-probe", "--probe-check", "tolerant"} << "check failed: ";
+        QTest::addColumn<bool>("shortBound");  // the probe's bound made short; one row keeps the real one
+        QTest::newRow("StartProbe, Tolerant check, the real bound")
+            << QStringList{"--start-probe", "--probe-check", "tolerant"} << "check failed: " << false;
         QTest::newRow("StartOpenglCheck(Tolerant), Tolerant check")
-            << QStringList{"--early-tolerant", "--probe-check", "tolerant"} << "check failed: ";
+            << QStringList{"--early-tolerant", "--probe-check", "tolerant"} << "check failed: " << true;
         QTest::newRow("StartOpenglCheck(Strict), Strict check")
-            << QStringList{"--early", "--probe-check", "strict"} << "check threw: ";
-        QTest::newRow("exit() while the probe waits") << QStringList{"--start-probe", "--exit", "exit"} << "";
+            << QStringList{"--early", "--probe-check", "strict"} << "check threw: " << true;
+        QTest::newRow("exit() while the probe waits")
+            << QStringList{"--start-probe", "--exit", "exit"} << "" << true;
     }
 
     void silentDisplayServerDuringTheProbe()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
+        QFETCH(bool, shortBound);
         PrivateXServer server;
         if (server.display().isEmpty())
             QSKIP_MISSING_TOOL("needs Xvfb");
         QProcess host;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), server.display());
+        setShortBounds(env, {probeBound}, shortBound);
         host.setProcessEnvironment(env);
         host.start(QStringLiteral(CHECK_HOST_PATH),
                    QStringList{"--real-probe", "--wait-for-go", "-platform", "xcb"} + arguments);
@@ -393,7 +405,9 @@ private Q_SLOTS:
             server.resume();
             host.write("end\n");
             QVERIFY2(line.startsWith(expected), qPrintable(output + host.readAllStandardError()));
-            QVERIFY2(line.contains(QStringLiteral("the OpenGL probe did not answer")), qPrintable(line));
+            QVERIFY2(line.contains(QStringLiteral("the OpenGL probe did not answer within %1")
+                                       .arg(boundText(boundInEffect(probeBound, shortBound)))),
+                     qPrintable(line));
             qInfo("the check answered %.1f ms after the early start", double(answeredAt - goAt) / 1e6);
         }
         const bool ended = endsWithin(host, 60000);

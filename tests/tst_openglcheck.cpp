@@ -6,6 +6,7 @@
 // command line, the dialog command, and running safely on a customer's machine.
 
 #include "support/LocalHttpServer.h"
+#include "support/ShortBounds.h"
 #include "support/ToolRunner.h"
 
 #include <QImage>
@@ -332,7 +333,8 @@ private Q_SLOTS:
         run.arguments = arguments;
         run.env = {{QStringLiteral("DISPLAY"), wayland ? QString() : name},
                    {QStringLiteral("WAYLAND_DISPLAY"), wayland ? name : QString()},
-                   {QStringLiteral("QT_QPA_PLATFORM"), platform}};
+                   {QStringLiteral("QT_QPA_PLATFORM"), platform},
+                   {QLatin1String(shortBoundsName), shortBoundsVariable({displayBound})}};
         const Result result = runTool(run);
         QCOMPARE(result.exitCode, 3);
         QVERIFY2(result.err.contains(stderr), qPrintable(result.err));
@@ -900,15 +902,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("platform"); // empty: X11
-        QTest::newRow("check on X11") << QStringList() << QString();
-        QTest::newRow("dialog on X11") << QStringList{"dialog", "--cause", "1"} << QString();
-        QTest::newRow("check on Wayland") << QStringList{"check"} << QStringLiteral("wayland");
+        QTest::addColumn<bool>("shortBound");  // the watchdog made short; one row keeps the real one
+        QTest::newRow("check on X11, the real bound") << QStringList() << QString() << false;
+        QTest::newRow("dialog on X11") << QStringList{"dialog", "--cause", "1"} << QString() << true;
+        QTest::newRow("check on Wayland") << QStringList{"check"} << QStringLiteral("wayland") << true;
     }
 
     void silentDisplay()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, platform);
+        QFETCH(bool, shortBound);
         const bool wayland = !platform.isEmpty();
         const SilentDisplay display =
             wayland ? SilentDisplay::wayland(m_dir.filePath(QStringLiteral("silent-wayland")))
@@ -917,16 +921,19 @@ private Q_SLOTS:
             QSKIP("no Unix socket could be made for the display stand-in");
         ToolRun run;
         run.arguments = arguments;
-        run.env = {{QStringLiteral("DISPLAY"), wayland ? QString() : display.name()},
-                   {QStringLiteral("WAYLAND_DISPLAY"), wayland ? display.name() : QString()},
-                   {QStringLiteral("QT_QPA_PLATFORM"), wayland ? platform : QString()}};
+        run.env = {
+            {QStringLiteral("DISPLAY"), wayland ? QString() : display.name()},
+            {QStringLiteral("WAYLAND_DISPLAY"), wayland ? display.name() : QString()},
+            {QStringLiteral("QT_QPA_PLATFORM"), wayland ? platform : QString()},
+            {QLatin1String(shortBoundsName), shortBound ? shortBoundsVariable({displayBound}) : QString()}};
         const Result result = runTool(run);
         QCOMPARE(result.exitCode, 3);
         QCOMPARE(
             result.err,
             QStringLiteral("opengl-check: the display does not answer (DISPLAY='%1', WAYLAND_DISPLAY='%2', "
-                           "QT_QPA_PLATFORM='%3'): no reply within 5 s\n")
-                .arg(wayland ? QString() : display.name(), wayland ? display.name() : QString(), platform));
+                           "QT_QPA_PLATFORM='%3'): no reply within %4\n")
+                .arg(wayland ? QString() : display.name(), wayland ? display.name() : QString(), platform,
+                     boundText(boundInEffect(displayBound, shortBound))));
         QVERIFY(result.out.isEmpty());
     }
 

@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/RequiredTools.h"
 #include "support/ResolverStandIn.h"
+#include "support/ShortBounds.h"
 #include "support/SilentAddress.h"
 
 #include "BlockListDownload_p.h"
@@ -331,6 +332,8 @@ private Q_SLOTS:
         m_server->setResponse(response);
         if (refused)
             useServer(LocalHttpServer::refusedUrl());
+        const ScopedShortBounds bounds({downloadBound},
+                                       response.delivery == LocalHttpServer::Delivery::NeverAnswer);
 
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
         QVERIFY(!outcome.cacheUpdated);
@@ -476,6 +479,8 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(cachePath()).path());
         writeFixture(cachePath(), previous);
         m_server->setResponse(response);
+        // A row that waits the bound out waits a short one; resolverThatNeverAnswers keeps the real.
+        const ScopedShortBounds bounds({downloadBound}, verdict == Verdict::TimedOut);
 
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
         QCOMPARE(outcome.download.verdict, verdict);
@@ -739,6 +744,7 @@ private Q_SLOTS:
         QUrl plain = m_server->baseUrl();
         plain.setScheme(QStringLiteral("https"));
         useServer(plain);
+        const ScopedShortBounds bounds({downloadBound}); // the handshake waits it out
         const detail::BlockListOutcome notTls = checkOutcome();
         // The test server waits for a request's end, which a handshake never brings.
         QCOMPARE(notTls.download.verdict, Verdict::TimedOut);

@@ -4,6 +4,8 @@
 
 #include "BlockListDownload_p.h"
 
+#include "TestableBound_p.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHostAddress>
@@ -152,10 +154,14 @@ struct DevicesListFetchState
     DevicesListDownload result;
 };
 
+std::chrono::milliseconds devicesListDownloadBound()
+{
+    return ::Norvane::detail::testableBound("download", std::chrono::milliseconds(2000));
+}
+
 DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
     : m_state(std::make_shared<DevicesListFetchState>()),
-      m_deadline(Clock::now() + std::chrono::milliseconds(devicesListDownloadTimeoutMs)),
-      m_process(::getpid())
+      m_deadline(Clock::now() + devicesListDownloadBound()), m_process(::getpid())
 {
     HttpGetTarget target;
     QString invalidReason;

@@ -28,9 +28,9 @@
 
 namespace Norvane::App::detail {
 
-// How long the check waits for the download server, in milliseconds, counted from the start of
-// the download.
-constexpr int devicesListDownloadTimeoutMs = 2000;
+// How long the check waits for the download server, counted from the start of the download: 2000 ms
+// (the suite's builds may shorten it, host/TestableBound_p.h).
+std::chrono::milliseconds devicesListDownloadBound();
 
 // http://download.norvane.com/dl/support/DevicesList, or the same path on the server that
 // NORVANE_DOWNLOAD_SERVER names (a base URL such as http://127.0.0.1:8123 or
@@ -56,7 +56,7 @@ bool httpGetTargetOf(const QUrl& url, HttpGetTarget& target, QString& invalidRea
 struct DevicesListFetchState;
 
 // One download of the list, begun at construction on a worker thread of its own and bounded by
-// devicesListDownloadTimeoutMs from that moment. The worker first asks Qt which proxy the URL
+// devicesListDownloadBound() from that moment. The worker first asks Qt which proxy the URL
 // goes through, then runs the GET on libcurl. A host may begin it early and collect it later:
 // the wait in collect() is only for what is left of the bound.
 class DevicesListFetch

@@ -4,6 +4,7 @@
 
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -20,7 +21,8 @@ namespace OpenglCheck {
 class DisplayWatchdog
 {
 public:
-    static constexpr int deadlineSeconds = 5;
+    // 5 s; the suite's builds may shorten it (host/TestableBound_p.h).
+    static std::chrono::milliseconds deadline();
 
     // onSilence, when given, runs on the watchdog's thread after the line, before the end: it may
     // write what the tool owes its reader (the --json report) and nothing that needs the main

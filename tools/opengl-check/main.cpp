@@ -17,6 +17,7 @@
 #include "DisplayWatchdog.h"
 #include "Printable.h"
 #include "StandardStreams.h"
+#include "TestableBound_p.h"
 #include "check/DisplayFailureReport.h"
 #include "check/QtGlMessages.h"
 #include "check/SignalCleanup.h"
@@ -153,8 +154,9 @@ int runCommand(int argc, char** argv)
         {
             const DisplayWatchdog watchdog([] {
                 printDisplayFailureReport(DisplayFailure::NoAnswer,
-                                          QStringLiteral("the display does not answer: no reply within %1 s")
-                                              .arg(DisplayWatchdog::deadlineSeconds));
+                                          QStringLiteral("the display does not answer: no reply within %1")
+                                              .arg(QString::fromStdString(
+                                                  Norvane::detail::boundText(DisplayWatchdog::deadline()))));
             });
             app = std::make_unique<QApplication>(argc, argv);
         }
