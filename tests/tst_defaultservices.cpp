@@ -9,7 +9,10 @@
 #include <host/IniSettingsManager.h>
 #include <host/KeyTableLinksManager.h>
 
+#include "support/ShortBounds.h"
+
 #include <QIcon>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -127,6 +130,42 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"settings.ini"});
         QCOMPARE(settings.GetInt("openglFailureCount", 0), 1);
+    }
+
+    // A lock that its holder keeps past the store's wait fails the write with the holder named,
+    // and the file stays as it was.
+    void heldLockFailsTheWrite_data()
+    {
+        QTest::addColumn<bool>("shortBound");
+        QTest::newRow("the real wait") << false;
+        QTest::newRow("a short wait") << true;
+    }
+
+    void heldLockFailsTheWrite()
+    {
+        QFETCH(bool, shortBound);
+        const QString dir = m_dir.filePath(QStringLiteral("held-lock-%1").arg(shortBound));
+        QVERIFY(QDir().mkpath(dir));
+        const QString file = dir + QStringLiteral("/settings.ini");
+        const QByteArray before = "[General]\nopenglFailureCount=1\n";
+        writeFile(file, before);
+        QLockFile holder(file + QStringLiteral(".lock"));
+        QVERIFY(holder.tryLock(0));
+        const ScopedShortBounds bounds({settingsLockBound}, shortBound);
+        IniSettingsManager settings(file);
+        QString error;
+        try {
+            settings.SetInt("openglFailureCount", 2);
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(error, QStringLiteral(
+                            "cannot write the settings file %1: another process holds its lock file %1.lock")
+                            .arg(file));
+        QCOMPARE(readFile(file), before);
+        holder.unlock();
+        settings.SetInt("openglFailureCount", 2);
+        QCOMPARE(readFile(file), QByteArray("[General]\nopenglFailureCount=2\n"));
     }
 
     // A hand-edited file keeps every byte but the line of the key; a fresh QSettings reads the new
