@@ -22,6 +22,7 @@
 // from 1 to the real bound leaves the bound as it is.
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -55,10 +56,16 @@ inline std::chrono::milliseconds testableBound([[maybe_unused]] const char* name
 }
 
 // How a bound reads in a message: whole seconds as "10 s", anything else in milliseconds.
+// (snprintf rather than std::to_string, whose digit table a library would export as a weak symbol.)
 inline std::string boundText(std::chrono::milliseconds bound)
 {
-    return bound.count() % 1000 == 0 ? std::to_string(bound.count() / 1000) + " s"
-                                     : std::to_string(bound.count()) + " ms";
+    char text[32];
+    const long long count = bound.count();
+    if (count % 1000 == 0)
+        std::snprintf(text, sizeof text, "%lld s", count / 1000);
+    else
+        std::snprintf(text, sizeof text, "%lld ms", count);
+    return text;
 }
 
 } // namespace Norvane::detail
