@@ -14,8 +14,10 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace Norvane::App {
 namespace {
@@ -29,6 +31,27 @@ using detail::SettingsFileState;
 std::chrono::milliseconds lockWait()
 {
     return ::Norvane::detail::testableBound("settings-lock", std::chrono::seconds(5));
+}
+
+// QLockFile's own wait doubles its pause after every try (100 ms, 200 ms, ... 1.6 s): in a 5 s
+// wait it tries six times, and beside a process that writes often each try can meet the lock
+// held, so the store gave up on a lock that was free most of the time. A short, steady pause gives
+// every free moment its chance.
+bool takeLock(QLockFile& lock, std::chrono::milliseconds wait)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds pause{10};
+    const Clock::time_point deadline = Clock::now() + wait;
+    for (;;) {
+        if (lock.tryLock(0))
+            return true;
+        if (lock.error() != QLockFile::LockFailedError)
+            return false;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+    }
 }
 
 // QString::fromUtf8 drops a leading byte-order mark, yet a key may begin with U+FEFF: Qt 6 reads
@@ -182,7 +205,7 @@ void IniSettingsManager::write(const std::string& rawKey, const int* value)
         throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) +
                                  ": its lock file is not a regular file: " + nativePath(lockPath));
     QLockFile lock(lockPath);
-    if (!lock.tryLock(int(lockWait().count()))) {
+    if (!takeLock(lock, lockWait())) {
         const char* why = lock.error() == QLockFile::LockFailedError ? "another process holds its lock file "
                                                                      : "cannot create its lock file ";
         throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) + ": " + why +
