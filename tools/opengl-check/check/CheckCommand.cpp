@@ -106,7 +106,16 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                        "application proxy, as with QNetworkProxy::setApplicationProxy(). The report shows "
                        "the password as ***."),
         QStringLiteral("none|system|URL"), QStringLiteral("none"));
-    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json, proxy,
+    const QCommandLineOption noTry(
+        QStringLiteral("no-try"),
+        QStringLiteral("Give the next step without trying it first. Otherwise, where the check fails or renders in "
+                       "software beside a GPU, the tool tries its candidate steps (at most %1, each in a child "
+                       "process of its own on temporary settings, at most %2 s each and %3 s in all) and advises "
+                       "only one that made things better.")
+            .arg(maxTrials)
+            .arg(trialSeconds)
+            .arg(allTrialsSeconds));
+    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json, proxy, noTry,
                        common.screenshot, common.language, common.translations, probeVersion, probeRenderer});
     parseCommand(parser, arguments);
     if (!parser.positionalArguments().isEmpty())
@@ -200,6 +209,9 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         closer = std::make_unique<DialogCloser>(screenshotFile);
 
     CheckRun run = runCheck(options);
+    // A fixed probe answers the same whatever the environment, so a trial would tell nothing.
+    if (!parser.isSet(noTry) && !parser.isSet(probeVersion) && !parser.isSet(probeRenderer))
+        tryCandidateSteps(run);
     if (closer && closer->captured())
         run.dialog =
             screenshotFile.isEmpty()

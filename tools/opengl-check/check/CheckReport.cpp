@@ -113,6 +113,54 @@ QString driverLibrariesText(const DriverLibraries& libraries)
     return text;
 }
 
+QString trialText(const TrialResult& trial)
+{
+    QString text = stepText(trial.step) + QStringLiteral(": ") + trial.outcome;
+    if (!trial.renderer.isEmpty())
+        text += QStringLiteral(" on ") + trial.renderer + (trial.softwareRendering ? QStringLiteral(" (software)") : QString());
+    if (!trial.situation.isEmpty())
+        text += QStringLiteral(", ") + trial.situation;
+    return text + QStringLiteral(", %1 s").arg(trial.seconds, 0, 'f', 1);
+}
+
+QJsonArray trialsJson(const QList<TrialResult>& trials)
+{
+    QJsonArray list;
+    for (const TrialResult& trial : trials)
+        list.append(QJsonObject{
+            {QStringLiteral("change"),
+             QJsonObject{{QStringLiteral("set"), QJsonArray::fromStringList(trial.step.set)},
+                         {QStringLiteral("unset"), QJsonArray::fromStringList(trial.step.unset)}}},
+            {QStringLiteral("outcome"), trial.outcome},
+            {QStringLiteral("renderer"), orNull(trial.renderer)},
+            {QStringLiteral("softwareRendering"), trial.softwareRendering},
+            {QStringLiteral("situation"), orNull(trial.situation)},
+            {QStringLiteral("seconds"), trial.seconds},
+        });
+    return list;
+}
+
+// The facts that name the situations around the GPU: what encloses the process and what of /dev
+// and the display it has.
+QJsonObject situationFactsJson(const CheckRun& run, const ConclusionFacts& facts)
+{
+    const DeviceNodes& devices = run.devices;
+    return QJsonObject{
+        {QStringLiteral("container"), orNull(facts.container)},
+        {QStringLiteral("wsl"), facts.wsl},
+        {QStringLiteral("screenDepth"), orNull(facts.screenDepth)},
+        {QStringLiteral("deviceNodes"),
+         devices.known ? QJsonValue(QJsonObject{
+                             {QStringLiteral("root"), devices.root},
+                             {QStringLiteral("dri"), devices.driDirectory},
+                             {QStringLiteral("renderNodes"), QJsonArray::fromStringList(devices.renderNodes)},
+                             {QStringLiteral("openableRenderNodes"),
+                              QJsonArray::fromStringList(devices.openableRenderNodes)},
+                             {QStringLiteral("dxg"), devices.dxg}})
+                       : QJsonValue(QJsonValue::Null)},
+    };
+}
+
 QString orUnset(const QString& value)
 {
     return value.isEmpty() ? QStringLiteral("(unset)") : value;
@@ -243,14 +291,19 @@ QString formatReport(const CheckRun& run)
         rowOfLines("Log line", utf8(run.logLine));
         row("Exception", firstLine(run.exception));
     }
+    for (const TrialResult& trial : run.trials)
+        row("Tried", trialText(trial));
     const Conclusion conclusion = conclude(conclusionFacts(run));
     row("Conclusion", conclusion.sentence);
-    row("Next step", conclusion.nextStep);
+    row("Next step", conclusion.trial == NextStepTrial::NotTried
+                         ? conclusion.nextStep + QStringLiteral(" (not tried)")
+                         : conclusion.nextStep);
     return text;
 }
 
 QJsonObject toJson(const CheckRun& run)
 {
+    const ConclusionFacts facts = conclusionFacts(run);
     const SystemFacts& system = run.system;
     QJsonObject environment;
     for (const auto& variable : system.openglEnvironment)
@@ -361,7 +414,9 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("remoteSessionKind"), orNull(run.session.remoteSession)},
         {QStringLiteral("sandbox"), orNull(run.session.sandbox)},
         {QStringLiteral("sandboxApp"), orNull(run.session.sandboxApp)},
-        {QStringLiteral("conclusion"), conclusionJson(conclude(conclusionFacts(run)))},
+        {QStringLiteral("conclusion"), conclusionJson(conclude(facts))},
+        {QStringLiteral("situationFacts"), situationFactsJson(run, facts)},
+        {QStringLiteral("trials"), run.trialsRun ? QJsonValue(trialsJson(run.trials)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("blockList"), blockList},
         {QStringLiteral("failureCount"),
          QJsonObject{{QStringLiteral("before"), orNull(run.failureCountBefore)},

@@ -108,6 +108,7 @@ CheckRun runCheck(const CheckOptions& options)
     run.sysfsRootFromEnvironment = sysfsRootFromEnvironment();
     run.gpus = readGpus(run.sysfsRoot);
     run.session = collectSessionFacts();
+    run.devices = readDeviceNodes(devRoot());
     run.serverBase = BlockList::downloadServer();
     run.qtUsesSystemProxies = QNetworkProxyFactory::usesSystemConfiguration();
 

@@ -4,11 +4,13 @@
 
 #pragma once
 
+#include "DeviceNodes.h"
 #include "DriverLibraries.h"
 #include "GpuFacts.h"
 #include "QtGlMessages.h"
 #include "SessionFacts.h"
 #include "SystemFacts.h"
+#include "Trials.h"
 
 #include <OpenglSwitcherAPI/OpenglTypes.h>
 
@@ -75,6 +77,7 @@ struct CheckRun
     bool sysfsRootFromEnvironment = false; // OPENGL_CHECK_SYSFS_ROOT named it
     QList<GpuDevice> gpus;                 // the machine's GPUs, from sysfs
     SessionFacts session;                  // remote display, sandbox
+    DeviceNodes devices;                   // /dev/dri's render nodes, /dev/dxg
     QString settingsFile;
     QString serverBase;
     // Whether Qt's proxy factory follows the system's configuration, as Debian's Qt does from the
@@ -103,7 +106,15 @@ struct CheckRun
     // The display could not be opened, or did not answer: nothing past the facts of the machine
     // was found, and the check did not run.
     DisplayFailure displayFailure = DisplayFailure::None;
+
+    // The candidate steps tried in child processes, and whether trials were run at all.
+    QList<TrialResult> trials;
+    bool trialsRun = false;
 };
+
+// Tries the run's candidate steps in child processes (where it has any) and keeps what they reached,
+// so that its conclusion gives only a step that helped.
+void tryCandidateSteps(CheckRun& run);
 
 // Runs InitializeOpengl with the default host services. Another exception than the check's own
 // std::logic_error (a probe that cannot name its renderer, a settings file that cannot be
@@ -123,6 +134,6 @@ QString formatReport(const CheckRun& run);
 QJsonObject toJson(const CheckRun& run);
 
 // The version of the JSON report's schema (docs/opengl-check-report.schema.json).
-constexpr int reportSchemaVersion = 4;
+constexpr int reportSchemaVersion = 5;
 
 } // namespace OpenglCheck

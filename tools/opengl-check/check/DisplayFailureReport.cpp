@@ -21,6 +21,7 @@ QByteArray displayFailureReport(DisplayFailure failure, const QString& reason,
     run.sysfsRootFromEnvironment = sysfsRootFromEnvironment();
     run.gpus = readGpus(run.sysfsRoot);
     run.session = collectSessionFacts();
+    run.devices = readDeviceNodes(devRoot());
     run.serverBase = Norvane::BlockList::downloadServer();
     run.probeError = reason.toStdString();
     run.passed = false;

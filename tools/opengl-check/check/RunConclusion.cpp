@@ -4,6 +4,8 @@
 
 #include "RunConclusion.h"
 
+#include "TrialRunner.h"
+
 namespace OpenglCheck {
 
 namespace {
@@ -54,6 +56,12 @@ ConclusionFacts conclusionFacts(const CheckRun& run)
     facts.remoteSession = run.session.remoteSession;
     facts.sandbox = run.session.sandbox;
     facts.sandboxApp = run.session.sandboxApp;
+    facts.container = run.session.container;
+    facts.wsl = run.session.wsl || run.system.kernel.contains(QLatin1String("microsoft"), Qt::CaseInsensitive);
+    facts.devices = run.devices;
+    facts.screenDepth = run.system.screenDepth;
+    facts.trials = run.trials;
+    facts.trialsRun = run.trialsRun;
     facts.environment = run.system.openglEnvironment;
     facts.qtPlatform = run.system.qtPlatform;
     facts.qtPlatformChosenByTool = run.system.qtPlatformChosenByTool;
@@ -64,7 +72,17 @@ ConclusionFacts conclusionFacts(const CheckRun& run)
     facts.glxVendors = run.driverLibraries.glxVendors;
     facts.mesaDrivers = run.driverLibraries.mesaDrivers;
     facts.missingMesaDrivers = run.driverLibraries.missingMesa;
+    facts.driDirectories = run.driverLibraries.searchedDirs;
     return facts;
+}
+
+void tryCandidateSteps(CheckRun& run)
+{
+    const QList<TrialStep> steps = candidateSteps(conclusionFacts(run));
+    if (steps.isEmpty())
+        return;
+    run.trials = runTrials(steps);
+    run.trialsRun = true;
 }
 
 } // namespace OpenglCheck

@@ -32,6 +32,13 @@ enum class Situation {
     DisplayUnavailable,  // the named display cannot be opened
     DisplayNotAnswering, // the named display accepts, and never answers
     NoContext,           // a display, and no OpenGL context on it
+    SandboxNoDevice,     // a sandbox whose GPUs show in sysfs, without /dev/dri
+    ContainerNoDevice,   // a container whose GPUs show in sysfs, without /dev/dri
+    Wsl,                 // Windows' Subsystem for Linux, whose GPU is Windows' driver's
+    DisplayDepth,        // the display's depth or visuals rule OpenGL out
+    WaylandOnXcb,        // a Wayland session without X11, and Qt asked for X11 (xcb)
+    DisplayRefused,      // the X server refuses this user (no authorisation)
+    PlatformWithoutWindow, // a platform plugin forced that shows no window, or takes the screen
     Failed,
     Error,
 };
