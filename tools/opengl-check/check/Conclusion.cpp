@@ -176,7 +176,8 @@ std::optional<GpuDevice> idleGpu(const ConclusionFacts& facts)
 bool suggestIdleGpu(const ConclusionFacts& facts, Conclusion& conclusion)
 {
     const std::optional<GpuDevice> other = idleGpu(facts);
-    if (!other)
+    if (!other || !deviceBlocker(facts, *other).isEmpty() ||
+        triedInVain(facts, TrialStep{offloadVariables(*other), {}}))
         return false;
     conclusion.tryVariables = offloadVariables(*other);
     conclusion.nextStep =
@@ -294,6 +295,9 @@ Conclusion offloadUnavailable(const ConclusionFacts& facts, const QStringList& a
         conclusion.nextStep = QStringLiteral("Start the application without %1 and with %2.")
                                   .arg(conclusion.unsetVariables.join(QLatin1String(", ")),
                                        conclusion.tryVariables.join(QLatin1Char(' ')));
+        // Those variables reach the GPU only once what the facts say is missing is there.
+        if (!deviceBlocker(facts, *target).isEmpty())
+            conclusion.nextStep = blockerStep(facts, *target) + QStringLiteral("; then s") + conclusion.nextStep.mid(1);
         return conclusion;
     }
     // Every variable the route needs: GLX offload to NVIDIA's driver takes both of its own.
