@@ -263,6 +263,66 @@ private Q_SLOTS:
     }
 
     // A display that is named but cannot be opened: one clear line and exit 3, never an abort.
+    // A driver that prints its assertion and aborts: its words reach the real standard error byte
+    // for byte, the loader's line among them and the last words without a line feed, and the
+    // tool ends with the driver's signal, as a plain host would.
+    void driverCrashReachesStandardError_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("text") << QStringList{};
+        QTest::newRow("json, strict") << QStringList{"--json", "--strategy", "strict"};
+    }
+    void driverCrashReachesStandardError()
+    {
+        QFETCH(QStringList, arguments);
+        ToolRun run;
+        run.arguments = arguments;
+        run.env = {{QStringLiteral("LIBGL_DRIVERS_PATH"), QStringLiteral(FAKE_DRI_DIR)},
+                   {QStringLiteral("NORVANE_DOWNLOAD_SERVER"), QStringLiteral("http://127.0.0.1:9/")}};
+        const Result result = runTool(run);
+        QCOMPARE(result.exitCode, -2);
+        const QString lastWords =
+            QStringLiteral("fake_dri.c:42: fake_screen_init: Assertion `screen->fd >= 0' failed.\n"
+                           "MESA-LOADER: fake driver, a loader's line among its last words\n"
+                           "no line feed at the end");
+        QVERIFY2(result.err.contains(lastWords), qPrintable(result.err));
+        QCOMPARE(result.err.count(lastWords), 1);
+    }
+
+    // --json gives a report wherever the tool runs, HOME unset included; in text a display failure
+    // ends with the next step.
+    void alwaysAReportAndANextStep()
+    {
+        ToolRun homeless;
+        homeless.arguments = QStringList{QStringLiteral("--json")};
+        homeless.env = {{QStringLiteral("HOME"), QString()},
+                        {QStringLiteral("XDG_CONFIG_HOME"), QString()},
+                        {QStringLiteral("XDG_DATA_HOME"), QString()}};
+        Result result = runTool(homeless);
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.startsWith(QLatin1String("opengl-check: no usable home directory (HOME is unset)")),
+                 qPrintable(result.err));
+        if (schemaValidatorAvailable())
+            QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+        QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(json.value(QLatin1String("outcome")).toString(), QStringLiteral("error"));
+        QVERIFY(json.value(QLatin1String("conclusion"))
+                    .toObject()
+                    .value(QLatin1String("sentence"))
+                    .toString()
+                    .contains(QLatin1String("HOME is unset")));
+
+        ToolRun dead;
+        dead.env = {{QStringLiteral("DISPLAY"), QStringLiteral(":987")},
+                    {QStringLiteral("WAYLAND_DISPLAY"), QString()},
+                    {QStringLiteral("QT_QPA_PLATFORM"), QString()}};
+        result = runTool(dead);
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.trimmed().section(QLatin1Char('\n'), -1).startsWith(
+                     QLatin1String("opengl-check: next step: Run the check in the user's graphical session")),
+                 qPrintable(result.err));
+    }
+
     void deadDisplay_data()
     {
         QTest::addColumn<QStringList>("arguments");

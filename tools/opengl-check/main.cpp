@@ -19,6 +19,8 @@
 #include "StandardStreams.h"
 #include "check/DisplayFailureReport.h"
 #include "check/QtGlMessages.h"
+#include "check/RunConclusion.h"
+#include "check/StderrCapture.h"
 #include "check/SignalCleanup.h"
 #include "check/SystemFacts.h"
 
@@ -31,6 +33,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace OpenglCheck {
@@ -55,6 +58,7 @@ void chooseHeadlessPlatformIfNeeded()
 struct DisplayFailureRequest
 {
     bool json = false;
+    bool noTry = false;
     Norvane::App::InitializationStrategy strategy = Norvane::App::Tolerant;
 };
 DisplayFailureRequest displayFailureRequest;
@@ -65,6 +69,8 @@ DisplayFailureRequest requestOf(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0)
             request.json = true;
+        if (std::strcmp(argv[i], "--no-try") == 0)
+            request.noTry = true;
         const bool strictNext = std::strcmp(argv[i], "--strategy") == 0 && i + 1 < argc &&
                                 std::strcmp(argv[i + 1], "strict") == 0;
         if (strictNext || std::strcmp(argv[i], "--strategy=strict") == 0)
@@ -73,13 +79,33 @@ DisplayFailureRequest requestOf(int argc, char** argv)
     return request;
 }
 
+// The report, or in text the next step after the one line: a display failure is where a user most
+// needs to know what to do. Its candidate steps (the session's other platform) are tried first.
 void printDisplayFailureReport(DisplayFailure failure, const QString& reason)
 {
-    if (!displayFailureRequest.json)
+    CheckRun run = displayFailureRun(failure, reason, displayFailureRequest.strategy);
+    if (!displayFailureRequest.noTry)
+        tryCandidateSteps(run);
+    if (!displayFailureRequest.json) {
+        std::fprintf(stderr, "opengl-check: next step: %s\n",
+                     qUtf8Printable(printable(conclude(conclusionFacts(run)).nextStep)));
+        std::fflush(stderr);
         return;
-    const QByteArray report = displayFailureReport(failure, reason, displayFailureRequest.strategy);
+    }
+    const QByteArray report = displayFailureReport(run);
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
     std::fflush(stdout);
+}
+
+// Xlib's words when the X server refuses the connection, which it writes to standard error itself.
+QString refusalByTheServer()
+{
+    for (const char* words : {"Authorization required", "No protocol specified", "Invalid MIT-MAGIC-COOKIE"}) {
+        const QString line = StderrCapture::heldLineWith(words);
+        if (!line.isEmpty())
+            return line;
+    }
+    return QString();
 }
 
 // A display that is named but cannot be opened makes Qt's platform plugin give up with a fatal
@@ -94,10 +120,14 @@ void exitOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const
     static QString displayWarning;
     if (type != QtFatalMsg) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+        std::fflush(stderr);
         if (displayWarning.isEmpty() && message.contains(QLatin1String("display"), Qt::CaseInsensitive))
             displayWarning = message;
         return;
     }
+    const QString refusal = refusalByTheServer();
+    std::fflush(stderr);
+    StderrCapture::passOnAtSignal(); // what the display's libraries said, before the tool's line
     std::fprintf(stderr,
                  "opengl-check: cannot open the display (DISPLAY='%s', WAYLAND_DISPLAY='%s', "
                  "QT_QPA_PLATFORM='%s'): %s\n",
@@ -108,7 +138,9 @@ void exitOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const
     std::fflush(stderr);
     printDisplayFailureReport(DisplayFailure::CannotOpen,
                               QStringLiteral("cannot open the display: ") +
-                                  QString(displayWarning.isEmpty() ? message : displayWarning)
+                                  QString(!refusal.isEmpty()         ? refusal
+                                          : displayWarning.isEmpty() ? message
+                                                                     : displayWarning)
                                       .replace(QLatin1Char('\n'), QLatin1Char(' ')));
     ::_exit(ExitError);
 }
@@ -151,7 +183,13 @@ int runCommand(int argc, char** argv)
             recordQtGlMessages();
         qInstallMessageHandler(exitOnFatalMessage);
         {
+            // What the display's libraries write themselves (Xlib's refusal) stays on standard error,
+            // and the tool can tell what it was.
+            std::optional<StderrCapture> opening;
+            if (check)
+                opening.emplace(StderrCapture::Mode::Echo);
             const DisplayWatchdog watchdog([] {
+                StderrCapture::passOnAtSignal();
                 printDisplayFailureReport(DisplayFailure::NoAnswer,
                                           QStringLiteral("the display does not answer: no reply within %1 s")
                                               .arg(DisplayWatchdog::deadlineSeconds));

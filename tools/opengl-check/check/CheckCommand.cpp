@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "CommonOptions.h"
 #include "DialogCloser.h"
+#include "DisplayFailureReport.h"
 #include "HomeDirectory.h"
 #include "Printable.h"
 #include "ProxySetting.h"
@@ -143,8 +144,19 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     // is taken before the switch, its copy's after it.
     if (parser.isSet(app))
         actAsApplication(parser, parser.value(app));
-    requireUsableHome(!parser.isSet(common.settings),
-                      options.strategy == Norvane::App::Strict || parser.isSet(readOnly));
+    try {
+        requireUsableHome(!parser.isSet(common.settings),
+                          options.strategy == Norvane::App::Strict || parser.isSet(readOnly));
+    } catch (const CommandError& e) {
+        if (!parser.isSet(json))
+            throw;
+        // A script that asked for JSON gets a report wherever the tool runs at all.
+        CheckRun run = displayFailureRun(DisplayFailure::None, QString::fromUtf8(e.what()), options.strategy);
+        run.probeError.clear();
+        QTextStream(stdout) << displayFailureReport(run);
+        std::fprintf(stderr, "opengl-check: %s\n", qUtf8Printable(printable(QString::fromUtf8(e.what()))));
+        return ExitError;
+    }
     options.settingsFile = parser.isSet(common.settings)
                                ? parser.value(common.settings)
                                : Norvane::App::IniSettingsManager::defaultFilePath();

@@ -1003,6 +1003,10 @@ Conclusion concludeFromFacts(const ConclusionFacts& facts)
     const QStringList cleared = clearedVariables(facts);
     if (facts.display != ConclusionFacts::Display::Opened)
         return displayFailure(facts);
+    // A check stopped before the probe ran: the reason is the whole story.
+    if (!facts.finished && !facts.probeAnswered && facts.probeError.isEmpty())
+        return {Situation::Error, QStringLiteral("The check did not run: %1.").arg(facts.error),
+                QStringLiteral("Correct what the error names, then run the check again."), {}, {}};
     // A check that could not finish because the probe failed is explained by the probe.
     if (!facts.finished && facts.probeAnswered)
         return {Situation::Error,

@@ -10,8 +10,8 @@
 
 namespace OpenglCheck {
 
-QByteArray displayFailureReport(DisplayFailure failure, const QString& reason,
-                                Norvane::App::InitializationStrategy strategy)
+CheckRun displayFailureRun(DisplayFailure failure, const QString& reason,
+                           Norvane::App::InitializationStrategy strategy)
 {
     CheckRun run;
     run.options.strategy = strategy;
@@ -27,6 +27,11 @@ QByteArray displayFailureReport(DisplayFailure failure, const QString& reason,
     run.passed = false;
     run.error = reason.toStdString();
     run.displayFailure = failure;
+    return run;
+}
+
+QByteArray displayFailureReport(const CheckRun& run)
+{
     return QJsonDocument(toJson(run)).toJson(QJsonDocument::Indented);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -53,6 +54,7 @@ struct LiveCapture
     int wake = -1;     // an eventfd: finish() asks the thread to stop
     bool ended = false; // the capture was written out and descriptor 2 put back
     bool passThrough = false; // past the buffer: bytes go on as they arrive
+    bool echo = false;        // every byte goes on as it arrives; held is a copy
     char held[StderrCapture::heldBytes];
     int heldSize = 0;
     // The loaders' lines kept for the report once the buffer ran over, and their bytes as they were,
@@ -118,6 +120,13 @@ void judgeHeld()
 // Takes bytes the pipe gave; under the lock.
 void take(const char* data, int size)
 {
+    if (live.echo) {
+        writeAll(live.saved, data, size);
+        const int room = std::min(size, int(sizeof live.held) - live.heldSize);
+        std::memcpy(live.held + live.heldSize, data, size_t(room));
+        live.heldSize += room;
+        return;
+    }
     if (!live.passThrough && live.heldSize + size <= int(sizeof live.held)) {
         std::memcpy(live.held + live.heldSize, data, size_t(size));
         live.heldSize += size;
@@ -180,7 +189,8 @@ void writeOutAtEnd()
         live.ended = true;
         ::dup2(live.saved, 2);
         writeAll(2, live.withheld, live.withheldSize);
-        writeAll(2, live.held, live.heldSize);
+        if (!live.echo)
+            writeAll(2, live.held, live.heldSize);
         live.heldSize = 0;
         live.passThrough = true;
         for (;;) {
@@ -223,7 +233,27 @@ bool isDriverLoaderLine(const QString& line)
            line.startsWith(QLatin1String("glx: failed to"));
 }
 
-StderrCapture::StderrCapture()
+QString StderrCapture::heldLineWith(const char* text)
+{
+    // What was written and not yet taken by the thread is taken now, so the search sees it.
+    if (live.active && !live.ended)
+        drain();
+    lock(0);
+    QString line;
+    if (live.active) {
+        const QByteArray held = QByteArray::fromRawData(live.held, live.heldSize);
+        const int at = int(held.indexOf(text));
+        if (at >= 0) {
+            const int start = int(held.lastIndexOf('\n', at)) + 1;
+            const int end = int(held.indexOf('\n', at));
+            line = QString::fromUtf8(held.mid(start, (end < 0 ? held.size() : end) - start)).left(maxLineLength);
+        }
+    }
+    unlock();
+    return line;
+}
+
+StderrCapture::StderrCapture(Mode mode)
 {
     if (live.active)
         return;
@@ -245,6 +275,7 @@ StderrCapture::StderrCapture()
     live.wake = wake;
     live.ended = false;
     live.passThrough = false;
+    live.echo = mode == Mode::Echo;
     live.heldSize = 0;
     live.withheldSize = 0;
     live.loaderLines.clear();
@@ -284,7 +315,7 @@ QStringList StderrCapture::finish()
     lock(0);
     if (!live.ended) {
         live.ended = true;
-        if (!live.passThrough) {
+        if (!live.passThrough && !live.echo) {
             // The last line, with or without its line feed, is judged as a whole one.
             if (live.heldSize > 0 && live.held[live.heldSize - 1] != '\n' &&
                 live.heldSize < int(sizeof live.held)) {

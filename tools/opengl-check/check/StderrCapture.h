@@ -20,7 +20,10 @@ namespace OpenglCheck {
 class StderrCapture
 {
 public:
-    StderrCapture();
+    // Echo passes every byte on as it arrives and keeps a copy of the first ones for
+    // heldLineWith(): for the opening of the display, whose messages stay where they were.
+    enum class Mode { TakeLoaderLines, Echo };
+    explicit StderrCapture(Mode mode = Mode::TakeLoaderLines);
     ~StderrCapture(); // finishes, if finish() was not called
     StderrCapture(const StderrCapture&) = delete;
     StderrCapture& operator=(const StderrCapture&) = delete;
@@ -32,6 +35,10 @@ public:
     // For a signal that ends the process while a capture lives (SignalCleanup's watcher): puts
     // descriptor 2 back and passes on all that was captured, as it was.
     static void passOnAtSignal();
+
+    // The first whole line held that contains text (Xlib's "Authorization required"), empty when
+    // none does or no capture lives.
+    static QString heldLineWith(const char* text);
 
     // The most a capture holds in memory.
     static constexpr int heldBytes = 64 * 1024;
