@@ -982,11 +982,16 @@ private Q_SLOTS:
                    {QStringLiteral("QT_QPA_PLATFORM"), wayland ? platform : QString()}};
         const Result result = runTool(run);
         QCOMPARE(result.exitCode, 3);
+        // The check ends with its next step; the dialog, which is no check, with the line alone.
+        const bool check = arguments.value(0) != QLatin1String("dialog");
         QCOMPARE(
             result.err,
             QStringLiteral("opengl-check: the display does not answer (DISPLAY='%1', WAYLAND_DISPLAY='%2', "
                            "QT_QPA_PLATFORM='%3'): no reply within 5 s\n")
-                .arg(wayland ? QString() : display.name(), wayland ? display.name() : QString(), platform));
+                    .arg(wayland ? QString() : display.name(), wayland ? display.name() : QString(), platform) +
+                (check ? QStringLiteral("opengl-check: next step: Restart the display server, or the SSH or VNC "
+                                        "connection that forwards it, then run the check again.\n")
+                       : QString()));
         QVERIFY(result.out.isEmpty());
     }
 

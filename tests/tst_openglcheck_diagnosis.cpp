@@ -745,7 +745,9 @@ private Q_SLOTS:
                    nvidiaAskedText +
                    "), but NVIDIA's GLX library (libGLX_nvidia.so.0) is not installed, so it gets 'llvmpipe "
                    "(LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
-            << nvidiaAskedList << none;
+            // The variables help only once the library is there: a script that set them alone would
+            // change nothing.
+            << none << none;
         facts.glxVendors = QStringList{"mesa", "nvidia"};
         QTest::newRow("NVIDIA offload asked, its GLX library installed")
             << facts << "offload-unavailable"
@@ -773,7 +775,7 @@ private Q_SLOTS:
             << "Offload to the GPU AMD 1002:73df at 0000:03:00.0 (driver amdgpu) is asked for (DRI_PRIME=1), "
                "but Mesa's driver for it (radeonsi_dri.so) is not installed, so it gets 'llvmpipe (LLVM "
                "15.0.6, 256 bits)' (OpenGL 4.5)."
-            << QStringList{"DRI_PRIME=1"} << none;
+            << none << none;
         facts.missingMesaDrivers.clear();
         facts.mesaDrivers = QStringList{"radeonsi"};
         QTest::newRow("DRI_PRIME on AMD and AMD, Mesa's driver installed")
@@ -785,6 +787,7 @@ private Q_SLOTS:
             << QStringList{"DRI_PRIME=pci-0000_03_00_0"} << none;
         facts = onLlvmpipe(intelNvidiaMachine());
         facts.environment = {{QStringLiteral("DRI_PRIME"), QStringLiteral("1")}};
+        facts.glxVendors = QStringList{"mesa", "nvidia"};
         QTest::newRow("DRI_PRIME toward NVIDIA's driver")
             << facts << "offload-unavailable"
             << "Offload is asked for with DRI_PRIME=1, but the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver "

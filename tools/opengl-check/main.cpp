@@ -57,6 +57,7 @@ void chooseHeadlessPlatformIfNeeded()
 // are, since the display is opened before the check's command line is parsed.
 struct DisplayFailureRequest
 {
+    bool check = false; // the check command, which owes a report or a next step
     bool json = false;
     bool noTry = false;
     Norvane::App::InitializationStrategy strategy = Norvane::App::Tolerant;
@@ -66,6 +67,7 @@ DisplayFailureRequest displayFailureRequest;
 DisplayFailureRequest requestOf(int argc, char** argv)
 {
     DisplayFailureRequest request;
+    request.check = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0)
             request.json = true;
@@ -83,6 +85,8 @@ DisplayFailureRequest requestOf(int argc, char** argv)
 // needs to know what to do. Its candidate steps (the session's other platform) are tried first.
 void printDisplayFailureReport(DisplayFailure failure, const QString& reason)
 {
+    if (!displayFailureRequest.check)
+        return;
     CheckRun run = displayFailureRun(failure, reason, displayFailureRequest.strategy);
     if (!displayFailureRequest.noTry)
         tryCandidateSteps(run);

@@ -296,8 +296,12 @@ Conclusion offloadUnavailable(const ConclusionFacts& facts, const QStringList& a
                                   .arg(conclusion.unsetVariables.join(QLatin1String(", ")),
                                        conclusion.tryVariables.join(QLatin1Char(' ')));
         // Those variables reach the GPU only once what the facts say is missing is there.
-        if (!deviceBlocker(facts, *target).isEmpty())
+        // A script that acts on the variables alone would change nothing, so there are none.
+        if (!deviceBlocker(facts, *target).isEmpty()) {
             conclusion.nextStep = blockerStep(facts, *target) + QStringLiteral("; then s") + conclusion.nextStep.mid(1);
+            conclusion.tryVariables.clear();
+            conclusion.unsetVariables.clear();
+        }
         return conclusion;
     }
     // Every variable the route needs: GLX offload to NVIDIA's driver takes both of its own.
@@ -326,8 +330,11 @@ Conclusion offloadUnavailable(const ConclusionFacts& facts, const QStringList& a
                                "but %3, so %4.")
                     .arg(gpu, askedText, closed, got);
             conclusion.nextStep = blockerStep(facts, *target) + QStringLiteral("; ") + again + QLatin1Char('.');
+            conclusion.tryVariables.clear(); // they help only once the blocker is gone
             return conclusion;
         }
+        if (!installed)
+            conclusion.tryVariables.clear(); // they help only once the library is installed
         conclusion.nextStep =
             installed
                 ? QStringLiteral("Reinstall NVIDIA's driver so that its libraries match its kernel module%1, "
@@ -353,6 +360,7 @@ Conclusion offloadUnavailable(const ConclusionFacts& facts, const QStringList& a
                 .arg(gpu, askedText, driverFile, got);
         conclusion.nextStep =
             QStringLiteral("Install Mesa's OpenGL drivers (Debian: libgl1-mesa-dri); %1.").arg(again);
+        conclusion.tryVariables.clear(); // they help only once the driver is installed
         return conclusion;
     }
     const QString closed = deviceBlocker(facts, *target);
@@ -362,6 +370,7 @@ Conclusion offloadUnavailable(const ConclusionFacts& facts, const QStringList& a
                            "but %4, so %5.")
                 .arg(gpu, askedText, installedDriver + QLatin1String("_dri.so"), closed, got);
         conclusion.nextStep = blockerStep(facts, *target) + QStringLiteral("; ") + again + QLatin1Char('.');
+        conclusion.tryVariables.clear(); // they help only once the blocker is gone
         return conclusion;
     }
     QString slot = target->slot;
@@ -970,6 +979,8 @@ QString trialOutcomeText(const TrialResult& trial)
         return QStringLiteral("the check crashed");
     if (trial.outcome == QLatin1String("not-started"))
         return QStringLiteral("the check could not be started");
+    if (trial.outcome == QLatin1String("error") && trial.renderer.isEmpty())
+        return QStringLiteral("the check could not run (%1)").arg(trial.situation);
     const QString where = trial.renderer.isEmpty() ? QStringLiteral("no renderer") : quoted(trial.renderer);
     return QStringLiteral("the check %1 on %2 (%3)")
         .arg(trial.outcome == QLatin1String("success") ? QStringLiteral("passes") : QStringLiteral("fails"), where,
