@@ -1065,10 +1065,20 @@ private Q_SLOTS:
             QStringLiteral(OPENGL_CHECK_PATH),
             {QStringLiteral("--app"), QStringLiteral("Customer/Held"), QStringLiteral("--request-notice")});
         QVERIFY(tool.waitForStarted());
-        // Descriptor 2 goes to the capture's unnamed file; a line written there is the driver's.
+        // Descriptor 2 goes to the capture's pipe, whose other end the tool itself holds (QProcess's
+        // pipe has its reading end here); a line written there is the driver's.
         const QString err = QStringLiteral("/proc/%1/fd/2").arg(tool.processId());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::symLinkTarget(err).contains(QLatin1String("opengl-check-stderr")),
-                                 30000);
+        const auto captureLives = [&tool, &err] {
+            const QString target = QFile::symLinkTarget(err);
+            if (!target.contains(QLatin1String("pipe:")))
+                return false;
+            const QDir fds(QStringLiteral("/proc/%1/fd").arg(tool.processId()));
+            for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (fd != QLatin1String("2") && QFile::symLinkTarget(fds.filePath(fd)) == target)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(captureLives(), 30000);
         const int captured = ::open(QFile::encodeName(err).constData(), O_WRONLY | O_APPEND);
         QVERIFY(captured >= 0);
         const char line[] = "MESA-LOADER: said before the signal\nanother line\n";
@@ -1248,7 +1258,7 @@ private Q_SLOTS:
                  qPrintable(result.err));
         QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
         const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
-        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 4);
+        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 5);
         QCOMPARE(
             json.value(QLatin1String("conclusion")).toObject().value(QLatin1String("situation")).toString(),
             situation);
@@ -1275,8 +1285,10 @@ private Q_SLOTS:
                      QLatin1String("Conclusion        The environment forces the OpenGL version or "
                                    "driver (MESA_GL_VERSION_OVERRIDE=2.1), and it gets ")),
                  qPrintable(result.out));
-        QVERIFY(result.out.contains(QLatin1String("Next step         Start the application without "
-                                                  "MESA_GL_VERSION_OVERRIDE.\n")));
+        // Tried first: without it the check passes.
+        QVERIFY2(result.out.contains(QLatin1String("Next step         Start the application without "
+                                                   "MESA_GL_VERSION_OVERRIDE (tried: the check passes on '")),
+                 qPrintable(result.out));
         QVERIFY(result.out.contains(QLatin1String("Context           ")));
         QVERIFY(result.out.contains(QLatin1String("Qt                ")));
     }
