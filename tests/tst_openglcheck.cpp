@@ -300,8 +300,9 @@ private Q_SLOTS:
                         {QStringLiteral("XDG_DATA_HOME"), QString()}};
         Result result = runTool(homeless);
         QCOMPARE(result.exitCode, 3);
-        QVERIFY2(result.err.startsWith(QLatin1String("opengl-check: no usable home directory (HOME is unset)")),
-                 qPrintable(result.err));
+        QVERIFY2(
+            result.err.startsWith(QLatin1String("opengl-check: no usable home directory (HOME is unset)")),
+            qPrintable(result.err));
         if (schemaValidatorAvailable())
             QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
         QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
@@ -318,8 +319,10 @@ private Q_SLOTS:
                     {QStringLiteral("QT_QPA_PLATFORM"), QString()}};
         result = runTool(dead);
         QCOMPARE(result.exitCode, 3);
-        QVERIFY2(result.err.trimmed().section(QLatin1Char('\n'), -1).startsWith(
-                     QLatin1String("opengl-check: next step: Run the check in the user's graphical session")),
+        QVERIFY2(result.err.trimmed()
+                     .section(QLatin1Char('\n'), -1)
+                     .startsWith(QLatin1String(
+                         "opengl-check: next step: Run the check in the user's graphical session")),
                  qPrintable(result.err));
     }
 
@@ -988,9 +991,11 @@ private Q_SLOTS:
             result.err,
             QStringLiteral("opengl-check: the display does not answer (DISPLAY='%1', WAYLAND_DISPLAY='%2', "
                            "QT_QPA_PLATFORM='%3'): no reply within 5 s\n")
-                    .arg(wayland ? QString() : display.name(), wayland ? display.name() : QString(), platform) +
-                (check ? QStringLiteral("opengl-check: next step: Restart the display server, or the SSH or VNC "
-                                        "connection that forwards it, then run the check again.\n")
+                    .arg(wayland ? QString() : display.name(), wayland ? display.name() : QString(),
+                         platform) +
+                (check ? QStringLiteral(
+                             "opengl-check: next step: Restart the display server, or the SSH or VNC "
+                             "connection that forwards it, then run the check again.\n")
                        : QString()));
         QVERIFY(result.out.isEmpty());
     }

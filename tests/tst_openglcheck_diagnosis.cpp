@@ -555,10 +555,11 @@ private Q_SLOTS:
         facts.devices.openableRenderNodes = QStringList{"renderD128"};
         QTest::newRow("software, two AMD GPUs, the second's render node closed")
             << facts << "software-driver-missing"
-            << software + " although the machine has the GPU AMD 1002:1638 at 0000:06:00.0 (driver amdgpu): "
-                          "Mesa's driver for it (radeonsi_dri.so) is installed, yet it does not render here. "
-                          "Offload to the GPU AMD 1002:73df at 0000:03:00.0 (driver amdgpu) cannot help: this "
-                          "user may not open its render node /dev/dri/renderD129."
+            << software +
+                   " although the machine has the GPU AMD 1002:1638 at 0000:06:00.0 (driver amdgpu): "
+                   "Mesa's driver for it (radeonsi_dri.so) is installed, yet it does not render here. "
+                   "Offload to the GPU AMD 1002:73df at 0000:03:00.0 (driver amdgpu) cannot help: this "
+                   "user may not open its render node /dev/dri/renderD129."
             << none << none;
         facts.devices.driDirectory = false;
         facts.devices.renderNodes.clear();
@@ -566,7 +567,8 @@ private Q_SLOTS:
         facts.container = QStringLiteral("docker");
         QTest::newRow("container without /dev/dri")
             << facts << "container-no-device"
-            << "The machine has the GPU AMD 1002:1638 at 0000:06:00.0 (driver amdgpu), but this process sees no "
+            << "The machine has the GPU AMD 1002:1638 at 0000:06:00.0 (driver amdgpu), but this process sees "
+               "no "
                "/dev/dri (a docker container), so it gets 'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
             << none << none;
         facts.container.clear();
@@ -574,7 +576,8 @@ private Q_SLOTS:
         facts.sandboxApp = QStringLiteral("com.norvane.Player");
         QTest::newRow("Flatpak without --device=dri")
             << facts << "sandbox-no-device"
-            << "The application runs in a Flatpak sandbox (com.norvane.Player) that was given no GPU device: the "
+            << "The application runs in a Flatpak sandbox (com.norvane.Player) that was given no GPU device: "
+               "the "
                "machine has the GPU AMD 1002:1638 at 0000:06:00.0 (driver amdgpu), but the sandbox has no "
                "/dev/dri, so it gets 'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
             << none << none;
@@ -881,8 +884,9 @@ private Q_SLOTS:
             facts.glxVendors = QStringList{"mesa"};
             QTest::addRow("harmless %s=%s", variable.first, variable.second)
                 << facts << "software-driver-missing"
-                << software + " although the machine has the GPU Intel 8086:9bc4 at 0000:00:02.0 (driver i915): "
-                              "its OpenGL driver is missing or cannot open the device."
+                << software +
+                       " although the machine has the GPU Intel 8086:9bc4 at 0000:00:02.0 (driver i915): "
+                       "its OpenGL driver is missing or cannot open the device."
                 << none << none;
         }
         facts = onLlvmpipe({{0, "0000:00:02.0", 0x8086, 0x9bc4, "", true}});
@@ -904,7 +908,8 @@ private Q_SLOTS:
         facts.devices.root = QStringLiteral("/dev");
         QTest::newRow("WSL without /dev/dxg")
             << facts << "wsl"
-            << "The application runs under WSL, where OpenGL reaches the GPU through Windows' driver (/dev/dxg "
+            << "The application runs under WSL, where OpenGL reaches the GPU through Windows' driver "
+               "(/dev/dxg "
                "missing, Mesa's d3d12 driver not found), and it gets 'llvmpipe (LLVM 15.0.6, 256 bits)' "
                "(OpenGL 4.5)."
             << none << none;
@@ -913,18 +918,20 @@ private Q_SLOTS:
         facts.displayName = QStringLiteral(":0");
         facts.screenDepth = 8;
         facts.xServerHasGlx = true;
-        QTest::newRow("an 8-bit display") << facts << "display-depth"
-                                         << "The display (DISPLAY ':0') has a depth of 8 bits, which has no RGB "
-                                            "visual for OpenGL, so no OpenGL context could be made (no OpenGL "
-                                            "context)."
-                                         << none << none;
+        QTest::newRow("an 8-bit display")
+            << facts << "display-depth"
+            << "The display (DISPLAY ':0') has a depth of 8 bits, which has no RGB "
+               "visual for OpenGL, so no OpenGL context could be made (no OpenGL "
+               "context)."
+            << none << none;
         facts = ConclusionFacts();
         facts.display = ConclusionFacts::Display::CannotOpen;
         facts.waylandDisplayName = QStringLiteral("wayland-0");
         facts.error = QStringLiteral("cannot open the display: could not connect to display ");
         QTest::newRow("Wayland session, Qt on xcb")
             << facts << "wayland-on-xcb"
-            << "The session is Wayland (WAYLAND_DISPLAY 'wayland-0') without an X display (DISPLAY is unset), and "
+            << "The session is Wayland (WAYLAND_DISPLAY 'wayland-0') without an X display (DISPLAY is "
+               "unset), and "
                "Qt started on X11 (platform xcb), so the check could not run (cannot open the display: could "
                "not connect to display )."
             << QStringList{"QT_QPA_PLATFORM=wayland"} << none;
@@ -934,11 +941,13 @@ private Q_SLOTS:
                                      "protocol specified");
         QTest::newRow("X server refuses the user")
             << facts << "display-refused"
-            << "The X server (DISPLAY ':0') runs, but refuses this user (cannot open the display: Authorization "
+            << "The X server (DISPLAY ':0') runs, but refuses this user (cannot open the display: "
+               "Authorization "
                "required, but no authorization protocol specified), so the check could not run."
             << none << none;
         facts = answered("Mesa Intel(R) UHD Graphics 630 (CFL GT2)", 4, 6, true, false);
         facts.environment = pairs({{"QT_QPA_PLATFORM", "offscreen"}});
+        facts.displayName = QStringLiteral(":0");
         QTest::newRow("offscreen forced on a desktop")
             << facts << "platform-without-window"
             << "The check passed (OpenGL 4.6 from 'Mesa Intel(R) UHD Graphics 630 (CFL GT2)'), but "
@@ -950,8 +959,10 @@ private Q_SLOTS:
         QTest::newRow("__NV_PRIME_RENDER_OFFLOAD=1 alone")
             << facts << "offload-unavailable"
             << "Offload to the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver nvidia) is asked for "
-               "(__NV_PRIME_RENDER_OFFLOAD=1), and NVIDIA's GLX library (libGLX_nvidia.so.0) is installed, yet it "
-               "gets 'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL 4.5): its libraries and its kernel module may "
+               "(__NV_PRIME_RENDER_OFFLOAD=1), and NVIDIA's GLX library (libGLX_nvidia.so.0) is installed, "
+               "yet it "
+               "gets 'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL 4.5): its libraries and its kernel module "
+               "may "
                "differ in version, or the X server does not offer the GPU for offload."
             << QStringList{"__NV_PRIME_RENDER_OFFLOAD=1", "__GLX_VENDOR_LIBRARY_NAME=nvidia"} << none;
     }
@@ -976,13 +987,16 @@ private Q_SLOTS:
         Conclusion conclusion = conclude(facts);
         QCOMPARE(conclusion.trial, NextStepTrial::Tried);
         QCOMPARE(conclusion.unsetVariables, QStringList{"GALLIUM_DRIVER"});
-        QVERIFY2(conclusion.nextStep.contains(QLatin1String("tried: the check passes on 'AMD Radeon RX 6700 XT'")),
-                 qPrintable(conclusion.nextStep));
+        QVERIFY2(
+            conclusion.nextStep.contains(QLatin1String("tried: the check passes on 'AMD Radeon RX 6700 XT'")),
+            qPrintable(conclusion.nextStep));
 
         // Removing it changed nothing, nor did offload: neither is advised, nor the variable blamed.
-        facts.trials = {TrialResult{steps.front(), "success", llvmpipe, true, "software-offload", 0.2},
-                        TrialResult{{{"DRI_PRIME=1"}, {"GALLIUM_DRIVER"}}, "success", llvmpipe, true, "offload-unavailable", 0.2},
-                        TrialResult{{{"DRI_PRIME=1"}, {}}, "success", llvmpipe, true, "offload-unavailable", 0.2}};
+        facts.trials = {
+            TrialResult{steps.front(), "success", llvmpipe, true, "software-offload", 0.2},
+            TrialResult{
+                {{"DRI_PRIME=1"}, {"GALLIUM_DRIVER"}}, "success", llvmpipe, true, "offload-unavailable", 0.2},
+            TrialResult{{{"DRI_PRIME=1"}, {}}, "success", llvmpipe, true, "offload-unavailable", 0.2}};
         conclusion = conclude(facts);
         QCOMPARE(situationKey(conclusion.situation), QStringLiteral("software-driver-missing"));
         QCOMPARE(conclusion.tryVariables, QStringList());
@@ -1018,7 +1032,8 @@ private Q_SLOTS:
         // ... and contradicts no fact of the same report: no install of what is installed, no NVIDIA
         // offload without NVIDIA's library unless installing it comes first, no other vendor's driver.
         if (conclusion.nextStep.contains(QLatin1String("Install Mesa's OpenGL drivers")))
-            QVERIFY2(facts.mesaDrivers.isEmpty() || !facts.missingMesaDrivers.isEmpty(), qPrintable(conclusion.nextStep));
+            QVERIFY2(facts.mesaDrivers.isEmpty() || !facts.missingMesaDrivers.isEmpty(),
+                     qPrintable(conclusion.nextStep));
         if (conclusion.tryVariables.contains(QStringLiteral("__NV_PRIME_RENDER_OFFLOAD=1")))
             QVERIFY2(facts.glxVendors.contains(QLatin1String("nvidia")) ||
                          conclusion.nextStep.startsWith(QLatin1String("Install")),

@@ -255,37 +255,44 @@ private Q_SLOTS:
         for (const auto& variable : harmless)
             QTest::addRow("harmless %s=%s", variable.first, variable.second)
                 << oneGpuMachine() << Environment{{variable.first, variable.second}} << suite << 0
-                << "software-driver-missing" << QString() << "although the machine has the GPU Intel 8086:9bc4"
-                << none << none << QVariantMap();
+                << "software-driver-missing" << QString()
+                << "although the machine has the GPU Intel 8086:9bc4" << none << none << QVariantMap();
         QTest::newRow("NVIDIA offload with one of its two variables")
             << intelNvidiaMachine() << Environment{{"__NV_PRIME_RENDER_OFFLOAD", "1"}} << suite << 0
-            << "offload-unavailable" << QString() << "is asked for (__NV_PRIME_RENDER_OFFLOAD=1)" << none << none
-            << QVariantMap{{"conclusion/nextStep~", "__NV_PRIME_RENDER_OFFLOAD=1 __GLX_VENDOR_LIBRARY_NAME=nvidia"}};
+            << "offload-unavailable" << QString() << "is asked for (__NV_PRIME_RENDER_OFFLOAD=1)" << none
+            << none
+            << QVariantMap{
+                   {"conclusion/nextStep~", "__NV_PRIME_RENDER_OFFLOAD=1 __GLX_VENDOR_LIBRARY_NAME=nvidia"}};
         QTest::newRow("an Intel GPU without its kernel driver")
             << QList<FixtureGpu>{{0, "0000:00:02.0", 0x8086, 0x9bc4, "", true}} << Environment() << suite << 0
             << "software-no-kernel-driver" << QString() << "no GPU of the machine has a kernel driver" << none
             << none << QVariantMap{{"conclusion/nextStep~", "(i915, or xe for the newest Intel GPUs)"}};
-        QTest::newRow("Hyper-V")
-            << QList<FixtureGpu>{{0, "", 0x1414, 0x5353, "hyperv_drm", true}} << Environment() << suite << 0
-            << "virtual-gpu" << QString() << "Microsoft 1414:5353" << none << none
-            << QVariantMap{{"conclusion/nextStep~", "Hyper-V's display adapter has no 3D"}};
+        QTest::newRow("Hyper-V") << QList<FixtureGpu>{{0, "", 0x1414, 0x5353, "hyperv_drm", true}}
+                                 << Environment() << suite << 0 << "virtual-gpu" << QString()
+                                 << "Microsoft 1414:5353" << none << none
+                                 << QVariantMap{
+                                        {"conclusion/nextStep~", "Hyper-V's display adapter has no 3D"}};
         const QString noDevices = m_dir.filePath(QStringLiteral("dev-without-dri"));
         QDir().mkpath(noDevices);
-        QTest::newRow("WSL")
-            << QList<FixtureGpu>{}
-            << Environment{{"WSL_DISTRO_NAME", "Debian"}, {"OPENGL_CHECK_DEV_ROOT", noDevices}} << suite << 0
-            << "wsl" << QString() << "runs under WSL" << none << none
-            << QVariantMap{{"situationFacts/wsl", true}, {"conclusion/nextStep~", "wsl --update"}};
+        QTest::newRow("WSL") << QList<FixtureGpu>{}
+                             << Environment{{"WSL_DISTRO_NAME", "Debian"},
+                                            {"OPENGL_CHECK_DEV_ROOT", noDevices}}
+                             << suite << 0 << "wsl" << QString() << "runs under WSL" << none << none
+                             << QVariantMap{{"situationFacts/wsl", true},
+                                            {"conclusion/nextStep~", "wsl --update"}};
         QTest::newRow("Flatpak without --device=dri")
             << oneGpuMachine()
-            << Environment{{"FLATPAK_ID", "com.norvane.Player"}, {"OPENGL_CHECK_DEV_ROOT", noDevices}} << suite
-            << 0 << "sandbox-no-device" << QString() << "that was given no GPU device" << none << none
-            << QVariantMap{{"situationFacts/deviceNodes/dri", false},
-                           {"conclusion/nextStep~", "flatpak override --user --device=dri com.norvane.Player"}};
+            << Environment{{"FLATPAK_ID", "com.norvane.Player"}, {"OPENGL_CHECK_DEV_ROOT", noDevices}}
+            << suite << 0 << "sandbox-no-device" << QString() << "that was given no GPU device" << none
+            << none
+            << QVariantMap{
+                   {"situationFacts/deviceNodes/dri", false},
+                   {"conclusion/nextStep~", "flatpak override --user --device=dri com.norvane.Player"}};
         QTest::newRow("a container without /dev/dri")
             << oneGpuMachine() << Environment{{"container", "podman"}, {"OPENGL_CHECK_DEV_ROOT", noDevices}}
-            << suite << 0 << "container-no-device" << QString() << "sees no " + noDevices + "/dri (a podman container)"
-            << none << none << QVariantMap{{"situationFacts/container", "podman"}};
+            << suite << 0 << "container-no-device" << QString()
+            << "sees no " + noDevices + "/dri (a podman container)" << none << none
+            << QVariantMap{{"situationFacts/container", "podman"}};
         QTest::newRow("an 8-bit display")
             << oneGpuMachine() << Environment() << QStringLiteral("8-bit") << 1 << "display-depth"
             << "unknown-opengl-error"
@@ -319,9 +326,10 @@ private Q_SLOTS:
         QFETCH(QVariantMap, facts);
         std::optional<PrivateXServer> xServer;
         if (server != suite()) {
-            xServer.emplace(server == QLatin1String("8-bit")
-                                ? QStringList{QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x8")}
-                                : QStringList{QStringLiteral("-extension"), QStringLiteral("GLX")});
+            xServer.emplace(
+                server == QLatin1String("8-bit")
+                    ? QStringList{QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x8")}
+                    : QStringList{QStringLiteral("-extension"), QStringLiteral("GLX")});
             if (xServer->display().isEmpty())
                 QSKIP("needs Xvfb");
             environment.insert(QStringLiteral("DISPLAY"), xServer->display());
@@ -421,8 +429,10 @@ private Q_SLOTS:
         QCOMPARE(onXcb.exitCode, 3);
         if (schemaValidatorAvailable())
             QCOMPARE(schemaViolation(onXcb.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
-        const QJsonObject conclusion =
-            QJsonDocument::fromJson(onXcb.out.toUtf8()).object().value(QLatin1String("conclusion")).toObject();
+        const QJsonObject conclusion = QJsonDocument::fromJson(onXcb.out.toUtf8())
+                                           .object()
+                                           .value(QLatin1String("conclusion"))
+                                           .toObject();
         QCOMPARE(conclusion.value(QLatin1String("situation")).toString(), QStringLiteral("wayland-on-xcb"));
         QCOMPARE(conclusion.value(QLatin1String("tryVariables")).toVariant().toStringList(),
                  QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland")});
@@ -459,27 +469,32 @@ private:
     {
         const QJsonObject conclusion = report.value(QLatin1String("conclusion")).toObject();
         const QStringList set = conclusion.value(QLatin1String("tryVariables")).toVariant().toStringList();
-        const QStringList unset = conclusion.value(QLatin1String("unsetVariables")).toVariant().toStringList();
+        const QStringList unset =
+            conclusion.value(QLatin1String("unsetVariables")).toVariant().toStringList();
         if (set.isEmpty() && unset.isEmpty())
             return;
         for (const QString& name : unset)
             run.env.insert(name, QString());
         for (const QString& assignment : set)
-            run.env.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
+            run.env.insert(assignment.section(QLatin1Char('='), 0, 0),
+                           assignment.section(QLatin1Char('='), 1));
         const ToolResult followed = runTool(run);
         const QJsonObject next = QJsonDocument::fromJson(followed.out.toUtf8()).object();
         const auto state = [](const QJsonObject& json) {
-            return QStringList{json.value(QLatin1String("outcome")).toString(),
-                               json.value(QLatin1String("probe")).toObject().value(QLatin1String("renderer")).toString(),
-                               json.value(QLatin1String("conclusion"))
-                                   .toObject()
-                                   .value(QLatin1String("situation"))
-                                   .toString()};
+            return QStringList{
+                json.value(QLatin1String("outcome")).toString(),
+                json.value(QLatin1String("probe")).toObject().value(QLatin1String("renderer")).toString(),
+                json.value(QLatin1String("conclusion"))
+                    .toObject()
+                    .value(QLatin1String("situation"))
+                    .toString()};
         };
         QVERIFY2(state(next) != state(report),
-                 qPrintable(QStringLiteral("following the advice changed nothing: ") + state(next).join(QLatin1String(", "))));
+                 qPrintable(QStringLiteral("following the advice changed nothing: ") +
+                            state(next).join(QLatin1String(", "))));
         const QJsonObject nextConclusion = next.value(QLatin1String("conclusion")).toObject();
-        QVERIFY2(nextConclusion.value(QLatin1String("situation")).toString() != QLatin1String("offload-unavailable"),
+        QVERIFY2(nextConclusion.value(QLatin1String("situation")).toString() !=
+                     QLatin1String("offload-unavailable"),
                  qPrintable(nextConclusion.value(QLatin1String("sentence")).toString()));
         const QStringList blamedNext =
             nextConclusion.value(QLatin1String("unsetVariables")).toVariant().toStringList();

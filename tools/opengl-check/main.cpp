@@ -20,8 +20,8 @@
 #include "check/DisplayFailureReport.h"
 #include "check/QtGlMessages.h"
 #include "check/RunConclusion.h"
-#include "check/StderrCapture.h"
 #include "check/SignalCleanup.h"
+#include "check/StderrCapture.h"
 #include "check/SystemFacts.h"
 
 #include <glog/logging.h>
@@ -104,7 +104,8 @@ void printDisplayFailureReport(DisplayFailure failure, const QString& reason)
 // Xlib's words when the X server refuses the connection, which it writes to standard error itself.
 QString refusalByTheServer()
 {
-    for (const char* words : {"Authorization required", "No protocol specified", "Invalid MIT-MAGIC-COOKIE"}) {
+    for (const char* words :
+         {"Authorization required", "No protocol specified", "Invalid MIT-MAGIC-COOKIE"}) {
         const QString line = StderrCapture::heldLineWith(words);
         if (!line.isEmpty())
             return line;

@@ -109,10 +109,11 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         QStringLiteral("none|system|URL"), QStringLiteral("none"));
     const QCommandLineOption noTry(
         QStringLiteral("no-try"),
-        QStringLiteral("Give the next step without trying it first. Otherwise, where the check fails or renders in "
-                       "software beside a GPU, the tool tries its candidate steps (at most %1, each in a child "
-                       "process of its own on temporary settings, at most %2 s each and %3 s in all) and advises "
-                       "only one that made things better.")
+        QStringLiteral(
+            "Give the next step without trying it first. Otherwise, where the check fails or renders in "
+            "software beside a GPU, the tool tries its candidate steps (at most %1, each in a child "
+            "process of its own on temporary settings, at most %2 s each and %3 s in all) and advises "
+            "only one that made things better.")
             .arg(maxTrials)
             .arg(trialSeconds)
             .arg(allTrialsSeconds));
@@ -185,6 +186,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                   QStringLiteral("--probe-version wants a number, not '%1'").arg(parser.value(probeVersion)));
 
     if (parser.isSet(probeVersion) || parser.isSet(probeRenderer)) {
+        options.probeFixed = true;
         Norvane::Ogl::OglInfo info;
         info.setMajorVersion(fixedVersion);
         info.setVersionString(std::to_string(fixedVersion) + ".0 (fixed by opengl-check)");
@@ -222,7 +224,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
 
     CheckRun run = runCheck(options);
     // A fixed probe answers the same whatever the environment, so a trial would tell nothing.
-    if (!parser.isSet(noTry) && !parser.isSet(probeVersion) && !parser.isSet(probeRenderer))
+    if (!parser.isSet(noTry) && !options.probeFixed)
         tryCandidateSteps(run);
     if (closer && closer->captured())
         run.dialog =

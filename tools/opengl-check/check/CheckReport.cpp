@@ -117,7 +117,8 @@ QString trialText(const TrialResult& trial)
 {
     QString text = stepText(trial.step) + QStringLiteral(": ") + trial.outcome;
     if (!trial.renderer.isEmpty())
-        text += QStringLiteral(" on ") + trial.renderer + (trial.softwareRendering ? QStringLiteral(" (software)") : QString());
+        text += QStringLiteral(" on ") + trial.renderer +
+                (trial.softwareRendering ? QStringLiteral(" (software)") : QString());
     if (!trial.situation.isEmpty())
         text += QStringLiteral(", ") + trial.situation;
     return text + QStringLiteral(", %1 s").arg(trial.seconds, 0, 'f', 1);
@@ -416,7 +417,8 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("sandboxApp"), orNull(run.session.sandboxApp)},
         {QStringLiteral("conclusion"), conclusionJson(conclude(facts))},
         {QStringLiteral("situationFacts"), situationFactsJson(run, facts)},
-        {QStringLiteral("trials"), run.trialsRun ? QJsonValue(trialsJson(run.trials)) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("trials"),
+         run.trialsRun ? QJsonValue(trialsJson(run.trials)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("blockList"), blockList},
         {QStringLiteral("failureCount"),
          QJsonObject{{QStringLiteral("before"), orNull(run.failureCountBefore)},

@@ -39,6 +39,7 @@ struct CheckOptions
     QString readOnlyCopiesIn;       // where the copies of --read-only are; empty otherwise
     QString readOnlyCacheNotCopied; // why --read-only did not copy the cache; empty when it did
     QString proxySetting = QStringLiteral("none"); // --proxy as shown: its password as "***"
+    bool probeFixed = false;                       // --probe-version or --probe-renderer answers the probe
     // Holds the drivers' loaders' messages since before the probe started; the run ends it once
     // the probe has answered. None: they stay on standard error.
     StderrCapture* driverMessages = nullptr;

@@ -129,7 +129,8 @@ QString deviceBlocker(const ConclusionFacts& facts, const GpuDevice& gpu)
     if (glFilesAbsent(facts, gpu))
         return glFilesText(facts, gpu) + QStringLiteral(" is not installed");
     if (facts.devices.known && !facts.devices.driDirectory)
-        return QStringLiteral("there is no %1/dri, so no process here can open the GPU").arg(facts.devices.root);
+        return QStringLiteral("there is no %1/dri, so no process here can open the GPU")
+            .arg(facts.devices.root);
     if (renderNodeOpenable(facts.devices, gpu.renderNode) == false)
         return QStringLiteral("this user may not open its render node %1/dri/%2")
             .arg(facts.devices.root, gpu.renderNode);
@@ -141,8 +142,9 @@ QString blockerStep(const ConclusionFacts& facts, const GpuDevice& gpu)
 {
     if (glFilesAbsent(facts, gpu))
         return gpu.driver == QLatin1String("nvidia")
-                   ? QStringLiteral("Install the OpenGL libraries of NVIDIA's driver, of the same version as its "
-                                    "kernel module%1 (Debian: nvidia-driver-libs)")
+                   ? QStringLiteral(
+                         "Install the OpenGL libraries of NVIDIA's driver, of the same version as its "
+                         "kernel module%1 (Debian: nvidia-driver-libs)")
                          .arg(gpu.driverVersion.isEmpty() ? QString()
                                                           : QStringLiteral(" (%1)").arg(gpu.driverVersion))
                    : QStringLiteral("Install Mesa's OpenGL drivers (Debian: libgl1-mesa-dri)");
@@ -298,7 +300,8 @@ Conclusion offloadUnavailable(const ConclusionFacts& facts, const QStringList& a
         // Those variables reach the GPU only once what the facts say is missing is there.
         // A script that acts on the variables alone would change nothing, so there are none.
         if (!deviceBlocker(facts, *target).isEmpty()) {
-            conclusion.nextStep = blockerStep(facts, *target) + QStringLiteral("; then s") + conclusion.nextStep.mid(1);
+            conclusion.nextStep =
+                blockerStep(facts, *target) + QStringLiteral("; then s") + conclusion.nextStep.mid(1);
             conclusion.tryVariables.clear();
             conclusion.unsetVariables.clear();
         }
@@ -326,10 +329,12 @@ Conclusion offloadUnavailable(const ConclusionFacts& facts, const QStringList& a
         const QString closed = installed ? deviceBlocker(facts, *target) : QString();
         if (!closed.isEmpty()) {
             conclusion.sentence =
-                QStringLiteral("Offload to the GPU %1 is asked for (%2), and NVIDIA's GLX library is installed, "
-                               "but %3, so %4.")
+                QStringLiteral(
+                    "Offload to the GPU %1 is asked for (%2), and NVIDIA's GLX library is installed, "
+                    "but %3, so %4.")
                     .arg(gpu, askedText, closed, got);
-            conclusion.nextStep = blockerStep(facts, *target) + QStringLiteral("; ") + again + QLatin1Char('.');
+            conclusion.nextStep =
+                blockerStep(facts, *target) + QStringLiteral("; ") + again + QLatin1Char('.');
             conclusion.tryVariables.clear(); // they help only once the blocker is gone
             return conclusion;
         }
@@ -366,8 +371,9 @@ Conclusion offloadUnavailable(const ConclusionFacts& facts, const QStringList& a
     const QString closed = deviceBlocker(facts, *target);
     if (!closed.isEmpty()) {
         conclusion.sentence =
-            QStringLiteral("Offload to the GPU %1 is asked for (%2), and Mesa's driver for it (%3) is installed, "
-                           "but %4, so %5.")
+            QStringLiteral(
+                "Offload to the GPU %1 is asked for (%2), and Mesa's driver for it (%3) is installed, "
+                "but %4, so %5.")
                 .arg(gpu, askedText, installedDriver + QLatin1String("_dri.so"), closed, got);
         conclusion.nextStep = blockerStep(facts, *target) + QStringLiteral("; ") + again + QLatin1Char('.');
         conclusion.tryVariables.clear(); // they help only once the blocker is gone
@@ -551,10 +557,10 @@ Conclusion softwareRendering(const ConclusionFacts& facts)
         const bool hyperV = gpu.driver == QLatin1String("hyperv_drm") || gpu.vendorId == 0x1414u;
         if (hyperV) {
             // Hyper-V's synthetic adapter has no 3D of its own; only a GPU of the host renders.
-            conclusion.nextStep =
-                QStringLiteral("Hyper-V's display adapter has no 3D: give the virtual machine a GPU of the host "
-                               "(GPU partitioning, Add-VMGpuPartitionAdapter, or discrete device assignment), or "
-                               "run the application on the host.");
+            conclusion.nextStep = QStringLiteral(
+                "Hyper-V's display adapter has no 3D: give the virtual machine a GPU of the host "
+                "(GPU partitioning, Add-VMGpuPartitionAdapter, or discrete device assignment), or "
+                "run the application on the host.");
             return conclusion;
         }
         conclusion.nextStep =
@@ -589,8 +595,9 @@ Conclusion softwareRendering(const ConclusionFacts& facts)
     QString otherBlocker = other ? deviceBlocker(facts, *other) : QString();
     if (other && otherBlocker.isEmpty())
         if (const TrialResult* refuted = triedInVain(facts, TrialStep{offloadVariables(*other), {}}))
-            otherBlocker = QStringLiteral("started with %1, %2")
-                               .arg(offloadVariables(*other).join(QLatin1Char(' ')), trialOutcomeText(*refuted));
+            otherBlocker =
+                QStringLiteral("started with %1, %2")
+                    .arg(offloadVariables(*other).join(QLatin1Char(' ')), trialOutcomeText(*refuted));
     if (other && !glFilesAbsent(facts, home) && otherBlocker.isEmpty()) {
         conclusion.situation = Situation::SoftwareOffload;
         conclusion.tryVariables = offloadVariables(*other);
@@ -614,24 +621,28 @@ Conclusion softwareRendering(const ConclusionFacts& facts)
                   .arg(mesaDriver);
     else
         why = QStringLiteral("its OpenGL driver is missing or cannot open the device");
-    conclusion.sentence = software + QStringLiteral(" although the machine has the GPU %1: %2.")
-                                         .arg(gpuDescription(home), why);
+    conclusion.sentence =
+        software + QStringLiteral(" although the machine has the GPU %1: %2.").arg(gpuDescription(home), why);
     if (other && other->card != home.card)
-        conclusion.sentence += QStringLiteral(" Offload to the GPU %1 cannot help: %2.")
-                                   .arg(gpuDescription(*other),
-                                        otherBlocker.isEmpty() ? QStringLiteral("the default GPU's driver fails first")
-                                                               : otherBlocker);
+        conclusion.sentence +=
+            QStringLiteral(" Offload to the GPU %1 cannot help: %2.")
+                .arg(gpuDescription(*other), otherBlocker.isEmpty()
+                                                 ? QStringLiteral("the default GPU's driver fails first")
+                                                 : otherBlocker);
     if (!homeBlocker.isEmpty())
-        conclusion.nextStep = blockerStep(facts, home) + QStringLiteral(", then start the application again.");
+        conclusion.nextStep =
+            blockerStep(facts, home) + QStringLiteral(", then start the application again.");
     else if (home.driver == QLatin1String("nvidia"))
         conclusion.nextStep =
-            QStringLiteral("Reinstall NVIDIA's driver so that its libraries match its kernel module%1, then start "
-                           "the application again.")
+            QStringLiteral(
+                "Reinstall NVIDIA's driver so that its libraries match its kernel module%1, then start "
+                "the application again.")
                 .arg(nvidiaVersionText(home));
     else if (mesaInstalled)
         conclusion.nextStep =
-            QStringLiteral("Start the application on the session's own display, not on Xvfb or a VNC server's; if "
-                           "it runs there, LIBGL_DEBUG=verbose shows why %1 does not load.")
+            QStringLiteral(
+                "Start the application on the session's own display, not on Xvfb or a VNC server's; if "
+                "it runs there, LIBGL_DEBUG=verbose shows why %1 does not load.")
                 .arg(mesaDriver + QLatin1String("_dri.so"));
     else
         conclusion.nextStep =
@@ -750,9 +761,9 @@ Conclusion missingGlx(const ConclusionFacts& facts)
 {
     Conclusion conclusion;
     conclusion.situation = Situation::MissingGlx;
-    const bool eglTried = facts.glIntegration == QLatin1String("xcb_egl") ||
-                          facts.glIntegration == QLatin1String("none") ||
-                          triedInVain(facts, TrialStep{{QStringLiteral("QT_XCB_GL_INTEGRATION=xcb_egl")}, {}});
+    const bool eglTried =
+        facts.glIntegration == QLatin1String("xcb_egl") || facts.glIntegration == QLatin1String("none") ||
+        triedInVain(facts, TrialStep{{QStringLiteral("QT_XCB_GL_INTEGRATION=xcb_egl")}, {}});
     conclusion.sentence =
         QStringLiteral(
             "The X server (DISPLAY %1) has no GLX extension, so Qt's GLX integration could not start%2, "
@@ -804,7 +815,8 @@ QString platformWithoutOpengl(const ConclusionFacts& facts)
 bool isStandardDriDirectory(const QString& dir)
 {
     for (const QString& libraryDir : libraryDirectories())
-        if (QString(dir).remove(QRegularExpression(QStringLiteral("/+$"))) == libraryDir + QLatin1String("/dri"))
+        if (QString(dir).remove(QRegularExpression(QStringLiteral("/+$"))) ==
+            libraryDir + QLatin1String("/dri"))
             return true;
     return false;
 }
@@ -848,7 +860,8 @@ Conclusion platformWithoutWindow(const ConclusionFacts& facts, const QString& pl
 {
     Conclusion conclusion;
     conclusion.situation = Situation::PlatformWithoutWindow;
-    const bool takesScreen = platform.startsWith(QLatin1String("eglfs")) || platform == QLatin1String("linuxfb");
+    const bool takesScreen =
+        platform.startsWith(QLatin1String("eglfs")) || platform == QLatin1String("linuxfb");
     conclusion.sentence =
         QStringLiteral("The check passed (OpenGL %1 from %2), but QT_QPA_PLATFORM=%3 is forced, on which the "
                        "application %4.")
@@ -856,8 +869,9 @@ Conclusion platformWithoutWindow(const ConclusionFacts& facts, const QString& pl
                  takesScreen ? QStringLiteral("takes the whole screen, outside the desktop session")
                              : QStringLiteral("shows no window"));
     conclusion.unsetVariables = QStringList{QStringLiteral("QT_QPA_PLATFORM")};
-    conclusion.nextStep = QStringLiteral("Start the application without QT_QPA_PLATFORM, so that Qt picks the "
-                                         "session's platform (xcb or wayland).");
+    conclusion.nextStep =
+        QStringLiteral("Start the application without QT_QPA_PLATFORM, so that Qt picks the "
+                       "session's platform (xcb or wayland).");
     return conclusion;
 }
 
@@ -879,8 +893,9 @@ Conclusion withoutDeviceNodes(const ConclusionFacts& facts)
             flatpak ? QStringLiteral("Give the sandbox the GPU: flatpak override --user --device=dri %1 (or "
                                      "finish-args --device=dri in its manifest), and start it again.")
                           .arg(name)
-                    : QStringLiteral("Connect the snap's opengl interface (snap connect %1:opengl), which gives it "
-                                     "/dev/dri, and start it again.")
+                    : QStringLiteral(
+                          "Connect the snap's opengl interface (snap connect %1:opengl), which gives it "
+                          "/dev/dri, and start it again.")
                           .arg(name);
         return conclusion;
     }
@@ -888,8 +903,9 @@ Conclusion withoutDeviceNodes(const ConclusionFacts& facts)
     conclusion.sentence =
         QStringLiteral("The machine has the GPU %1, but this process sees no %2/dri (%3), so %4.")
             .arg(gpuDescription(facts.gpus.front()), facts.devices.root,
-                 facts.container.isEmpty() ? QStringLiteral("a container or a chroot without the host's devices")
-                                           : QStringLiteral("a %1 container").arg(facts.container),
+                 facts.container.isEmpty()
+                     ? QStringLiteral("a container or a chroot without the host's devices")
+                     : QStringLiteral("a %1 container").arg(facts.container),
                  got);
     conclusion.nextStep =
         QStringLiteral("Pass the host's /dev/dri into the container (docker or podman run --device /dev/dri, "
@@ -912,8 +928,9 @@ Conclusion insideWsl(const ConclusionFacts& facts)
         facts.devices.known && !facts.devices.dxg
             ? QStringLiteral("Update WSL from Windows (wsl --update) and the Windows GPU driver, so that "
                              "/dev/dxg appears, then start the application again.")
-            : QStringLiteral("Update the Windows GPU driver and WSL (wsl --update), and install Mesa's drivers "
-                             "with d3d12 (Debian: libgl1-mesa-dri), then start the application again.");
+            : QStringLiteral(
+                  "Update the Windows GPU driver and WSL (wsl --update), and install Mesa's drivers "
+                  "with d3d12 (Debian: libgl1-mesa-dri), then start the application again.");
     return conclusion;
 }
 
@@ -926,9 +943,9 @@ Conclusion displayDepth(const ConclusionFacts& facts)
             .arg(displayNames(facts))
             .arg(*facts.screenDepth)
             .arg(whatTheProbeGot(facts));
-    conclusion.nextStep =
-        QStringLiteral("Run the display at a depth of 24 bits (Xorg: DefaultDepth 24; Xvfb and Xephyr: -screen 0 "
-                       "1920x1080x24), then start the application again.");
+    conclusion.nextStep = QStringLiteral(
+        "Run the display at a depth of 24 bits (Xorg: DefaultDepth 24; Xvfb and Xephyr: -screen 0 "
+        "1920x1080x24), then start the application again.");
     return conclusion;
 }
 
@@ -946,6 +963,11 @@ bool madeBetter(const ConclusionFacts& facts, const TrialResult& trial)
 {
     if (trial.outcome != QLatin1String("success"))
         return false;
+    // The trials run Tolerant, without the block list: for a blocked renderer only another
+    // renderer, one the entry does not name, is better.
+    if (facts.blockedBy)
+        return trial.renderer != facts.renderer &&
+               !trial.renderer.contains(*facts.blockedBy, Qt::CaseInsensitive);
     if (facts.display != ConclusionFacts::Display::Opened || !facts.finished || !facts.passed)
         return true;
     return facts.softwareRendering && !trial.softwareRendering;
@@ -983,8 +1005,8 @@ QString trialOutcomeText(const TrialResult& trial)
         return QStringLiteral("the check could not run (%1)").arg(trial.situation);
     const QString where = trial.renderer.isEmpty() ? QStringLiteral("no renderer") : quoted(trial.renderer);
     return QStringLiteral("the check %1 on %2 (%3)")
-        .arg(trial.outcome == QLatin1String("success") ? QStringLiteral("passes") : QStringLiteral("fails"), where,
-             trial.situation);
+        .arg(trial.outcome == QLatin1String("success") ? QStringLiteral("passes") : QStringLiteral("fails"),
+             where, trial.situation);
 }
 
 } // namespace
@@ -1016,8 +1038,11 @@ Conclusion concludeFromFacts(const ConclusionFacts& facts)
         return displayFailure(facts);
     // A check stopped before the probe ran: the reason is the whole story.
     if (!facts.finished && !facts.probeAnswered && facts.probeError.isEmpty())
-        return {Situation::Error, QStringLiteral("The check did not run: %1.").arg(facts.error),
-                QStringLiteral("Correct what the error names, then run the check again."), {}, {}};
+        return {Situation::Error,
+                QStringLiteral("The check did not run: %1.").arg(facts.error),
+                QStringLiteral("Correct what the error names, then run the check again."),
+                {},
+                {}};
     // A check that could not finish because the probe failed is explained by the probe.
     if (!facts.finished && facts.probeAnswered)
         return {Situation::Error,
@@ -1028,7 +1053,10 @@ Conclusion concludeFromFacts(const ConclusionFacts& facts)
     if (facts.blockedBy)
         return blocked(facts);
     const QString forcedPlatform = platformOf(facts);
-    if (facts.passed && facts.probeAnswered && !forcedPlatform.isEmpty() &&
+    // A fixed answer asks no platform for a window, so the platform says nothing of the
+    // application's.
+    if (facts.passed && facts.probeAnswered && !facts.probeFixed && !forcedPlatform.isEmpty() &&
+        (!facts.displayName.isEmpty() || !facts.waylandDisplayName.isEmpty()) &&
         (forcedPlatform == QLatin1String("offscreen") || forcedPlatform == QLatin1String("minimal") ||
          forcedPlatform.startsWith(QLatin1String("eglfs")) || forcedPlatform == QLatin1String("linuxfb") ||
          forcedPlatform == QLatin1String("vnc") || forcedPlatform == QLatin1String("minimalegl")))
@@ -1051,8 +1079,7 @@ Conclusion concludeFromFacts(const ConclusionFacts& facts)
     // vain.
     QStringList forcing;
     for (const QString& assignment : forcingVariables(facts.environment))
-        if (!harmless(facts, assignment) &&
-            !cleared.contains(assignment.section(QLatin1Char('='), 0, 0)))
+        if (!harmless(facts, assignment) && !cleared.contains(assignment.section(QLatin1Char('='), 0, 0)))
             forcing.append(assignment);
     const QString platform = platformWithoutOpengl(facts);
     if (!facts.probeAnswered && !platform.isEmpty() && !cleared.contains(QStringLiteral("QT_QPA_PLATFORM")))
@@ -1078,19 +1105,20 @@ Conclusion concludeFromFacts(const ConclusionFacts& facts)
     if ((!facts.probeAnswered || facts.softwareRendering) && !facts.driverLoaderLines.isEmpty())
         return driverLoadFailed(facts);
     if (!facts.probeAnswered)
-        return {
-            Situation::NoContext,
-            QStringLiteral("No OpenGL context could be made: %1.").arg(facts.probeError),
-            facts.glxVendors.isEmpty()
-                ? QStringLiteral("Install the OpenGL libraries of the graphics driver (Debian: libgl1-mesa-dri and "
-                                 "libglx-mesa0, or the vendor's), and run on a Qt platform with OpenGL (xcb or "
-                                 "wayland).")
-                : QStringLiteral("Run on a Qt platform with OpenGL (xcb or wayland); the OpenGL libraries are "
-                                 "installed (GLX vendors %1), and LIBGL_DEBUG=verbose EGL_LOG_LEVEL=debug show "
-                                 "what the driver says.")
-                      .arg(facts.glxVendors.join(QLatin1String(", "))),
-            {},
-            {}};
+        return {Situation::NoContext,
+                QStringLiteral("No OpenGL context could be made: %1.").arg(facts.probeError),
+                facts.glxVendors.isEmpty()
+                    ? QStringLiteral(
+                          "Install the OpenGL libraries of the graphics driver (Debian: libgl1-mesa-dri and "
+                          "libglx-mesa0, or the vendor's), and run on a Qt platform with OpenGL (xcb or "
+                          "wayland).")
+                    : QStringLiteral(
+                          "Run on a Qt platform with OpenGL (xcb or wayland); the OpenGL libraries are "
+                          "installed (GLX vendors %1), and LIBGL_DEBUG=verbose EGL_LOG_LEVEL=debug show "
+                          "what the driver says.")
+                          .arg(facts.glxVendors.join(QLatin1String(", "))),
+                {},
+                {}};
     if (facts.softwareRendering) {
         Conclusion conclusion = softwareRendering(facts);
         if (facts.majorVersion < 3) {
@@ -1157,7 +1185,8 @@ QList<TrialStep> candidateSteps(const ConclusionFacts& facts)
     add(first.tryVariables, first.unsetVariables);
     // What the conclusion would advise once the variables it blames were cleared.
     if (!first.unsetVariables.isEmpty() && first.tryVariables.isEmpty()) {
-        untried.trials.append(TrialResult{TrialStep{{}, first.unsetVariables}, QStringLiteral("failed"), {}, {}, {}, 0});
+        untried.trials.append(
+            TrialResult{TrialStep{{}, first.unsetVariables}, QStringLiteral("failed"), {}, {}, {}, 0});
         // Tried together with the first: the blamed variables stay removed.
         const Conclusion second = concludeFromFacts(untried);
         QStringList unset = first.unsetVariables;
@@ -1192,25 +1221,27 @@ Conclusion conclude(const ConclusionFacts& facts)
             continue;
         const TrialStep advised{conclusion.tryVariables, conclusion.unsetVariables};
         if (!(trial.step == advised))
-            conclusion.sentence += QStringLiteral(" Started %1, %2.").arg(stepText(trial.step), trialOutcomeText(trial));
+            conclusion.sentence +=
+                QStringLiteral(" Started %1, %2.").arg(stepText(trial.step), trialOutcomeText(trial));
         conclusion.tryVariables = trial.step.set;
         conclusion.unsetVariables = trial.step.unset;
-        conclusion.nextStep = QStringLiteral("Start the application %1 (tried: %2%3).")
-                                  .arg(stepText(trial.step), trialOutcomeText(trial),
-                                       trial.softwareRendering ? QStringLiteral(", still in software")
-                                                               : QString());
+        conclusion.nextStep =
+            QStringLiteral("Start the application %1 (tried: %2%3).")
+                .arg(stepText(trial.step), trialOutcomeText(trial),
+                     trial.softwareRendering ? QStringLiteral(", still in software") : QString());
         conclusion.trial = NextStepTrial::Tried;
         return conclusion;
     }
     // Advice that its own trial refuted is not given.
     const TrialStep advised{conclusion.tryVariables, conclusion.unsetVariables};
     if (const TrialResult* refuted = triedInVain(facts, advised)) {
-        conclusion.sentence +=
-            QStringLiteral(" Started %1, %2, so that is not the way.").arg(stepText(advised), trialOutcomeText(*refuted));
+        conclusion.sentence += QStringLiteral(" Started %1, %2, so that is not the way.")
+                                   .arg(stepText(advised), trialOutcomeText(*refuted));
         conclusion.tryVariables.clear();
         conclusion.unsetVariables.clear();
-        conclusion.nextStep = QStringLiteral("Send this report to support: none of the steps tried made the check "
-                                             "better.");
+        conclusion.nextStep =
+            QStringLiteral("Send this report to support: none of the steps tried made the check "
+                           "better.");
     }
     return conclusion;
 }

@@ -30,6 +30,7 @@ struct ConclusionFacts
     bool passed = false;
 
     bool probeAnswered = false;
+    bool probeFixed = false; // --probe-version or --probe-renderer answered: no driver was asked
     QString probeError;
     int majorVersion = 0;
     int minorVersion = 0;
@@ -49,7 +50,7 @@ struct ConclusionFacts
     QString sandboxApp;
     QString container; // "docker", "podman", ... outside a sandbox; empty when none shows
     bool wsl = false;
-    DeviceNodes devices; // /dev/dri's render nodes, /dev/dxg
+    DeviceNodes devices;                        // /dev/dri's render nodes, /dev/dxg
     QList<QPair<QString, QString>> environment; // the set OpenGL variables, by name
 
     QString qtPlatform;                  // the platform plugin in use

@@ -36,6 +36,7 @@ ConclusionFacts conclusionFacts(const CheckRun& run)
     facts.error = utf8(run.error);
     facts.passed = run.passed;
     facts.probeAnswered = run.probe.has_value();
+    facts.probeFixed = run.options.probeFixed;
     facts.probeError = utf8(run.probeError);
     if (run.probe) {
         const Norvane::Ogl::OglInfo& probe = *run.probe;
@@ -57,7 +58,8 @@ ConclusionFacts conclusionFacts(const CheckRun& run)
     facts.sandbox = run.session.sandbox;
     facts.sandboxApp = run.session.sandboxApp;
     facts.container = run.session.container;
-    facts.wsl = run.session.wsl || run.system.kernel.contains(QLatin1String("microsoft"), Qt::CaseInsensitive);
+    facts.wsl =
+        run.session.wsl || run.system.kernel.contains(QLatin1String("microsoft"), Qt::CaseInsensitive);
     facts.devices = run.devices;
     facts.screenDepth = run.system.screenDepth;
     facts.trials = run.trials;

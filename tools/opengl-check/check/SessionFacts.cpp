@@ -48,8 +48,8 @@ SessionFacts sessionFacts(const QProcessEnvironment& environment, bool flatpakIn
     facts.sandboxApp.truncate(128);
     // systemd's convention, which podman, LXC and systemd-nspawn follow; Docker leaves a file.
     if (facts.sandbox.isEmpty()) {
-        facts.container = has("container") ? environment.value(QStringLiteral("container")).left(32)
-                                           : containerMark;
+        facts.container =
+            has("container") ? environment.value(QStringLiteral("container")).left(32) : containerMark;
     }
     facts.wsl = has("WSL_DISTRO_NAME") || has("WSL_INTEROP");
     return facts;
@@ -57,9 +57,10 @@ SessionFacts sessionFacts(const QProcessEnvironment& environment, bool flatpakIn
 
 SessionFacts collectSessionFacts()
 {
-    const QString containerMark = isRegularFile(QStringLiteral("/.dockerenv"))          ? QStringLiteral("docker")
-                                  : isRegularFile(QStringLiteral("/run/.containerenv")) ? QStringLiteral("podman")
-                                                                                        : QString();
+    const QString containerMark = isRegularFile(QStringLiteral("/.dockerenv")) ? QStringLiteral("docker")
+                                  : isRegularFile(QStringLiteral("/run/.containerenv"))
+                                      ? QStringLiteral("podman")
+                                      : QString();
     return sessionFacts(QProcessEnvironment::systemEnvironment(),
                         isRegularFile(QStringLiteral("/.flatpak-info")), containerMark);
 }

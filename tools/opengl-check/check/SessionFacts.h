@@ -21,8 +21,8 @@ struct SessionFacts
 };
 
 // From the environment, and from whether /.flatpak-info exists (Flatpak's mark inside its
-// sandbox), /.dockerenv or /run/.containerenv (a container engine's). Only SSH with a display over TCP counts as remote for SSH: an SSH login that starts
-// the application on the machine's own display is local.
+// sandbox), /.dockerenv or /run/.containerenv (a container engine's). Only SSH with a display over TCP counts
+// as remote for SSH: an SSH login that starts the application on the machine's own display is local.
 SessionFacts sessionFacts(const QProcessEnvironment& environment, bool flatpakInfoExists,
                           const QString& containerMark = QString());
 

@@ -49,10 +49,10 @@ struct LiveCapture
 {
     std::atomic_flag busy = ATOMIC_FLAG_INIT; // taken while the buffer or the descriptors change
     bool active = false;
-    int saved = -1;    // the real standard error
-    int readEnd = -1;  // the pipe's end that the thread empties
-    int wake = -1;     // an eventfd: finish() asks the thread to stop
-    bool ended = false; // the capture was written out and descriptor 2 put back
+    int saved = -1;           // the real standard error
+    int readEnd = -1;         // the pipe's end that the thread empties
+    int wake = -1;            // an eventfd: finish() asks the thread to stop
+    bool ended = false;       // the capture was written out and descriptor 2 put back
     bool passThrough = false; // past the buffer: bytes go on as they arrive
     bool echo = false;        // every byte goes on as it arrives; held is a copy
     char held[StderrCapture::heldBytes];
@@ -107,7 +107,8 @@ void judgeHeld()
             if (!live.loaderLines.contains(kept))
                 live.loaderLines << kept;
             if (live.withheldSize + (next - start) <= int(sizeof live.withheld)) {
-                std::memcpy(live.withheld + live.withheldSize, captured.constData() + start, size_t(next - start));
+                std::memcpy(live.withheld + live.withheldSize, captured.constData() + start,
+                            size_t(next - start));
                 live.withheldSize += next - start;
             }
         }
@@ -246,7 +247,8 @@ QString StderrCapture::heldLineWith(const char* text)
         if (at >= 0) {
             const int start = int(held.lastIndexOf('\n', at)) + 1;
             const int end = int(held.indexOf('\n', at));
-            line = QString::fromUtf8(held.mid(start, (end < 0 ? held.size() : end) - start)).left(maxLineLength);
+            line =
+                QString::fromUtf8(held.mid(start, (end < 0 ? held.size() : end) - start)).left(maxLineLength);
         }
     }
     unlock();

@@ -47,8 +47,10 @@ std::vector<std::string> childEnvironment(const TrialStep& step, const QString& 
     }
     for (const QString& assignment : step.set)
         environment.push_back(assignment.toLocal8Bit().toStdString());
-    environment.push_back("XDG_CONFIG_HOME=" + QFile::encodeName(directory + QLatin1String("/config")).toStdString());
-    environment.push_back("XDG_DATA_HOME=" + QFile::encodeName(directory + QLatin1String("/data")).toStdString());
+    environment.push_back("XDG_CONFIG_HOME=" +
+                          QFile::encodeName(directory + QLatin1String("/config")).toStdString());
+    environment.push_back("XDG_DATA_HOME=" +
+                          QFile::encodeName(directory + QLatin1String("/data")).toStdString());
     return environment;
 }
 
@@ -72,8 +74,11 @@ void readReport(const QByteArray& report, TrialResult& result)
     const QJsonObject probe = json.value(QLatin1String("probe")).toObject();
     result.renderer = probe.value(QLatin1String("renderer")).toString().left(256);
     result.softwareRendering = probe.value(QLatin1String("softwareRasterizer")).toBool();
-    result.situation =
-        json.value(QLatin1String("conclusion")).toObject().value(QLatin1String("situation")).toString().left(64);
+    result.situation = json.value(QLatin1String("conclusion"))
+                           .toObject()
+                           .value(QLatin1String("situation"))
+                           .toString()
+                           .left(64);
 }
 
 TrialResult runTrial(const TrialStep& step, const QString& program, int milliseconds)

@@ -38,10 +38,10 @@ struct TrialResult
     // "success", "failed", "error" (the check did not finish, or the display failed it),
     // "timed-out", "crashed" or "not-started"
     QString outcome;
-    QString renderer;         // the renderer the probe reached; empty without one
+    QString renderer; // the renderer the probe reached; empty without one
     bool softwareRendering = false;
-    QString situation;        // the child's own conclusion
-    double seconds = 0;       // how long it ran
+    QString situation;  // the child's own conclusion
+    double seconds = 0; // how long it ran
 };
 
 enum class NextStepTrial { NothingToTry, Tried, NotTried };
