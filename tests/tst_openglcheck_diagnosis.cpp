@@ -480,6 +480,30 @@ private Q_SLOTS:
                                             "0000:01:00.0 (driver nvidia)."
                                          << none << none;
 
+        // Under Strict a pass says what it was checked against when the list was not fresh.
+        facts.strict = true;
+        facts.listSource = QStringLiteral("none");
+        facts.downloadText = QStringLiteral("network error");
+        QTest::newRow("passed, Strict, no list at hand")
+            << facts << "passed"
+            << "The check passed: OpenGL 4.6 from 'NVIDIA GeForce RTX 2060/PCIe/SSE2' on the GPU NVIDIA "
+               "10de:1f99 "
+               "at 0000:01:00.0 (driver nvidia). The renderer went unchecked: no block list was at hand "
+               "(download "
+               "network error, no cache, no fallback file)."
+            << none << none;
+        facts.listSource = QStringLiteral("cache");
+        facts.downloadText = QStringLiteral("refused, HTTP 404");
+        facts.listAge = QStringLiteral("3 days old");
+        QTest::newRow("passed, Strict, download failed, cache 3 days old")
+            << facts << "passed"
+            << "The check passed: OpenGL 4.6 from 'NVIDIA GeForce RTX 2060/PCIe/SSE2' on the GPU NVIDIA "
+               "10de:1f99 "
+               "at 0000:01:00.0 (driver nvidia). The download failed (refused, HTTP 404), so the renderer "
+               "was "
+               "checked against the cached list, 3 days old."
+            << none << none;
+
         QTest::newRow("passed, renderer unnamed")
             << answered("", 3, 0, true, false) << "passed"
             << "The check passed: OpenGL 3.0 from an unnamed renderer." << none << none;

@@ -175,6 +175,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
             copies->copyCache(originalCache, Norvane::BlockList::cacheFilePath());
         options.settingsFile = copies->settingsCopy();
         options.readOnlyCopiesIn = copies->directory();
+        options.originalCachePath = originalCache;
     }
     options.requestNotice = parser.isSet(requestNotice);
     common.installTranslations(parser);

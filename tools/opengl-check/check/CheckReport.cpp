@@ -80,17 +80,6 @@ QString proxySettingText(const CheckRun& run)
     return setting + QStringLiteral(" (the application proxy)");
 }
 
-QString ageText(qint64 seconds)
-{
-    if (seconds < 120)
-        return QStringLiteral("%1 s old").arg(seconds);
-    if (seconds < 2 * 3600)
-        return QStringLiteral("%1 min old").arg(seconds / 60);
-    if (seconds < 2 * 86400)
-        return QStringLiteral("%1 h old").arg(seconds / 3600);
-    return QStringLiteral("%1 days old").arg(seconds / 86400);
-}
-
 QString glIntegrationText(const GlIntegrationFacts& facts)
 {
     QString text = facts.integration.isEmpty() ? QStringLiteral("unknown") : facts.integration;

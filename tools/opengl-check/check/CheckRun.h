@@ -40,6 +40,7 @@ struct CheckOptions
     QString readOnlyCacheNotCopied; // why --read-only did not copy the cache; empty when it did
     QString proxySetting = QStringLiteral("none"); // --proxy as shown: its password as "***"
     bool probeFixed = false;                       // --probe-version or --probe-renderer answers the probe
+    QString originalCachePath; // under --read-only: the customer's cache, of which the check read a copy
     // Holds the drivers' loaders' messages since before the probe started; the run ends it once
     // the probe has answered. None: they stay on standard error.
     StderrCapture* driverMessages = nullptr;

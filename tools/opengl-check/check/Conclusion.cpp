@@ -812,6 +812,29 @@ QString platformWithoutOpengl(const ConclusionFacts& facts)
     return QString();
 }
 
+// Under Strict, what a passing check owes its reader about the list it was checked against: that
+// there was none, or that the download failed and an older list stood in.
+QString listNote(const ConclusionFacts& facts)
+{
+    if (!facts.strict || facts.listSource.isEmpty())
+        return QString();
+    if (facts.listSource == QLatin1String("none"))
+        return QStringLiteral(
+                   " The renderer went unchecked: no block list was at hand (download %1, no cache, no "
+                   "fallback file).")
+            .arg(facts.downloadText);
+    if (facts.downloadTaken)
+        return QString();
+    if (facts.listSource == QLatin1String("cache"))
+        return QStringLiteral(
+                   " The download failed (%1), so the renderer was checked against the cached list%2.")
+            .arg(facts.downloadText,
+                 facts.listAge.isEmpty() ? QString() : QStringLiteral(", %1").arg(facts.listAge));
+    return QStringLiteral(
+               " The download failed (%1), so the renderer was checked against the fallback file %2.")
+        .arg(facts.downloadText, facts.blockListPath);
+}
+
 bool isStandardDriDirectory(const QString& dir)
 {
     for (const QString& libraryDir : libraryDirectories())
@@ -1068,7 +1091,8 @@ Conclusion concludeFromFacts(const ConclusionFacts& facts)
                 : QString();
         return {Situation::Passed,
                 QStringLiteral("The check passed: OpenGL %1 from %2%3.")
-                    .arg(versionText(facts), rendererName(facts), where),
+                        .arg(versionText(facts), rendererName(facts), where) +
+                    listNote(facts),
                 QStringLiteral("Nothing to try."),
                 {},
                 {}};

@@ -40,6 +40,11 @@ struct ConclusionFacts
     std::optional<bool> directRendering;
     std::optional<int> contextGpu; // index into gpus
 
+    bool strict = false;
+    QString listSource; // where the Strict check's entries came from: "cache", "fallback", "none"
+    bool downloadTaken = false;
+    QString downloadText;             // what became of the download, in words
+    QString listAge;                  // the cache's age, "3 days old"; empty without one
     std::optional<QString> blockedBy; // the block-list entry that matched
     int blockedLine = 0;
     QString blockListPath;

@@ -17,6 +17,17 @@ QString utf8(const std::string& text)
 
 } // namespace
 
+QString ageText(qint64 seconds)
+{
+    if (seconds < 120)
+        return QStringLiteral("%1 s old").arg(seconds);
+    if (seconds < 2 * 3600)
+        return QStringLiteral("%1 min old").arg(seconds / 60);
+    if (seconds < 2 * 86400)
+        return QStringLiteral("%1 h old").arg(seconds / 3600);
+    return QStringLiteral("%1 days old").arg(seconds / 86400);
+}
+
 std::optional<ContextDevice> contextDeviceOf(const CheckRun& run)
 {
     if (!run.probe)
@@ -52,6 +63,23 @@ ConclusionFacts conclusionFacts(const CheckRun& run)
         facts.blockedBy = run.blockList->matchedEntry;
         facts.blockedLine = run.blockList->matchedLine.value_or(0);
         facts.blockListPath = run.blockList->path;
+    }
+    facts.strict = run.options.strategy == Norvane::App::Strict;
+    if (run.blockList) {
+        const BlockListReport& list = *run.blockList;
+        facts.listSource = list.source;
+        facts.downloadTaken = list.verdict == QLatin1String("taken");
+        facts.downloadText =
+            list.verdictText +
+            (list.httpStatus ? QStringLiteral(", HTTP %1").arg(*list.httpStatus) : QString());
+        if (list.cacheAgeSeconds)
+            facts.listAge = ageText(*list.cacheAgeSeconds);
+        if (facts.blockListPath.isEmpty())
+            facts.blockListPath = list.path;
+        // Under --read-only the list was read from a copy that is gone once the run ends: the
+        // report names the customer's own file.
+        if (!run.options.originalCachePath.isEmpty() && list.path == list.cachePath)
+            facts.blockListPath = run.options.originalCachePath;
     }
     facts.gpus = run.gpus;
     facts.remoteSession = run.session.remoteSession;
