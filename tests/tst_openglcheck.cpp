@@ -1585,6 +1585,13 @@ private Q_SLOTS:
         QSettings rewritten(settings, QSettings::IniFormat);
         QCOMPARE(rewritten.value(QStringLiteral("openglFailureCount")).toInt(), 0);
         QCOMPARE(rewritten.value(QStringLiteral("hostSetting")).toString(), QStringLiteral("kept"));
+        // The report says so too, not only standard error.
+        const QString asidePath = directory.filePath(aside.front());
+        QVERIFY2(
+            result.out.contains(QStringLiteral("Settings aside    unreadable, set aside as ") + asidePath),
+            qPrintable(result.out));
+        QVERIFY2(result.out.contains(QStringLiteral("was set aside as ") + asidePath),
+                 qPrintable(result.out));
     }
 
     // A Strict check against a real server whose list blocks the (fixed) renderer, as JSON.

@@ -173,6 +173,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         qputenv("XDG_DATA_HOME", QFile::encodeName(copies->dataDirectory()));
         options.readOnlyCacheNotCopied =
             copies->copyCache(originalCache, Norvane::BlockList::cacheFilePath());
+        options.originalSettingsFile = options.settingsFile;
         options.settingsFile = copies->settingsCopy();
         options.readOnlyCopiesIn = copies->directory();
         options.originalCachePath = originalCache;

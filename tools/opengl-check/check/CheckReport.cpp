@@ -139,6 +139,7 @@ QJsonObject situationFactsJson(const CheckRun& run, const ConclusionFacts& facts
         {QStringLiteral("container"), orNull(facts.container)},
         {QStringLiteral("wsl"), facts.wsl},
         {QStringLiteral("screenDepth"), orNull(facts.screenDepth)},
+        {QStringLiteral("settingsSetAside"), orNull(run.settingsSetAside)},
         {QStringLiteral("deviceNodes"),
          devices.known ? QJsonValue(QJsonObject{
                              {QStringLiteral("root"), devices.root},
@@ -238,6 +239,8 @@ QString formatReport(const CheckRun& run)
     row("Strategy", strategyName(run.options.strategy));
     row("Proxy setting", proxySettingText(run));
     row("Settings file", run.settingsFile);
+    if (!run.settingsSetAside.isEmpty())
+        row("Settings aside", QStringLiteral("unreadable, set aside as %1").arg(run.settingsSetAside));
     if (!run.options.readOnlyCopiesIn.isEmpty())
         row("Read-only", QStringLiteral("the check ran on copies in %1; the originals are unchanged")
                              .arg(run.options.readOnlyCopiesIn));

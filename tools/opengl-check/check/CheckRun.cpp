@@ -161,6 +161,7 @@ CheckRun runCheck(const CheckOptions& options)
             run.cause = QString::fromLatin1(App::machineKey(*cause));
     }
     run.failureCountAfter = storedFailureCount(*settings);
+    run.settingsSetAside = settings->setAsidePath();
     // A notice request that this run stored and no notice took (the probe failed) goes again:
     // the customer's application would otherwise show a notice at its next start.
     if (options.requestNotice && !noticeRequested && settings->Contains(noticeRequestKey)) {

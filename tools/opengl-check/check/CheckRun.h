@@ -37,6 +37,7 @@ struct CheckOptions
     QString settingsFile;
     bool requestNotice = false;     // store "showSwitchDescription" first, so the notice shows
     QString readOnlyCopiesIn;       // where the copies of --read-only are; empty otherwise
+    QString originalSettingsFile;   // under --read-only: the customer's file, of which the check used a copy
     QString readOnlyCacheNotCopied; // why --read-only did not copy the cache; empty when it did
     QString proxySetting = QStringLiteral("none"); // --proxy as shown: its password as "***"
     bool probeFixed = false;                       // --probe-version or --probe-renderer answers the probe
@@ -81,6 +82,7 @@ struct CheckRun
     SessionFacts session;                  // remote display, sandbox
     DeviceNodes devices;                   // /dev/dri's render nodes, /dev/dxg
     QString settingsFile;
+    QString settingsSetAside; // where the store put an unreadable settings file aside; empty when it did not
     QString serverBase;
     // Whether Qt's proxy factory follows the system's configuration, as Debian's Qt does from the
     // start: what --proxy none leaves in force.

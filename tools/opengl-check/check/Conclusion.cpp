@@ -1209,9 +1209,25 @@ QList<TrialStep> candidateSteps(const ConclusionFacts& facts)
     return steps;
 }
 
+// A settings file set aside is said in the report, not only on standard error: the counter and
+// the notice request it held are gone for the application.
+QString setAsideNote(const ConclusionFacts& facts)
+{
+    if (facts.settingsSetAside.isEmpty())
+        return QString();
+    if (!facts.settingsOriginal.isEmpty())
+        return QStringLiteral(" The copy of the settings file could not be read and was set aside, so the "
+                              "application would set the customer's own %1 aside at its next start.")
+            .arg(facts.settingsOriginal);
+    return QStringLiteral(" The settings file could not be read and was set aside as %1; the check started "
+                          "from a new one.")
+        .arg(facts.settingsSetAside);
+}
+
 Conclusion conclude(const ConclusionFacts& facts)
 {
     Conclusion conclusion = concludeFromFacts(facts);
+    conclusion.sentence += setAsideNote(facts);
     if (conclusion.situation == Situation::Passed)
         return conclusion;
     conclusion.trial = NextStepTrial::NotTried;

@@ -45,6 +45,8 @@ struct ConclusionFacts
     bool downloadTaken = false;
     QString downloadText;             // what became of the download, in words
     QString listAge;                  // the cache's age, "3 days old"; empty without one
+    QString settingsSetAside;         // where an unreadable settings file was put aside; empty when none was
+    QString settingsOriginal;         // under --read-only: the customer's file, of which a copy was read
     std::optional<QString> blockedBy; // the block-list entry that matched
     int blockedLine = 0;
     QString blockListPath;

@@ -64,6 +64,8 @@ ConclusionFacts conclusionFacts(const CheckRun& run)
         facts.blockedLine = run.blockList->matchedLine.value_or(0);
         facts.blockListPath = run.blockList->path;
     }
+    facts.settingsSetAside = run.settingsSetAside;
+    facts.settingsOriginal = run.options.originalSettingsFile;
     facts.strict = run.options.strategy == Norvane::App::Strict;
     if (run.blockList) {
         const BlockListReport& list = *run.blockList;
