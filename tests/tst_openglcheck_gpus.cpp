@@ -287,6 +287,8 @@ private Q_SLOTS:
             << none
             << QVariantMap{
                    {"situationFacts/deviceNodes/dri", false},
+                   {"situationFacts/eglPlatforms/2/platform", "surfaceless"},
+                   {"situationFacts/eglPlatforms/2/state", "ok"},
                    {"conclusion/nextStep~", "flatpak override --user --device=dri com.norvane.Player"}};
         QTest::newRow("a container without /dev/dri")
             << oneGpuMachine() << Environment{{"container", "podman"}, {"OPENGL_CHECK_DEV_ROOT", noDevices}}
@@ -309,7 +311,9 @@ private Q_SLOTS:
                            {"QT_QPA_PLATFORM", QString()}}
             << suite << 3 << "display-unavailable" << QString()
             << "On Wayland (QT_QPA_PLATFORM=wayland) the check could not run" << none << none
-            << QVariantMap{{"trials/0/change/set/0", "QT_QPA_PLATFORM=wayland"}};
+            << QVariantMap{{"trials/0/change/set/0", "QT_QPA_PLATFORM=wayland"},
+                           {"situationFacts/eglPlatforms/0/state", "no-display"},
+                           {"situationFacts/eglPlatforms/1/platform", "wayland"}};
     }
 
     void situations()

@@ -18,6 +18,7 @@
 #include "Printable.h"
 #include "StandardStreams.h"
 #include "check/DisplayFailureReport.h"
+#include "check/EglPlatforms.h"
 #include "check/QtGlMessages.h"
 #include "check/RunConclusion.h"
 #include "check/SignalCleanup.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QJsonDocument>
 
 #include <cstdio>
 #include <cstring>
@@ -175,6 +177,16 @@ int runCommand(int argc, char** argv)
         SignalCleanup::install();
         displayFailureRequest = requestOf(argc, argv);
     }
+
+    // The EGL states a check asks of a child process of its own: no display of Qt's is needed.
+    if (check)
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], "--egl-platforms") == 0) {
+                QCoreApplication core(argc, argv);
+                const QByteArray states = QJsonDocument(eglPlatformsJson(eglPlatformStates())).toJson();
+                std::fwrite(states.constData(), 1, size_t(states.size()), stdout);
+                return std::fflush(stdout) == 0 ? ExitSuccess : ExitError;
+            }
 
     // Help, versions and the list tools need no display; only the check and the dialog do.
     std::unique_ptr<QCoreApplication> app;

@@ -140,6 +140,8 @@ QJsonObject situationFactsJson(const CheckRun& run, const ConclusionFacts& facts
         {QStringLiteral("wsl"), facts.wsl},
         {QStringLiteral("screenDepth"), orNull(facts.screenDepth)},
         {QStringLiteral("settingsSetAside"), orNull(run.settingsSetAside)},
+        {QStringLiteral("eglPlatforms"),
+         run.eglPlatforms ? QJsonValue(eglPlatformsJson(*run.eglPlatforms)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("deviceNodes"),
          devices.known ? QJsonValue(QJsonObject{
                              {QStringLiteral("root"), devices.root},
@@ -197,6 +199,8 @@ QString formatReport(const CheckRun& run)
             : system.qtPlatform);
     if (!run.glIntegration.integration.isEmpty() || run.glIntegration.xServerHasGlx)
         row("GL integration", glIntegrationText(run.glIntegration));
+    if (run.eglPlatforms)
+        row("EGL platforms", eglPlatformsText(*run.eglPlatforms));
     if (run.xwayland)
         row("X server", *run.xwayland ? QStringLiteral("Xwayland (the session is Wayland)")
                                       : QStringLiteral("not Xwayland"));

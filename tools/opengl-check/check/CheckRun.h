@@ -6,6 +6,7 @@
 
 #include "DeviceNodes.h"
 #include "DriverLibraries.h"
+#include "EglPlatforms.h"
 #include "GpuFacts.h"
 #include "QtGlMessages.h"
 #include "SessionFacts.h"
@@ -114,6 +115,8 @@ struct CheckRun
     // The candidate steps tried in child processes, and whether trials were run at all.
     QList<TrialResult> trials;
     bool trialsRun = false;
+    // EGL on each platform, asked in a child process where the advice is tried; empty otherwise.
+    std::optional<QList<EglPlatformState>> eglPlatforms;
 };
 
 // Tries the run's candidate steps in child processes (where it has any) and keeps what they reached,

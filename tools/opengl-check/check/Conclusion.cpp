@@ -1166,14 +1166,19 @@ Conclusion concludeFromFacts(const ConclusionFacts& facts)
 
 } // namespace
 
+bool needsTrials(const ConclusionFacts& facts)
+{
+    if (facts.display == ConclusionFacts::Display::NoAnswer)
+        return false;
+    return !(facts.display == ConclusionFacts::Display::Opened && facts.finished && facts.passed &&
+             facts.probeAnswered && !(facts.softwareRendering && anyGpuRenders(facts)));
+}
+
 QList<TrialStep> candidateSteps(const ConclusionFacts& facts)
 {
-    const bool opened = facts.display == ConclusionFacts::Display::Opened;
-    if (opened && facts.finished && facts.passed && facts.probeAnswered &&
-        !(facts.softwareRendering && anyGpuRenders(facts)))
+    if (!needsTrials(facts))
         return {};
-    if (facts.display == ConclusionFacts::Display::NoAnswer)
-        return {}; // each trial would wait for the silent display as long as this run did
+    const bool opened = facts.display == ConclusionFacts::Display::Opened;
     QList<TrialStep> steps;
     const auto add = [&steps](const QStringList& set, const QStringList& unset) {
         const TrialStep step{set, unset};

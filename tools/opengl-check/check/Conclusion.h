@@ -99,6 +99,10 @@ Conclusion conclude(const ConclusionFacts& facts);
 // passed on a GPU. Each is an environment change that a child process of the tool can try.
 QList<TrialStep> candidateSteps(const ConclusionFacts& facts);
 
+// Whether the run is one whose advice is tried: it failed, or rendered in software beside a GPU
+// (not a display that never answers: each trial would wait as long).
+bool needsTrials(const ConclusionFacts& facts);
+
 // Of the variables that are set, those that force an OpenGL version or a driver, as NAME=VALUE;
 // the offload variables are requests to render on a GPU, not among them.
 QStringList forcingVariables(const QList<QPair<QString, QString>>& environment);

@@ -6,6 +6,8 @@
 
 #include "TrialRunner.h"
 
+#include <QElapsedTimer>
+
 namespace OpenglCheck {
 
 namespace {
@@ -110,10 +112,16 @@ ConclusionFacts conclusionFacts(const CheckRun& run)
 
 void tryCandidateSteps(CheckRun& run)
 {
-    const QList<TrialStep> steps = candidateSteps(conclusionFacts(run));
+    const ConclusionFacts facts = conclusionFacts(run);
+    if (!needsTrials(facts))
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    run.eglPlatforms = eglPlatformsOfChild();
+    const QList<TrialStep> steps = candidateSteps(facts);
     if (steps.isEmpty())
         return;
-    run.trials = runTrials(steps);
+    run.trials = runTrials(steps, allTrialsSeconds * 1000 - int(clock.elapsed()));
     run.trialsRun = true;
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -81,29 +82,26 @@ void readReport(const QByteArray& report, TrialResult& result)
                            .left(64);
 }
 
-TrialResult runTrial(const TrialStep& step, const QString& program, int milliseconds)
+// What a child process of the tool gave: its report, and how it ended.
+struct ChildRun
 {
-    TrialResult result;
-    result.step = step;
-    result.outcome = QStringLiteral("not-started");
+    bool started = false;
+    bool timedOut = false;
+    bool crashed = false;
+    QByteArray output;
+    double seconds = 0;
+};
+
+// Runs the program with these arguments and environment, its standard output read up to a bound,
+// its standard error thrown away, for at most milliseconds; one that overruns is killed.
+ChildRun runChild(std::vector<std::string> arguments, std::vector<std::string> environment, int milliseconds)
+{
+    ChildRun run;
     QElapsedTimer clock;
     clock.start();
-    QTemporaryDir directory;
     int output[2];
-    if (!directory.isValid() || ::pipe2(output, O_CLOEXEC) != 0)
-        return result;
-    // Inside the child's own configuration directory, where a check run as root accepts it.
-    const QString settings = directory.filePath(QStringLiteral("config/settings.ini"));
-    QDir().mkpath(directory.filePath(QStringLiteral("config")));
-    std::vector<std::string> arguments{QFile::encodeName(program).toStdString(),
-                                       "check",
-                                       "--json",
-                                       "--no-try",
-                                       "--strategy",
-                                       "tolerant",
-                                       "--settings",
-                                       QFile::encodeName(settings).toStdString()};
-    std::vector<std::string> environment = childEnvironment(step, directory.path());
+    if (::pipe2(output, O_CLOEXEC) != 0)
+        return run;
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(environment);
     posix_spawn_file_actions_t actions;
@@ -128,30 +126,27 @@ TrialResult runTrial(const TrialStep& step, const QString& program, int millisec
     ::close(output[1]);
     if (spawned != 0) {
         ::close(output[0]);
-        return result;
+        return run;
     }
-    QByteArray report;
-    bool timedOut = false;
+    run.started = true;
     for (;;) {
         const qint64 left = milliseconds - clock.elapsed();
         if (left <= 0) {
-            timedOut = true;
+            run.timedOut = true;
             break;
         }
         pollfd readable{output[0], POLLIN, 0};
         const int ready = ::poll(&readable, 1, int(left));
-        if (ready < 0 && errno == EINTR)
-            continue;
         if (ready <= 0)
-            continue;
+            continue; // interrupted, or the time is up: the loop's head decides
         char buffer[16384];
         const ssize_t got = ::read(output[0], buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
-        if (report.size() + got <= maxReportBytes)
-            report.append(buffer, int(got));
+        if (run.output.size() + got <= maxReportBytes)
+            run.output.append(buffer, int(got));
     }
     ::close(output[0]);
     // A child that closed its output and lingers gets the rest of its time, no more.
@@ -160,8 +155,8 @@ TrialResult runTrial(const TrialStep& step, const QString& program, int millisec
         const pid_t ended = ::waitpid(child, &status, WNOHANG);
         if (ended == child || (ended < 0 && errno != EINTR))
             break;
-        if (timedOut || clock.elapsed() >= milliseconds) {
-            timedOut = true;
+        if (run.timedOut || clock.elapsed() >= milliseconds) {
+            run.timedOut = true;
             ::kill(child, SIGKILL);
             while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
             }
@@ -169,32 +164,65 @@ TrialResult runTrial(const TrialStep& step, const QString& program, int millisec
         }
         ::usleep(2000);
     }
-    result.seconds = double(clock.elapsed()) / 1000.0;
-    if (timedOut)
+    run.crashed = !run.timedOut && WIFSIGNALED(status);
+    run.seconds = double(clock.elapsed()) / 1000.0;
+    return run;
+}
+
+// The program itself, as the kernel knows it: not a name that PATH or a renamed file could redirect.
+const char* const program = "/proc/self/exe";
+
+TrialResult runTrial(const TrialStep& step, int milliseconds)
+{
+    TrialResult result;
+    result.step = step;
+    result.outcome = QStringLiteral("not-started");
+    QTemporaryDir directory;
+    if (!directory.isValid())
+        return result;
+    // Inside the child's own configuration directory, where a check run as root accepts it.
+    const QString settings = directory.filePath(QStringLiteral("config/settings.ini"));
+    QDir().mkpath(directory.filePath(QStringLiteral("config")));
+    const ChildRun run = runChild({program, "check", "--json", "--no-try", "--strategy", "tolerant",
+                                   "--settings", QFile::encodeName(settings).toStdString()},
+                                  childEnvironment(step, directory.path()), milliseconds);
+    result.seconds = run.seconds;
+    if (!run.started)
+        return result;
+    if (run.timedOut)
         result.outcome = QStringLiteral("timed-out");
-    else if (WIFSIGNALED(status))
+    else if (run.crashed)
         result.outcome = QStringLiteral("crashed");
     else
-        readReport(report, result);
+        readReport(run.output, result);
     return result;
 }
 
 } // namespace
 
-QList<TrialResult> runTrials(const QList<TrialStep>& steps)
+QList<TrialResult> runTrials(const QList<TrialStep>& steps, int budgetMilliseconds)
 {
     QList<TrialResult> results;
-    // The program itself, as the kernel knows it: not a name that PATH or a renamed file could redirect.
-    const QString program = QStringLiteral("/proc/self/exe");
     QElapsedTimer clock;
     clock.start();
     for (const TrialStep& step : steps.mid(0, maxTrials)) {
-        const qint64 left = allTrialsSeconds * 1000 - clock.elapsed();
+        const qint64 left = std::min<qint64>(budgetMilliseconds, allTrialsSeconds * 1000) - clock.elapsed();
         if (left <= 0)
             break;
-        results.append(runTrial(step, program, int(std::min<qint64>(left, trialSeconds * 1000))));
+        results.append(runTrial(step, int(std::min<qint64>(left, trialSeconds * 1000))));
     }
     return results;
+}
+
+std::optional<QList<EglPlatformState>> eglPlatformsOfChild()
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.emplace_back(*entry);
+    const ChildRun run = runChild({program, "check", "--egl-platforms"}, environment, trialSeconds * 1000);
+    if (!run.started || run.timedOut || run.crashed)
+        return std::nullopt;
+    return eglPlatformsFromJson(QJsonDocument::fromJson(run.output).array());
 }
 
 } // namespace OpenglCheck
