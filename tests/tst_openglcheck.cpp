@@ -264,6 +264,69 @@ private Q_SLOTS:
     }
 
     // A display that is named but cannot be opened: one clear line and exit 3, never an abort.
+    // A driver that prints its assertion and aborts: its words reach the real standard error byte
+    // for byte, the loader's line among them and the last words without a line feed, and the
+    // tool ends with the driver's signal, as a plain host would.
+    void driverCrashReachesStandardError_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("text") << QStringList{};
+        QTest::newRow("json, strict") << QStringList{"--json", "--strategy", "strict"};
+    }
+    void driverCrashReachesStandardError()
+    {
+        QFETCH(QStringList, arguments);
+        ToolRun run;
+        run.arguments = arguments;
+        run.env = {{QStringLiteral("LIBGL_DRIVERS_PATH"), QStringLiteral(FAKE_DRI_DIR)},
+                   {QStringLiteral("NORVANE_DOWNLOAD_SERVER"), QStringLiteral("http://127.0.0.1:9/")}};
+        const Result result = runTool(run);
+        QCOMPARE(result.exitCode, -2);
+        const QString lastWords =
+            QStringLiteral("fake_dri.c:42: fake_screen_init: Assertion `screen->fd >= 0' failed.\n"
+                           "MESA-LOADER: fake driver, a loader's line among its last words\n"
+                           "no line feed at the end");
+        QVERIFY2(result.err.contains(lastWords), qPrintable(result.err));
+        QCOMPARE(result.err.count(lastWords), 1);
+    }
+
+    // --json gives a report wherever the tool runs, HOME unset included; in text a display failure
+    // ends with the next step.
+    void alwaysAReportAndANextStep()
+    {
+        ToolRun homeless;
+        homeless.arguments = QStringList{QStringLiteral("--json")};
+        homeless.env = {{QStringLiteral("HOME"), QString()},
+                        {QStringLiteral("XDG_CONFIG_HOME"), QString()},
+                        {QStringLiteral("XDG_DATA_HOME"), QString()}};
+        Result result = runTool(homeless);
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(
+            result.err.startsWith(QLatin1String("opengl-check: no usable home directory (HOME is unset)")),
+            qPrintable(result.err));
+        if (schemaValidatorAvailable())
+            QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+        QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(json.value(QLatin1String("outcome")).toString(), QStringLiteral("error"));
+        QVERIFY(json.value(QLatin1String("conclusion"))
+                    .toObject()
+                    .value(QLatin1String("sentence"))
+                    .toString()
+                    .contains(QLatin1String("HOME is unset")));
+
+        ToolRun dead;
+        dead.env = {{QStringLiteral("DISPLAY"), QStringLiteral(":987")},
+                    {QStringLiteral("WAYLAND_DISPLAY"), QString()},
+                    {QStringLiteral("QT_QPA_PLATFORM"), QString()}};
+        result = runTool(dead);
+        QCOMPARE(result.exitCode, 3);
+        QVERIFY2(result.err.trimmed()
+                     .section(QLatin1Char('\n'), -1)
+                     .startsWith(QLatin1String(
+                         "opengl-check: next step: Run the check in the user's graphical session")),
+                 qPrintable(result.err));
+    }
+
     void deadDisplay_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -928,12 +991,18 @@ private Q_SLOTS:
             {QLatin1String(shortBoundsName), shortBound ? shortBoundsVariable({displayBound}) : QString()}};
         const Result result = runTool(run);
         QCOMPARE(result.exitCode, 3);
+        // The check ends with its next step; the dialog, which is no check, with the line alone.
+        const bool check = arguments.value(0) != QLatin1String("dialog");
         QCOMPARE(
             result.err,
             QStringLiteral("opengl-check: the display does not answer (DISPLAY='%1', WAYLAND_DISPLAY='%2', "
                            "QT_QPA_PLATFORM='%3'): no reply within %4\n")
-                .arg(wayland ? QString() : display.name(), wayland ? display.name() : QString(), platform,
-                     boundText(boundInEffect(displayBound, shortBound))));
+                    .arg(wayland ? QString() : display.name(), wayland ? display.name() : QString(), platform,
+                         boundText(boundInEffect(displayBound, shortBound))) +
+                (check ? QStringLiteral(
+                             "opengl-check: next step: Restart the display server, or the SSH or VNC "
+                             "connection that forwards it, then run the check again.\n")
+                       : QString()));
         QVERIFY(result.out.isEmpty());
     }
 
@@ -1007,10 +1076,20 @@ private Q_SLOTS:
             QStringLiteral(OPENGL_CHECK_PATH),
             {QStringLiteral("--app"), QStringLiteral("Customer/Held"), QStringLiteral("--request-notice")});
         QVERIFY(tool.waitForStarted());
-        // Descriptor 2 goes to the capture's unnamed file; a line written there is the driver's.
+        // Descriptor 2 goes to the capture's pipe, whose other end the tool itself holds (QProcess's
+        // pipe has its reading end here); a line written there is the driver's.
         const QString err = QStringLiteral("/proc/%1/fd/2").arg(tool.processId());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::symLinkTarget(err).contains(QLatin1String("opengl-check-stderr")),
-                                 30000);
+        const auto captureLives = [&tool, &err] {
+            const QString target = QFile::symLinkTarget(err);
+            if (!target.contains(QLatin1String("pipe:")))
+                return false;
+            const QDir fds(QStringLiteral("/proc/%1/fd").arg(tool.processId()));
+            for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (fd != QLatin1String("2") && QFile::symLinkTarget(fds.filePath(fd)) == target)
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(captureLives(), 30000);
         const int captured = ::open(QFile::encodeName(err).constData(), O_WRONLY | O_APPEND);
         QVERIFY(captured >= 0);
         const char line[] = "MESA-LOADER: said before the signal\nanother line\n";
@@ -1190,7 +1269,7 @@ private Q_SLOTS:
                  qPrintable(result.err));
         QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
         const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
-        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 4);
+        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 5);
         QCOMPARE(
             json.value(QLatin1String("conclusion")).toObject().value(QLatin1String("situation")).toString(),
             situation);
@@ -1217,8 +1296,10 @@ private Q_SLOTS:
                      QLatin1String("Conclusion        The environment forces the OpenGL version or "
                                    "driver (MESA_GL_VERSION_OVERRIDE=2.1), and it gets ")),
                  qPrintable(result.out));
-        QVERIFY(result.out.contains(QLatin1String("Next step         Start the application without "
-                                                  "MESA_GL_VERSION_OVERRIDE.\n")));
+        // Tried first: without it the check passes.
+        QVERIFY2(result.out.contains(QLatin1String("Next step         Start the application without "
+                                                   "MESA_GL_VERSION_OVERRIDE (tried: the check passes on '")),
+                 qPrintable(result.out));
         QVERIFY(result.out.contains(QLatin1String("Context           ")));
         QVERIFY(result.out.contains(QLatin1String("Qt                ")));
     }
@@ -1510,6 +1591,13 @@ private Q_SLOTS:
         QSettings rewritten(settings, QSettings::IniFormat);
         QCOMPARE(rewritten.value(QStringLiteral("openglFailureCount")).toInt(), 0);
         QCOMPARE(rewritten.value(QStringLiteral("hostSetting")).toString(), QStringLiteral("kept"));
+        // The report says so too, not only standard error.
+        const QString asidePath = directory.filePath(aside.front());
+        QVERIFY2(
+            result.out.contains(QStringLiteral("Settings aside    unreadable, set aside as ") + asidePath),
+            qPrintable(result.out));
+        QVERIFY2(result.out.contains(QStringLiteral("was set aside as ") + asidePath),
+                 qPrintable(result.out));
     }
 
     // A Strict check against a real server whose list blocks the (fixed) renderer, as JSON.

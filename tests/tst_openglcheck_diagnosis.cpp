@@ -25,6 +25,13 @@
 Q_DECLARE_METATYPE(OpenglCheck::ConclusionFacts)
 Q_DECLARE_METATYPE(FixtureGpu)
 
+QT_BEGIN_NAMESPACE
+char* toString(const OpenglCheck::TrialStep& step)
+{
+    return QTest::toString(OpenglCheck::stepText(step));
+}
+QT_END_NAMESPACE
+
 using namespace OpenglCheck;
 
 namespace {
@@ -473,6 +480,30 @@ private Q_SLOTS:
                                             "0000:01:00.0 (driver nvidia)."
                                          << none << none;
 
+        // Under Strict a pass says what it was checked against when the list was not fresh.
+        facts.strict = true;
+        facts.listSource = QStringLiteral("none");
+        facts.downloadText = QStringLiteral("network error");
+        QTest::newRow("passed, Strict, no list at hand")
+            << facts << "passed"
+            << "The check passed: OpenGL 4.6 from 'NVIDIA GeForce RTX 2060/PCIe/SSE2' on the GPU NVIDIA "
+               "10de:1f99 "
+               "at 0000:01:00.0 (driver nvidia). The renderer went unchecked: no block list was at hand "
+               "(download "
+               "network error, no cache, no fallback file)."
+            << none << none;
+        facts.listSource = QStringLiteral("cache");
+        facts.downloadText = QStringLiteral("refused, HTTP 404");
+        facts.listAge = QStringLiteral("3 days old");
+        QTest::newRow("passed, Strict, download failed, cache 3 days old")
+            << facts << "passed"
+            << "The check passed: OpenGL 4.6 from 'NVIDIA GeForce RTX 2060/PCIe/SSE2' on the GPU NVIDIA "
+               "10de:1f99 "
+               "at 0000:01:00.0 (driver nvidia). The download failed (refused, HTTP 404), so the renderer "
+               "was "
+               "checked against the cached list, 3 days old."
+            << none << none;
+
         QTest::newRow("passed, renderer unnamed")
             << answered("", 3, 0, true, false) << "passed"
             << "The check passed: OpenGL 3.0 from an unnamed renderer." << none << none;
@@ -487,6 +518,7 @@ private Q_SLOTS:
                                     "/home/u/.local/share/Norvane/Player/DevicesList) blocks it."
                                  << none << none;
         facts.gpus = gpus(intelNvidiaMachine());
+        facts.glxVendors = QStringList{"mesa", "nvidia"};
         facts.contextGpu = 0;
         QTest::newRow("blocked, another GPU idle")
             << facts << "blocked"
@@ -503,6 +535,7 @@ private Q_SLOTS:
                                             "application needs OpenGL 3.0 or later."
                                          << none << none;
         facts.gpus = gpus(intelNvidiaMachine());
+        facts.glxVendors = QStringList{"mesa", "nvidia"};
         facts.coreProfileVersion = QStringLiteral("0.0");
         QTest::newRow("version below 3, discrete GPU idle")
             << facts << "version"
@@ -518,10 +551,60 @@ private Q_SLOTS:
                "profile); the application needs OpenGL 3.0 or later."
             << none << none;
 
+        facts = onLlvmpipe(intelNvidiaMachine());
+        facts.glxVendors = QStringList{"mesa", "nvidia"};
         QTest::newRow("software, NVIDIA idle beside the boot GPU")
-            << onLlvmpipe(intelNvidiaMachine()) << "software-offload"
+            << facts << "software-offload"
             << software + " while the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver nvidia) sits idle."
             << nvidiaOffload << none;
+        // Offload that the report's own facts rule out is not advised: NVIDIA's GLX library is
+        // missing, the render node is closed, or the GPU's own vendor's driver is the one to install.
+        facts.glxVendors = QStringList{"mesa"};
+        facts.mesaDrivers = QStringList{"iris", "crocus"};
+        QTest::newRow("software, NVIDIA idle, its GLX library missing")
+            << facts << "software-driver-missing"
+            << software + " although the machine has the GPU Intel 8086:9bc4 at 0000:00:02.0 (driver i915): "
+                          "Mesa's driver for it (iris_dri.so) is installed, yet it does not render here. "
+                          "Offload to the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver nvidia) cannot help: "
+                          "NVIDIA's GLX library (libGLX_nvidia.so.0) is not installed."
+            << none << none;
+        facts = onLlvmpipe(amdAmdMachine());
+        facts.gpus[0].renderNode = QStringLiteral("renderD128");
+        facts.gpus[1].renderNode = QStringLiteral("renderD129");
+        facts.mesaDrivers = QStringList{"radeonsi"};
+        facts.devices.known = true;
+        facts.devices.root = QStringLiteral("/dev");
+        facts.devices.driDirectory = true;
+        facts.devices.renderNodes = QStringList{"renderD128", "renderD129"};
+        facts.devices.openableRenderNodes = QStringList{"renderD128"};
+        QTest::newRow("software, two AMD GPUs, the second's render node closed")
+            << facts << "software-driver-missing"
+            << software +
+                   " although the machine has the GPU AMD 1002:1638 at 0000:06:00.0 (driver amdgpu): "
+                   "Mesa's driver for it (radeonsi_dri.so) is installed, yet it does not render here. "
+                   "Offload to the GPU AMD 1002:73df at 0000:03:00.0 (driver amdgpu) cannot help: this "
+                   "user may not open its render node /dev/dri/renderD129."
+            << none << none;
+        facts.devices.driDirectory = false;
+        facts.devices.renderNodes.clear();
+        facts.devices.openableRenderNodes.clear();
+        facts.container = QStringLiteral("docker");
+        QTest::newRow("container without /dev/dri")
+            << facts << "container-no-device"
+            << "The machine has the GPU AMD 1002:1638 at 0000:06:00.0 (driver amdgpu), but this process sees "
+               "no "
+               "/dev/dri (a docker container), so it gets 'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
+            << none << none;
+        facts.container.clear();
+        facts.sandbox = QStringLiteral("flatpak");
+        facts.sandboxApp = QStringLiteral("com.norvane.Player");
+        QTest::newRow("Flatpak without --device=dri")
+            << facts << "sandbox-no-device"
+            << "The application runs in a Flatpak sandbox (com.norvane.Player) that was given no GPU device: "
+               "the "
+               "machine has the GPU AMD 1002:1638 at 0000:06:00.0 (driver amdgpu), but the sandbox has no "
+               "/dev/dri, so it gets 'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
+            << none << none;
         QTest::newRow("software, two AMD GPUs")
             << onLlvmpipe(amdAmdMachine()) << "software-offload"
             << software + " while the GPU AMD 1002:73df at 0000:03:00.0 (driver amdgpu) sits idle."
@@ -689,7 +772,9 @@ private Q_SLOTS:
                    nvidiaAskedText +
                    "), but NVIDIA's GLX library (libGLX_nvidia.so.0) is not installed, so it gets 'llvmpipe "
                    "(LLVM 15.0.6, 256 bits)' (OpenGL 4.5)."
-            << nvidiaAskedList << none;
+            // The variables help only once the library is there: a script that set them alone would
+            // change nothing.
+            << none << none;
         facts.glxVendors = QStringList{"mesa", "nvidia"};
         QTest::newRow("NVIDIA offload asked, its GLX library installed")
             << facts << "offload-unavailable"
@@ -717,7 +802,7 @@ private Q_SLOTS:
             << "Offload to the GPU AMD 1002:73df at 0000:03:00.0 (driver amdgpu) is asked for (DRI_PRIME=1), "
                "but Mesa's driver for it (radeonsi_dri.so) is not installed, so it gets 'llvmpipe (LLVM "
                "15.0.6, 256 bits)' (OpenGL 4.5)."
-            << QStringList{"DRI_PRIME=1"} << none;
+            << none << none;
         facts.missingMesaDrivers.clear();
         facts.mesaDrivers = QStringList{"radeonsi"};
         QTest::newRow("DRI_PRIME on AMD and AMD, Mesa's driver installed")
@@ -729,6 +814,7 @@ private Q_SLOTS:
             << QStringList{"DRI_PRIME=pci-0000_03_00_0"} << none;
         facts = onLlvmpipe(intelNvidiaMachine());
         facts.environment = {{QStringLiteral("DRI_PRIME"), QStringLiteral("1")}};
+        facts.glxVendors = QStringList{"mesa", "nvidia"};
         QTest::newRow("DRI_PRIME toward NVIDIA's driver")
             << facts << "offload-unavailable"
             << "Offload is asked for with DRI_PRIME=1, but the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver "
@@ -806,6 +892,149 @@ private Q_SLOTS:
                                         << "The check did not finish: cannot write the settings file "
                                            "/x/settings.ini."
                                         << none << none;
+
+        // A variable is blamed only where the facts leave it a cause: Qt's default integration, the
+        // only GLX vendor there is, Debian's own driver folder, a version Mesa ignores or one that
+        // kept the version at 3 or more are not why software rendering is in use.
+        const QList<QPair<const char*, const char*>> harmlessOnes{
+            {"QT_XCB_GL_INTEGRATION", "xcb_glx"},
+            {"__GLX_VENDOR_LIBRARY_NAME", "mesa"},
+            {"LIBGL_DRIVERS_PATH", "/usr/lib/" OPENGL_CHECK_TEST_MULTIARCH "/dri"},
+            {"MESA_GL_VERSION_OVERRIDE", "abc"},
+            {"MESA_GL_VERSION_OVERRIDE", "3.3"}};
+        for (const auto& variable : harmlessOnes) {
+            facts = onLlvmpipe(oneGpuMachine());
+            facts.environment = pairs({variable});
+            facts.glxVendors = QStringList{"mesa"};
+            QTest::addRow("harmless %s=%s", variable.first, variable.second)
+                << facts << "software-driver-missing"
+                << software +
+                       " although the machine has the GPU Intel 8086:9bc4 at 0000:00:02.0 (driver i915): "
+                       "its OpenGL driver is missing or cannot open the device."
+                << none << none;
+        }
+        facts = onLlvmpipe({{0, "0000:00:02.0", 0x8086, 0x9bc4, "", true}});
+        QTest::newRow("Intel GPU without its kernel driver")
+            << facts << "software-no-kernel-driver"
+            << software + ": no GPU of the machine has a kernel driver that renders (Intel 8086:9bc4 at "
+                          "0000:00:02.0 (no driver))."
+            << none << none;
+        facts = answered("llvmpipe (LLVM 15.0.6, 256 bits)", 4, 5, true, true);
+        facts.gpus = gpus({{0, "", 0x1414, 0x5353, "hyperv_drm", true}});
+        QTest::newRow("Hyper-V's adapter")
+            << facts << "virtual-gpu"
+            << software + " on a virtual machine's display adapter, Microsoft 1414:5353 at card0 (driver "
+                          "hyperv_drm), which renders OpenGL only when the machine's 3D acceleration is on."
+            << none << none;
+        facts = answered("llvmpipe (LLVM 15.0.6, 256 bits)", 4, 5, true, true);
+        facts.wsl = true;
+        facts.devices.known = true;
+        facts.devices.root = QStringLiteral("/dev");
+        QTest::newRow("WSL without /dev/dxg")
+            << facts << "wsl"
+            << "The application runs under WSL, where OpenGL reaches the GPU through Windows' driver "
+               "(/dev/dxg "
+               "missing, Mesa's d3d12 driver not found), and it gets 'llvmpipe (LLVM 15.0.6, 256 bits)' "
+               "(OpenGL 4.5)."
+            << none << none;
+        facts = ConclusionFacts();
+        facts.probeError = QStringLiteral("no OpenGL context");
+        facts.displayName = QStringLiteral(":0");
+        facts.screenDepth = 8;
+        facts.xServerHasGlx = true;
+        QTest::newRow("an 8-bit display")
+            << facts << "display-depth"
+            << "The display (DISPLAY ':0') has a depth of 8 bits, which has no RGB "
+               "visual for OpenGL, so no OpenGL context could be made (no OpenGL "
+               "context)."
+            << none << none;
+        facts = ConclusionFacts();
+        facts.display = ConclusionFacts::Display::CannotOpen;
+        facts.waylandDisplayName = QStringLiteral("wayland-0");
+        facts.error = QStringLiteral("cannot open the display: could not connect to display ");
+        QTest::newRow("Wayland session, Qt on xcb")
+            << facts << "wayland-on-xcb"
+            << "The session is Wayland (WAYLAND_DISPLAY 'wayland-0') without an X display (DISPLAY is "
+               "unset), and "
+               "Qt started on X11 (platform xcb), so the check could not run (cannot open the display: could "
+               "not connect to display )."
+            << QStringList{"QT_QPA_PLATFORM=wayland"} << none;
+        facts.waylandDisplayName.clear();
+        facts.displayName = QStringLiteral(":0");
+        facts.error = QStringLiteral("cannot open the display: Authorization required, but no authorization "
+                                     "protocol specified");
+        QTest::newRow("X server refuses the user")
+            << facts << "display-refused"
+            << "The X server (DISPLAY ':0') runs, but refuses this user (cannot open the display: "
+               "Authorization "
+               "required, but no authorization protocol specified), so the check could not run."
+            << none << none;
+        facts = answered("Mesa Intel(R) UHD Graphics 630 (CFL GT2)", 4, 6, true, false);
+        facts.environment = pairs({{"QT_QPA_PLATFORM", "offscreen"}});
+        facts.displayName = QStringLiteral(":0");
+        QTest::newRow("offscreen forced on a desktop")
+            << facts << "platform-without-window"
+            << "The check passed (OpenGL 4.6 from 'Mesa Intel(R) UHD Graphics 630 (CFL GT2)'), but "
+               "QT_QPA_PLATFORM=offscreen is forced, on which the application shows no window."
+            << none << QStringList{"QT_QPA_PLATFORM"};
+        facts = onLlvmpipe(intelNvidiaMachine());
+        facts.environment = pairs({{"__NV_PRIME_RENDER_OFFLOAD", "1"}});
+        facts.glxVendors = QStringList{"mesa", "nvidia"};
+        QTest::newRow("__NV_PRIME_RENDER_OFFLOAD=1 alone")
+            << facts << "offload-unavailable"
+            << "Offload to the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver nvidia) is asked for "
+               "(__NV_PRIME_RENDER_OFFLOAD=1), and NVIDIA's GLX library (libGLX_nvidia.so.0) is installed, "
+               "yet it "
+               "gets 'llvmpipe (LLVM 15.0.6, 256 bits)' (OpenGL 4.5): its libraries and its kernel module "
+               "may "
+               "differ in version, or the X server does not offer the GPU for offload."
+            << QStringList{"__NV_PRIME_RENDER_OFFLOAD=1", "__GLX_VENDOR_LIBRARY_NAME=nvidia"} << none;
+    }
+
+    // What the trials reached decides the advice: a step tried and found better is given as tried,
+    // with what it reached; one that changed nothing is not given, and a variable whose removal
+    // changed nothing is not blamed.
+    void triedAdvice()
+    {
+        ConclusionFacts facts = onLlvmpipe(amdAmdMachine());
+        facts.mesaDrivers = QStringList{"radeonsi"};
+        facts.environment = pairs({{"GALLIUM_DRIVER", "llvmpipe"}});
+        QList<TrialStep> steps = candidateSteps(facts);
+        QVERIFY(!steps.isEmpty() && steps.size() <= maxTrials);
+        QCOMPARE(steps.front(), (TrialStep{{}, {"GALLIUM_DRIVER"}}));
+        // The offload that follows keeps the blamed variable removed.
+        QVERIFY(steps.contains(TrialStep{{"DRI_PRIME=1"}, {"GALLIUM_DRIVER"}}));
+        QCOMPARE(conclude(facts).trial, NextStepTrial::NotTried);
+
+        facts.trialsRun = true;
+        facts.trials = {TrialResult{steps.front(), "success", "AMD Radeon RX 6700 XT", false, "passed", 0.2}};
+        Conclusion conclusion = conclude(facts);
+        QCOMPARE(conclusion.trial, NextStepTrial::Tried);
+        QCOMPARE(conclusion.unsetVariables, QStringList{"GALLIUM_DRIVER"});
+        QVERIFY2(
+            conclusion.nextStep.contains(QLatin1String("tried: the check passes on 'AMD Radeon RX 6700 XT'")),
+            qPrintable(conclusion.nextStep));
+
+        // Removing it changed nothing, nor did offload: neither is advised, nor the variable blamed.
+        facts.trials = {
+            TrialResult{steps.front(), "success", llvmpipe, true, "software-offload", 0.2},
+            TrialResult{
+                {{"DRI_PRIME=1"}, {"GALLIUM_DRIVER"}}, "success", llvmpipe, true, "offload-unavailable", 0.2},
+            TrialResult{{{"DRI_PRIME=1"}, {}}, "success", llvmpipe, true, "offload-unavailable", 0.2}};
+        conclusion = conclude(facts);
+        QCOMPARE(situationKey(conclusion.situation), QStringLiteral("software-driver-missing"));
+        QCOMPARE(conclusion.tryVariables, QStringList());
+        QCOMPARE(conclusion.unsetVariables, QStringList());
+        QVERIFY(!conclusion.sentence.contains(QLatin1String("GALLIUM_DRIVER")));
+        QVERIFY2(conclusion.sentence.contains(QLatin1String("started with DRI_PRIME=1, the check passes on")),
+                 qPrintable(conclusion.sentence));
+        QCOMPARE(conclusion.trial, NextStepTrial::NotTried);
+
+        // A run that passed on a GPU tries nothing.
+        ConclusionFacts onGpu = answered("AMD Radeon RX 6700 XT", 4, 6, true, false);
+        onGpu.gpus = gpus(amdAmdMachine());
+        QVERIFY(candidateSteps(onGpu).isEmpty());
+        QCOMPARE(conclude(onGpu).trial, NextStepTrial::NothingToTry);
     }
 
     void conclusions()
@@ -824,6 +1053,22 @@ private Q_SLOTS:
         // The next step names every variable to try and to remove.
         for (const QString& variable : tryVariables + unsetVariables)
             QVERIFY2(conclusion.nextStep.contains(variable), qPrintable(conclusion.nextStep));
+        // ... and contradicts no fact of the same report: no install of what is installed, no NVIDIA
+        // offload without NVIDIA's library unless installing it comes first, no other vendor's driver.
+        if (conclusion.nextStep.contains(QLatin1String("Install Mesa's OpenGL drivers")))
+            QVERIFY2(facts.mesaDrivers.isEmpty() || !facts.missingMesaDrivers.isEmpty(),
+                     qPrintable(conclusion.nextStep));
+        if (conclusion.tryVariables.contains(QStringLiteral("__NV_PRIME_RENDER_OFFLOAD=1")))
+            QVERIFY2(facts.glxVendors.contains(QLatin1String("nvidia")) ||
+                         conclusion.nextStep.startsWith(QLatin1String("Install")),
+                     qPrintable(conclusion.nextStep));
+        if (conclusion.tryVariables.contains(QStringLiteral("__NV_PRIME_RENDER_OFFLOAD=1")))
+            QVERIFY(conclusion.tryVariables.contains(QStringLiteral("__GLX_VENDOR_LIBRARY_NAME=nvidia")));
+        for (const GpuDevice& gpu : facts.gpus)
+            if (gpu.vendorId == 0x8086u && facts.gpus.size() == 1)
+                QVERIFY2(!conclusion.nextStep.contains(QLatin1String("amdgpu")) &&
+                             !conclusion.nextStep.contains(QLatin1String("nouveau")),
+                         qPrintable(conclusion.nextStep));
     }
 };
 

@@ -60,20 +60,22 @@ private Q_SLOTS:
             << "software-driver-missing"
             << "although the machine has the GPU Intel 8086:9bc4 at 0000:00:02.0 (driver i915)"
             << QStringList{};
+        // The idle GPU is no way out here: NVIDIA's library is missing, or offload was tried and
+        // still reached llvmpipe; what is said is the boot GPU's failing driver.
         QTest::newRow("Intel and NVIDIA, Intel boots")
             << intelNvidiaMachine() << plain
             << "GPUs              card0 0000:00:02.0 Intel 8086:9bc4, driver i915, boot GPU\n"
                "                  card1 0000:01:00.0 NVIDIA 10de:1f99, driver nvidia 535.104.05\n"
-            << "software-offload"
-            << "while the GPU NVIDIA 10de:1f99 at 0000:01:00.0 (driver nvidia) sits idle."
-            << QStringList{"__NV_PRIME_RENDER_OFFLOAD=1", "__GLX_VENDOR_LIBRARY_NAME=nvidia"};
+            << "software-driver-missing"
+            << "although the machine has the GPU Intel 8086:9bc4 at 0000:00:02.0 (driver i915): "
+            << QStringList{};
         QTest::newRow("AMD and AMD")
             << amdAmdMachine() << plain
             << "GPUs              card0 0000:06:00.0 AMD 1002:1638, driver amdgpu, boot GPU\n"
                "                  card1 0000:03:00.0 AMD 1002:73df, driver amdgpu\n"
-            << "software-offload"
-            << "while the GPU AMD 1002:73df at 0000:03:00.0 (driver amdgpu) sits idle."
-            << QStringList{"DRI_PRIME=1"};
+            << "software-driver-missing"
+            << "Offload to the GPU AMD 1002:73df at 0000:03:00.0 (driver amdgpu) cannot help: "
+            << QStringList{};
         QTest::newRow("none") << QList<FixtureGpu>{} << plain
                               << "GPUs              none found (no DRM device in " + m_dir.path() +
                                      "/none/class/drm)\n"
@@ -170,17 +172,20 @@ private Q_SLOTS:
             << oneGpuMachine() << Environment{{"QT_OPENGL", "software"}} << suite << 0
             << "software-driver-missing" << QString() << "although the machine has the GPU Intel 8086:9bc4"
             << none << none << QVariantMap{{"system/openglEnvironment/QT_OPENGL", "software"}};
+        // Under Xvfb the variable changes nothing: its removal is tried, and it is not blamed.
         QTest::newRow("Qt forced to software on an Intel GPU")
             << oneGpuMachine() << Environment{{"QT_XCB_FORCE_SOFTWARE_OPENGL", "1"}} << suite << 0
-            << "environment" << QString()
-            << "forces the OpenGL version or driver (QT_XCB_FORCE_SOFTWARE_OPENGL=1)" << none
-            << QStringList{"QT_XCB_FORCE_SOFTWARE_OPENGL"} << QVariantMap();
+            << "software-driver-missing" << QString() << "although the machine has the GPU Intel 8086:9bc4"
+            << none << none
+            << QVariantMap{{"trials/0/change/unset/0", "QT_XCB_FORCE_SOFTWARE_OPENGL"},
+                           {"trials/0/outcome", "success"},
+                           {"conclusion/nextStepTrial", "not-tried"}};
         if (!QFileInfo::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/libGLX_nvidia.so.0")))
             QTest::newRow("NVIDIA offload asked, without NVIDIA's GLX library")
                 << intelNvidiaMachine()
                 << Environment{{"__NV_PRIME_RENDER_OFFLOAD", "1"}, {"__GLX_VENDOR_LIBRARY_NAME", "nvidia"}}
                 << suite << 0 << "offload-unavailable" << QString()
-                << "but NVIDIA's GLX library (libGLX_nvidia.so.0) is not installed" << nvidiaAsked << none
+                << "but NVIDIA's GLX library (libGLX_nvidia.so.0) is not installed" << none << none
                 << QVariantMap{{"system/openglEnvironment/__NV_PRIME_RENDER_OFFLOAD", "1"}};
         const bool radeonsi = mesaDriverInstalled(QStringLiteral("radeonsi"));
         QTest::newRow("DRI_PRIME on AMD and AMD")
@@ -188,8 +193,11 @@ private Q_SLOTS:
             << QString()
             << (radeonsi ? "and Mesa's driver for it (radeonsi_dri.so) is installed"
                          : "but Mesa's driver for it (radeonsi_dri.so) is not installed")
-            << (radeonsi ? QStringList{"DRI_PRIME=pci-0000_03_00_0"} : QStringList{"DRI_PRIME=1"}) << none
-            << QVariantMap();
+            // Tried: the render node it names still gives llvmpipe here, so it is not advised.
+            << none << none
+            << (radeonsi ? QVariantMap{{"trials/0/change/set/0", "DRI_PRIME=pci-0000_03_00_0"},
+                                       {"conclusion/sentence~", "so that is not the way"}}
+                         : QVariantMap());
         QTest::newRow("Flatpak without a GPU")
             << QList<FixtureGpu>{} << Environment{{"FLATPAK_ID", "com.norvane.Player"}} << suite << 0
             << "sandbox-no-gpu" << QString() << "sandbox (com.norvane.Player) that shows no GPU" << none
@@ -229,10 +237,83 @@ private Q_SLOTS:
             << "environment"
             << "unknown-opengl-error"
             << "(LIBGL_DRIVERS_PATH=/nonexistent)" << none << QStringList{"LIBGL_DRIVERS_PATH"}
-            << QVariantMap{{"driverLoaderMessages~",
+            << QVariantMap{{"conclusion/nextStepTrial", "tried"},
+                           {"driverLoaderMessages~",
                             "MESA-LOADER: failed to open swrast: /nonexistent/swrast_dri.so: "
                             "cannot open shared object file: No such file or directory "
                             "(search paths /nonexistent, suffix _dri)"}};
+
+        // Variables that change nothing here are not blamed: the facts say so, or their removal is
+        // tried.
+        const QList<QPair<const char*, const char*>> harmless{
+            {"QT_XCB_GL_INTEGRATION", "xcb_glx"},
+            {"QT_XCB_GL_INTEGRATION", "xcb_egl"},
+            {"__GLX_VENDOR_LIBRARY_NAME", "mesa"},
+            {"LIBGL_DRIVERS_PATH", "/usr/lib/" OPENGL_CHECK_TEST_MULTIARCH "/dri"},
+            {"MESA_GL_VERSION_OVERRIDE", "abc"},
+            {"MESA_GL_VERSION_OVERRIDE", "3.3"}};
+        for (const auto& variable : harmless)
+            QTest::addRow("harmless %s=%s", variable.first, variable.second)
+                << oneGpuMachine() << Environment{{variable.first, variable.second}} << suite << 0
+                << "software-driver-missing" << QString()
+                << "although the machine has the GPU Intel 8086:9bc4" << none << none << QVariantMap();
+        QTest::newRow("NVIDIA offload with one of its two variables")
+            << intelNvidiaMachine() << Environment{{"__NV_PRIME_RENDER_OFFLOAD", "1"}} << suite << 0
+            << "offload-unavailable" << QString() << "is asked for (__NV_PRIME_RENDER_OFFLOAD=1)" << none
+            << none
+            << QVariantMap{
+                   {"conclusion/nextStep~", "__NV_PRIME_RENDER_OFFLOAD=1 __GLX_VENDOR_LIBRARY_NAME=nvidia"}};
+        QTest::newRow("an Intel GPU without its kernel driver")
+            << QList<FixtureGpu>{{0, "0000:00:02.0", 0x8086, 0x9bc4, "", true}} << Environment() << suite << 0
+            << "software-no-kernel-driver" << QString() << "no GPU of the machine has a kernel driver" << none
+            << none << QVariantMap{{"conclusion/nextStep~", "(i915, or xe for the newest Intel GPUs)"}};
+        QTest::newRow("Hyper-V") << QList<FixtureGpu>{{0, "", 0x1414, 0x5353, "hyperv_drm", true}}
+                                 << Environment() << suite << 0 << "virtual-gpu" << QString()
+                                 << "Microsoft 1414:5353" << none << none
+                                 << QVariantMap{
+                                        {"conclusion/nextStep~", "Hyper-V's display adapter has no 3D"}};
+        const QString noDevices = m_dir.filePath(QStringLiteral("dev-without-dri"));
+        QDir().mkpath(noDevices);
+        QTest::newRow("WSL") << QList<FixtureGpu>{}
+                             << Environment{{"WSL_DISTRO_NAME", "Debian"},
+                                            {"OPENGL_CHECK_DEV_ROOT", noDevices}}
+                             << suite << 0 << "wsl" << QString() << "runs under WSL" << none << none
+                             << QVariantMap{{"situationFacts/wsl", true},
+                                            {"conclusion/nextStep~", "wsl --update"}};
+        QTest::newRow("Flatpak without --device=dri")
+            << oneGpuMachine()
+            << Environment{{"FLATPAK_ID", "com.norvane.Player"}, {"OPENGL_CHECK_DEV_ROOT", noDevices}}
+            << suite << 0 << "sandbox-no-device" << QString() << "that was given no GPU device" << none
+            << none
+            << QVariantMap{
+                   {"situationFacts/deviceNodes/dri", false},
+                   {"situationFacts/eglPlatforms/2/platform", "surfaceless"},
+                   {"situationFacts/eglPlatforms/2/state", "ok"},
+                   {"conclusion/nextStep~", "flatpak override --user --device=dri com.norvane.Player"}};
+        QTest::newRow("a container without /dev/dri")
+            << oneGpuMachine() << Environment{{"container", "podman"}, {"OPENGL_CHECK_DEV_ROOT", noDevices}}
+            << suite << 0 << "container-no-device" << QString()
+            << "sees no " + noDevices + "/dri (a podman container)" << none << none
+            << QVariantMap{{"situationFacts/container", "podman"}};
+        QTest::newRow("an 8-bit display")
+            << oneGpuMachine() << Environment() << QStringLiteral("8-bit") << 1 << "display-depth"
+            << "unknown-opengl-error"
+            << "has a depth of 8 bits" << none << none << QVariantMap{{"situationFacts/screenDepth", 8}};
+        if (!qEnvironmentVariableIsEmpty("XAUTHORITY"))
+            QTest::newRow("an X server that refuses the user")
+                << oneGpuMachine() << Environment{{"XAUTHORITY", m_dir.filePath(QStringLiteral("no-cookie"))}}
+                << suite << 3 << "display-refused" << QString() << "Authorization required" << none << none
+                << QVariantMap{{"outcome", "error"}};
+        QTest::newRow("a Wayland session without X11, Qt on xcb")
+            << oneGpuMachine()
+            << Environment{{"DISPLAY", QString()},
+                           {"WAYLAND_DISPLAY", "wayland-nothing-here"},
+                           {"QT_QPA_PLATFORM", QString()}}
+            << suite << 3 << "display-unavailable" << QString()
+            << "On Wayland (QT_QPA_PLATFORM=wayland) the check could not run" << none << none
+            << QVariantMap{{"trials/0/change/set/0", "QT_QPA_PLATFORM=wayland"},
+                           {"situationFacts/eglPlatforms/0/state", "no-display"},
+                           {"situationFacts/eglPlatforms/1/platform", "wayland"}};
     }
 
     void situations()
@@ -248,8 +329,11 @@ private Q_SLOTS:
         QFETCH(QStringList, unsetVariables);
         QFETCH(QVariantMap, facts);
         std::optional<PrivateXServer> xServer;
-        if (server == QLatin1String("no GLX")) {
-            xServer.emplace(QStringList{QStringLiteral("-extension"), QStringLiteral("GLX")});
+        if (server != suite()) {
+            xServer.emplace(
+                server == QLatin1String("8-bit")
+                    ? QStringList{QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x8")}
+                    : QStringList{QStringLiteral("-extension"), QStringLiteral("GLX")});
             if (xServer->display().isEmpty())
                 QSKIP("needs Xvfb");
             environment.insert(QStringLiteral("DISPLAY"), xServer->display());
@@ -292,6 +376,27 @@ private Q_SLOTS:
             else
                 QCOMPARE(value.toVariant(), fact.value());
         }
+        followTheAdvice(run, report);
+    }
+
+    // The --no-try run gives the conclusion as the facts alone decide it, and tries nothing.
+    void noTry()
+    {
+        const QString root = m_dir.filePath(QStringLiteral("no-try"));
+        writeSysfsFixture(root, oneGpuMachine());
+        ToolRun run;
+        run.env = {{QStringLiteral("OPENGL_CHECK_SYSFS_ROOT"), root},
+                   {QStringLiteral("QT_XCB_FORCE_SOFTWARE_OPENGL"), QStringLiteral("1")}};
+        run.arguments = QStringList{QStringLiteral("--json"), QStringLiteral("--no-try")};
+        const ToolResult result = runTool(run);
+        QCOMPARE(result.exitCode, 0);
+        const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+        QCOMPARE(report.value(QLatin1String("trials")), QJsonValue(QJsonValue::Null));
+        const QJsonObject conclusion = report.value(QLatin1String("conclusion")).toObject();
+        QCOMPARE(conclusion.value(QLatin1String("situation")).toString(), QStringLiteral("environment"));
+        QCOMPARE(conclusion.value(QLatin1String("nextStepTrial")).toString(), QStringLiteral("not-tried"));
+        run.arguments = QStringList{QStringLiteral("--no-try")};
+        QVERIFY2(runTool(run).out.contains(QLatin1String(" (not tried)\n")), "the text marks the step");
     }
 
     // In a Wayland session of its own (Weston, through scripts/with-wayland; skipped elsewhere): the
@@ -319,6 +424,23 @@ private Q_SLOTS:
         QCOMPARE(
             report.value(QLatin1String("conclusion")).toObject().value(QLatin1String("situation")).toString(),
             QStringLiteral("software-driver-missing"));
+
+        // Qt on xcb in a Wayland session without X11: the other platform is tried, reaches a
+        // renderer, and is what the report advises, as tried.
+        run.env.insert(QStringLiteral("DISPLAY"), QString());
+        run.env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        const ToolResult onXcb = runTool(run);
+        QCOMPARE(onXcb.exitCode, 3);
+        if (schemaValidatorAvailable())
+            QCOMPARE(schemaViolation(onXcb.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
+        const QJsonObject conclusion = QJsonDocument::fromJson(onXcb.out.toUtf8())
+                                           .object()
+                                           .value(QLatin1String("conclusion"))
+                                           .toObject();
+        QCOMPARE(conclusion.value(QLatin1String("situation")).toString(), QStringLiteral("wayland-on-xcb"));
+        QCOMPARE(conclusion.value(QLatin1String("tryVariables")).toVariant().toStringList(),
+                 QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland")});
+        QCOMPARE(conclusion.value(QLatin1String("nextStepTrial")).toString(), QStringLiteral("tried"));
     }
 
     // What sysfs holds reaches the terminal escaped: a driver name cannot send escape sequences.
@@ -342,6 +464,49 @@ private Q_SLOTS:
     }
 
 private:
+    static QString suite() { return QStringLiteral("suite"); }
+
+    // Follow the advice: run again in the same situation with the advised variables set and the
+    // blamed ones removed. The advice is wrong when that run changes nothing (the same outcome,
+    // renderer and situation), or when it says that the step could not work.
+    void followTheAdvice(ToolRun run, const QJsonObject& report)
+    {
+        const QJsonObject conclusion = report.value(QLatin1String("conclusion")).toObject();
+        const QStringList set = conclusion.value(QLatin1String("tryVariables")).toVariant().toStringList();
+        const QStringList unset =
+            conclusion.value(QLatin1String("unsetVariables")).toVariant().toStringList();
+        if (set.isEmpty() && unset.isEmpty())
+            return;
+        for (const QString& name : unset)
+            run.env.insert(name, QString());
+        for (const QString& assignment : set)
+            run.env.insert(assignment.section(QLatin1Char('='), 0, 0),
+                           assignment.section(QLatin1Char('='), 1));
+        const ToolResult followed = runTool(run);
+        const QJsonObject next = QJsonDocument::fromJson(followed.out.toUtf8()).object();
+        const auto state = [](const QJsonObject& json) {
+            return QStringList{
+                json.value(QLatin1String("outcome")).toString(),
+                json.value(QLatin1String("probe")).toObject().value(QLatin1String("renderer")).toString(),
+                json.value(QLatin1String("conclusion"))
+                    .toObject()
+                    .value(QLatin1String("situation"))
+                    .toString()};
+        };
+        QVERIFY2(state(next) != state(report),
+                 qPrintable(QStringLiteral("following the advice changed nothing: ") +
+                            state(next).join(QLatin1String(", "))));
+        const QJsonObject nextConclusion = next.value(QLatin1String("conclusion")).toObject();
+        QVERIFY2(nextConclusion.value(QLatin1String("situation")).toString() !=
+                     QLatin1String("offload-unavailable"),
+                 qPrintable(nextConclusion.value(QLatin1String("sentence")).toString()));
+        const QStringList blamedNext =
+            nextConclusion.value(QLatin1String("unsetVariables")).toVariant().toStringList();
+        for (const QString& assignment : set)
+            QVERIFY2(!blamedNext.contains(assignment.section(QLatin1Char('='), 0, 0)),
+                     qPrintable(nextConclusion.value(QLatin1String("sentence")).toString()));
+    }
+
     QTemporaryDir m_dir;
     int m_rows = 0;
 };

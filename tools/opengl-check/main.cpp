@@ -19,19 +19,24 @@
 #include "StandardStreams.h"
 #include "TestableBound_p.h"
 #include "check/DisplayFailureReport.h"
+#include "check/EglPlatforms.h"
 #include "check/QtGlMessages.h"
+#include "check/RunConclusion.h"
 #include "check/SignalCleanup.h"
+#include "check/StderrCapture.h"
 #include "check/SystemFacts.h"
 
 #include <glog/logging.h>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QJsonDocument>
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace OpenglCheck {
@@ -55,7 +60,9 @@ void chooseHeadlessPlatformIfNeeded()
 // are, since the display is opened before the check's command line is parsed.
 struct DisplayFailureRequest
 {
+    bool check = false; // the check command, which owes a report or a next step
     bool json = false;
+    bool noTry = false;
     Norvane::App::InitializationStrategy strategy = Norvane::App::Tolerant;
 };
 DisplayFailureRequest displayFailureRequest;
@@ -63,9 +70,12 @@ DisplayFailureRequest displayFailureRequest;
 DisplayFailureRequest requestOf(int argc, char** argv)
 {
     DisplayFailureRequest request;
+    request.check = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0)
             request.json = true;
+        if (std::strcmp(argv[i], "--no-try") == 0)
+            request.noTry = true;
         const bool strictNext = std::strcmp(argv[i], "--strategy") == 0 && i + 1 < argc &&
                                 std::strcmp(argv[i + 1], "strict") == 0;
         if (strictNext || std::strcmp(argv[i], "--strategy=strict") == 0)
@@ -74,13 +84,36 @@ DisplayFailureRequest requestOf(int argc, char** argv)
     return request;
 }
 
+// The report, or in text the next step after the one line: a display failure is where a user most
+// needs to know what to do. Its candidate steps (the session's other platform) are tried first.
 void printDisplayFailureReport(DisplayFailure failure, const QString& reason)
 {
-    if (!displayFailureRequest.json)
+    if (!displayFailureRequest.check)
         return;
-    const QByteArray report = displayFailureReport(failure, reason, displayFailureRequest.strategy);
+    CheckRun run = displayFailureRun(failure, reason, displayFailureRequest.strategy);
+    if (!displayFailureRequest.noTry)
+        tryCandidateSteps(run);
+    if (!displayFailureRequest.json) {
+        std::fprintf(stderr, "opengl-check: next step: %s\n",
+                     qUtf8Printable(printable(conclude(conclusionFacts(run)).nextStep)));
+        std::fflush(stderr);
+        return;
+    }
+    const QByteArray report = displayFailureReport(run);
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
     std::fflush(stdout);
+}
+
+// Xlib's words when the X server refuses the connection, which it writes to standard error itself.
+QString refusalByTheServer()
+{
+    for (const char* words :
+         {"Authorization required", "No protocol specified", "Invalid MIT-MAGIC-COOKIE"}) {
+        const QString line = StderrCapture::heldLineWith(words);
+        if (!line.isEmpty())
+            return line;
+    }
+    return QString();
 }
 
 // A display that is named but cannot be opened makes Qt's platform plugin give up with a fatal
@@ -95,10 +128,14 @@ void exitOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const
     static QString displayWarning;
     if (type != QtFatalMsg) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(message));
+        std::fflush(stderr);
         if (displayWarning.isEmpty() && message.contains(QLatin1String("display"), Qt::CaseInsensitive))
             displayWarning = message;
         return;
     }
+    const QString refusal = refusalByTheServer();
+    std::fflush(stderr);
+    StderrCapture::passOnAtSignal(); // what the display's libraries said, before the tool's line
     std::fprintf(stderr,
                  "opengl-check: cannot open the display (DISPLAY='%s', WAYLAND_DISPLAY='%s', "
                  "QT_QPA_PLATFORM='%s'): %s\n",
@@ -109,7 +146,9 @@ void exitOnFatalMessage(QtMsgType type, const QMessageLogContext& context, const
     std::fflush(stderr);
     printDisplayFailureReport(DisplayFailure::CannotOpen,
                               QStringLiteral("cannot open the display: ") +
-                                  QString(displayWarning.isEmpty() ? message : displayWarning)
+                                  QString(!refusal.isEmpty()         ? refusal
+                                          : displayWarning.isEmpty() ? message
+                                                                     : displayWarning)
                                       .replace(QLatin1Char('\n'), QLatin1Char(' ')));
     ::_exit(ExitError);
 }
@@ -140,6 +179,16 @@ int runCommand(int argc, char** argv)
         displayFailureRequest = requestOf(argc, argv);
     }
 
+    // The EGL states a check asks of a child process of its own: no display of Qt's is needed.
+    if (check)
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp(argv[i], "--egl-platforms") == 0) {
+                QCoreApplication core(argc, argv);
+                const QByteArray states = QJsonDocument(eglPlatformsJson(eglPlatformStates())).toJson();
+                std::fwrite(states.constData(), 1, size_t(states.size()), stdout);
+                return std::fflush(stdout) == 0 ? ExitSuccess : ExitError;
+            }
+
     // Help, versions and the list tools need no display; only the check and the dialog do.
     std::unique_ptr<QCoreApplication> app;
     if (command == QLatin1String("list") || asksForHelpOrVersion(argc, argv)) {
@@ -152,7 +201,13 @@ int runCommand(int argc, char** argv)
             recordQtGlMessages();
         qInstallMessageHandler(exitOnFatalMessage);
         {
+            // What the display's libraries write themselves (Xlib's refusal) stays on standard error,
+            // and the tool can tell what it was.
+            std::optional<StderrCapture> opening;
+            if (check)
+                opening.emplace(StderrCapture::Mode::Echo);
             const DisplayWatchdog watchdog([] {
+                StderrCapture::passOnAtSignal();
                 printDisplayFailureReport(DisplayFailure::NoAnswer,
                                           QStringLiteral("the display does not answer: no reply within %1")
                                               .arg(QString::fromStdString(

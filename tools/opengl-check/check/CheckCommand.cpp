@@ -8,6 +8,7 @@
 #include "Commands.h"
 #include "CommonOptions.h"
 #include "DialogCloser.h"
+#include "DisplayFailureReport.h"
 #include "HomeDirectory.h"
 #include "Printable.h"
 #include "ProxySetting.h"
@@ -106,7 +107,17 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                        "application proxy, as with QNetworkProxy::setApplicationProxy(). The report shows "
                        "the password as ***."),
         QStringLiteral("none|system|URL"), QStringLiteral("none"));
-    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json, proxy,
+    const QCommandLineOption noTry(
+        QStringLiteral("no-try"),
+        QStringLiteral(
+            "Give the next step without trying it first. Otherwise, where the check fails or renders in "
+            "software beside a GPU, the tool tries its candidate steps (at most %1, each in a child "
+            "process of its own on temporary settings, at most %2 s each and %3 s in all) and advises "
+            "only one that made things better.")
+            .arg(maxTrials)
+            .arg(trialSeconds)
+            .arg(allTrialsSeconds));
+    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json, proxy, noTry,
                        common.screenshot, common.language, common.translations, probeVersion, probeRenderer});
     parseCommand(parser, arguments);
     if (!parser.positionalArguments().isEmpty())
@@ -134,8 +145,19 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     // is taken before the switch, its copy's after it.
     if (parser.isSet(app))
         actAsApplication(parser, parser.value(app));
-    requireUsableHome(!parser.isSet(common.settings),
-                      options.strategy == Norvane::App::Strict || parser.isSet(readOnly));
+    try {
+        requireUsableHome(!parser.isSet(common.settings),
+                          options.strategy == Norvane::App::Strict || parser.isSet(readOnly));
+    } catch (const CommandError& e) {
+        if (!parser.isSet(json))
+            throw;
+        // A script that asked for JSON gets a report wherever the tool runs at all.
+        CheckRun run = displayFailureRun(DisplayFailure::None, QString::fromUtf8(e.what()), options.strategy);
+        run.probeError.clear();
+        QTextStream(stdout) << displayFailureReport(run);
+        std::fprintf(stderr, "opengl-check: %s\n", qUtf8Printable(printable(QString::fromUtf8(e.what()))));
+        return ExitError;
+    }
     options.settingsFile = parser.isSet(common.settings)
                                ? parser.value(common.settings)
                                : Norvane::App::IniSettingsManager::defaultFilePath();
@@ -151,8 +173,10 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         qputenv("XDG_DATA_HOME", QFile::encodeName(copies->dataDirectory()));
         options.readOnlyCacheNotCopied =
             copies->copyCache(originalCache, Norvane::BlockList::cacheFilePath());
+        options.originalSettingsFile = options.settingsFile;
         options.settingsFile = copies->settingsCopy();
         options.readOnlyCopiesIn = copies->directory();
+        options.originalCachePath = originalCache;
     }
     options.requestNotice = parser.isSet(requestNotice);
     common.installTranslations(parser);
@@ -164,6 +188,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                   QStringLiteral("--probe-version wants a number, not '%1'").arg(parser.value(probeVersion)));
 
     if (parser.isSet(probeVersion) || parser.isSet(probeRenderer)) {
+        options.probeFixed = true;
         Norvane::Ogl::OglInfo info;
         info.setMajorVersion(fixedVersion);
         info.setVersionString(std::to_string(fixedVersion) + ".0 (fixed by opengl-check)");
@@ -200,6 +225,9 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         closer = std::make_unique<DialogCloser>(screenshotFile);
 
     CheckRun run = runCheck(options);
+    // A fixed probe answers the same whatever the environment, so a trial would tell nothing.
+    if (!parser.isSet(noTry) && !options.probeFixed)
+        tryCandidateSteps(run);
     if (closer && closer->captured())
         run.dialog =
             screenshotFile.isEmpty()

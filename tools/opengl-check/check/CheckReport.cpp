@@ -80,17 +80,6 @@ QString proxySettingText(const CheckRun& run)
     return setting + QStringLiteral(" (the application proxy)");
 }
 
-QString ageText(qint64 seconds)
-{
-    if (seconds < 120)
-        return QStringLiteral("%1 s old").arg(seconds);
-    if (seconds < 2 * 3600)
-        return QStringLiteral("%1 min old").arg(seconds / 60);
-    if (seconds < 2 * 86400)
-        return QStringLiteral("%1 h old").arg(seconds / 3600);
-    return QStringLiteral("%1 days old").arg(seconds / 86400);
-}
-
 QString glIntegrationText(const GlIntegrationFacts& facts)
 {
     QString text = facts.integration.isEmpty() ? QStringLiteral("unknown") : facts.integration;
@@ -111,6 +100,58 @@ QString driverLibrariesText(const DriverLibraries& libraries)
     if (!libraries.missingMesa.isEmpty())
         text += QStringLiteral("; missing %1").arg(libraries.missingMesa.join(QLatin1String(", ")));
     return text;
+}
+
+QString trialText(const TrialResult& trial)
+{
+    QString text = stepText(trial.step) + QStringLiteral(": ") + trial.outcome;
+    if (!trial.renderer.isEmpty())
+        text += QStringLiteral(" on ") + trial.renderer +
+                (trial.softwareRendering ? QStringLiteral(" (software)") : QString());
+    if (!trial.situation.isEmpty())
+        text += QStringLiteral(", ") + trial.situation;
+    return text + QStringLiteral(", %1 s").arg(trial.seconds, 0, 'f', 1);
+}
+
+QJsonArray trialsJson(const QList<TrialResult>& trials)
+{
+    QJsonArray list;
+    for (const TrialResult& trial : trials)
+        list.append(QJsonObject{
+            {QStringLiteral("change"),
+             QJsonObject{{QStringLiteral("set"), QJsonArray::fromStringList(trial.step.set)},
+                         {QStringLiteral("unset"), QJsonArray::fromStringList(trial.step.unset)}}},
+            {QStringLiteral("outcome"), trial.outcome},
+            {QStringLiteral("renderer"), orNull(trial.renderer)},
+            {QStringLiteral("softwareRendering"), trial.softwareRendering},
+            {QStringLiteral("situation"), orNull(trial.situation)},
+            {QStringLiteral("seconds"), trial.seconds},
+        });
+    return list;
+}
+
+// The facts that name the situations around the GPU: what encloses the process and what of /dev
+// and the display it has.
+QJsonObject situationFactsJson(const CheckRun& run, const ConclusionFacts& facts)
+{
+    const DeviceNodes& devices = run.devices;
+    return QJsonObject{
+        {QStringLiteral("container"), orNull(facts.container)},
+        {QStringLiteral("wsl"), facts.wsl},
+        {QStringLiteral("screenDepth"), orNull(facts.screenDepth)},
+        {QStringLiteral("settingsSetAside"), orNull(run.settingsSetAside)},
+        {QStringLiteral("eglPlatforms"),
+         run.eglPlatforms ? QJsonValue(eglPlatformsJson(*run.eglPlatforms)) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("deviceNodes"),
+         devices.known ? QJsonValue(QJsonObject{
+                             {QStringLiteral("root"), devices.root},
+                             {QStringLiteral("dri"), devices.driDirectory},
+                             {QStringLiteral("renderNodes"), QJsonArray::fromStringList(devices.renderNodes)},
+                             {QStringLiteral("openableRenderNodes"),
+                              QJsonArray::fromStringList(devices.openableRenderNodes)},
+                             {QStringLiteral("dxg"), devices.dxg}})
+                       : QJsonValue(QJsonValue::Null)},
+    };
 }
 
 QString orUnset(const QString& value)
@@ -158,6 +199,8 @@ QString formatReport(const CheckRun& run)
             : system.qtPlatform);
     if (!run.glIntegration.integration.isEmpty() || run.glIntegration.xServerHasGlx)
         row("GL integration", glIntegrationText(run.glIntegration));
+    if (run.eglPlatforms)
+        row("EGL platforms", eglPlatformsText(*run.eglPlatforms));
     if (run.xwayland)
         row("X server", *run.xwayland ? QStringLiteral("Xwayland (the session is Wayland)")
                                       : QStringLiteral("not Xwayland"));
@@ -200,6 +243,8 @@ QString formatReport(const CheckRun& run)
     row("Strategy", strategyName(run.options.strategy));
     row("Proxy setting", proxySettingText(run));
     row("Settings file", run.settingsFile);
+    if (!run.settingsSetAside.isEmpty())
+        row("Settings aside", QStringLiteral("unreadable, set aside as %1").arg(run.settingsSetAside));
     if (!run.options.readOnlyCopiesIn.isEmpty())
         row("Read-only", QStringLiteral("the check ran on copies in %1; the originals are unchanged")
                              .arg(run.options.readOnlyCopiesIn));
@@ -243,14 +288,19 @@ QString formatReport(const CheckRun& run)
         rowOfLines("Log line", utf8(run.logLine));
         row("Exception", firstLine(run.exception));
     }
+    for (const TrialResult& trial : run.trials)
+        row("Tried", trialText(trial));
     const Conclusion conclusion = conclude(conclusionFacts(run));
     row("Conclusion", conclusion.sentence);
-    row("Next step", conclusion.nextStep);
+    row("Next step", conclusion.trial == NextStepTrial::NotTried
+                         ? conclusion.nextStep + QStringLiteral(" (not tried)")
+                         : conclusion.nextStep);
     return text;
 }
 
 QJsonObject toJson(const CheckRun& run)
 {
+    const ConclusionFacts facts = conclusionFacts(run);
     const SystemFacts& system = run.system;
     QJsonObject environment;
     for (const auto& variable : system.openglEnvironment)
@@ -361,7 +411,10 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("remoteSessionKind"), orNull(run.session.remoteSession)},
         {QStringLiteral("sandbox"), orNull(run.session.sandbox)},
         {QStringLiteral("sandboxApp"), orNull(run.session.sandboxApp)},
-        {QStringLiteral("conclusion"), conclusionJson(conclude(conclusionFacts(run)))},
+        {QStringLiteral("conclusion"), conclusionJson(conclude(facts))},
+        {QStringLiteral("situationFacts"), situationFactsJson(run, facts)},
+        {QStringLiteral("trials"),
+         run.trialsRun ? QJsonValue(trialsJson(run.trials)) : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("blockList"), blockList},
         {QStringLiteral("failureCount"),
          QJsonObject{{QStringLiteral("before"), orNull(run.failureCountBefore)},

@@ -108,6 +108,7 @@ CheckRun runCheck(const CheckOptions& options)
     run.sysfsRootFromEnvironment = sysfsRootFromEnvironment();
     run.gpus = readGpus(run.sysfsRoot);
     run.session = collectSessionFacts();
+    run.devices = readDeviceNodes(devRoot());
     run.serverBase = BlockList::downloadServer();
     run.qtUsesSystemProxies = QNetworkProxyFactory::usesSystemConfiguration();
 
@@ -160,6 +161,7 @@ CheckRun runCheck(const CheckOptions& options)
             run.cause = QString::fromLatin1(App::machineKey(*cause));
     }
     run.failureCountAfter = storedFailureCount(*settings);
+    run.settingsSetAside = settings->setAsidePath();
     // A notice request that this run stored and no notice took (the probe failed) goes again:
     // the customer's application would otherwise show a notice at its next start.
     if (options.requestNotice && !noticeRequested && settings->Contains(noticeRequestKey)) {

@@ -4,11 +4,14 @@
 
 #pragma once
 
+#include "DeviceNodes.h"
 #include "DriverLibraries.h"
+#include "EglPlatforms.h"
 #include "GpuFacts.h"
 #include "QtGlMessages.h"
 #include "SessionFacts.h"
 #include "SystemFacts.h"
+#include "Trials.h"
 
 #include <OpenglSwitcherAPI/OpenglTypes.h>
 
@@ -35,8 +38,11 @@ struct CheckOptions
     QString settingsFile;
     bool requestNotice = false;     // store "showSwitchDescription" first, so the notice shows
     QString readOnlyCopiesIn;       // where the copies of --read-only are; empty otherwise
+    QString originalSettingsFile;   // under --read-only: the customer's file, of which the check used a copy
     QString readOnlyCacheNotCopied; // why --read-only did not copy the cache; empty when it did
     QString proxySetting = QStringLiteral("none"); // --proxy as shown: its password as "***"
+    bool probeFixed = false;                       // --probe-version or --probe-renderer answers the probe
+    QString originalCachePath; // under --read-only: the customer's cache, of which the check read a copy
     // Holds the drivers' loaders' messages since before the probe started; the run ends it once
     // the probe has answered. None: they stay on standard error.
     StderrCapture* driverMessages = nullptr;
@@ -75,7 +81,9 @@ struct CheckRun
     bool sysfsRootFromEnvironment = false; // OPENGL_CHECK_SYSFS_ROOT named it
     QList<GpuDevice> gpus;                 // the machine's GPUs, from sysfs
     SessionFacts session;                  // remote display, sandbox
+    DeviceNodes devices;                   // /dev/dri's render nodes, /dev/dxg
     QString settingsFile;
+    QString settingsSetAside; // where the store put an unreadable settings file aside; empty when it did not
     QString serverBase;
     // Whether Qt's proxy factory follows the system's configuration, as Debian's Qt does from the
     // start: what --proxy none leaves in force.
@@ -103,7 +111,17 @@ struct CheckRun
     // The display could not be opened, or did not answer: nothing past the facts of the machine
     // was found, and the check did not run.
     DisplayFailure displayFailure = DisplayFailure::None;
+
+    // The candidate steps tried in child processes, and whether trials were run at all.
+    QList<TrialResult> trials;
+    bool trialsRun = false;
+    // EGL on each platform, asked in a child process where the advice is tried; empty otherwise.
+    std::optional<QList<EglPlatformState>> eglPlatforms;
 };
+
+// Tries the run's candidate steps in child processes (where it has any) and keeps what they reached,
+// so that its conclusion gives only a step that helped.
+void tryCandidateSteps(CheckRun& run);
 
 // Runs InitializeOpengl with the default host services. Another exception than the check's own
 // std::logic_error (a probe that cannot name its renderer, a settings file that cannot be
@@ -123,6 +141,6 @@ QString formatReport(const CheckRun& run);
 QJsonObject toJson(const CheckRun& run);
 
 // The version of the JSON report's schema (docs/opengl-check-report.schema.json).
-constexpr int reportSchemaVersion = 4;
+constexpr int reportSchemaVersion = 5;
 
 } // namespace OpenglCheck

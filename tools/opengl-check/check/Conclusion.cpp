@@ -6,6 +6,8 @@
 
 #include "DriverLibraries.h"
 
+#include <QRegularExpression>
+
 #include <iterator>
 
 namespace OpenglCheck {
@@ -54,6 +56,9 @@ QString quoted(const QString& text)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
+const TrialResult* triedInVain(const ConclusionFacts& facts, const TrialStep& step);
+QString trialOutcomeText(const TrialResult& trial);
+
 // The renderer as a sentence names it; a probe answer can leave it empty (opengl-check's fixed one).
 QString rendererName(const ConclusionFacts& facts)
 {
@@ -83,6 +88,72 @@ QStringList offloadVariables(const GpuDevice& gpu)
     return {QStringLiteral("DRI_PRIME=1")};
 }
 
+// The Mesa driver of the GPU that is installed, or the first it needs when none is; empty for one
+// that Mesa does not drive.
+QString mesaDriverOf(const ConclusionFacts& facts, const GpuDevice& gpu, bool* installed = nullptr)
+{
+    const QStringList drivers = mesaDriversFor(gpu.driver);
+    for (const QString& driver : drivers)
+        if (facts.mesaDrivers.contains(driver)) {
+            if (installed)
+                *installed = true;
+            return driver;
+        }
+    if (installed)
+        *installed = false;
+    return drivers.value(0);
+}
+
+// Whether the GPU's OpenGL driver files are known to be absent: NVIDIA's GLX library, or every
+// Mesa driver that renders on it.
+bool glFilesAbsent(const ConclusionFacts& facts, const GpuDevice& gpu)
+{
+    if (gpu.driver == QLatin1String("nvidia"))
+        return !facts.glxVendors.contains(QLatin1String("nvidia"));
+    bool installed = false;
+    const QString driver = mesaDriverOf(facts, gpu, &installed);
+    return !driver.isEmpty() && !installed && facts.missingMesaDrivers.contains(driver);
+}
+
+QString glFilesText(const ConclusionFacts& facts, const GpuDevice& gpu)
+{
+    if (gpu.driver == QLatin1String("nvidia"))
+        return QStringLiteral("NVIDIA's GLX library (libGLX_nvidia.so.0)");
+    return QStringLiteral("Mesa's driver for it (%1_dri.so)").arg(mesaDriverOf(facts, gpu));
+}
+
+// Why the facts say that rendering on that GPU cannot work from this process: its OpenGL files are
+// absent, or its render node is missing or closed to the user. Empty when nothing says so.
+QString deviceBlocker(const ConclusionFacts& facts, const GpuDevice& gpu)
+{
+    if (glFilesAbsent(facts, gpu))
+        return glFilesText(facts, gpu) + QStringLiteral(" is not installed");
+    if (facts.devices.known && !facts.devices.driDirectory)
+        return QStringLiteral("there is no %1/dri, so no process here can open the GPU")
+            .arg(facts.devices.root);
+    if (renderNodeOpenable(facts.devices, gpu.renderNode) == false)
+        return QStringLiteral("this user may not open its render node %1/dri/%2")
+            .arg(facts.devices.root, gpu.renderNode);
+    return QString();
+}
+
+// The step that removes a blocker deviceBlocker() names.
+QString blockerStep(const ConclusionFacts& facts, const GpuDevice& gpu)
+{
+    if (glFilesAbsent(facts, gpu))
+        return gpu.driver == QLatin1String("nvidia")
+                   ? QStringLiteral(
+                         "Install the OpenGL libraries of NVIDIA's driver, of the same version as its "
+                         "kernel module%1 (Debian: nvidia-driver-libs)")
+                         .arg(gpu.driverVersion.isEmpty() ? QString()
+                                                          : QStringLiteral(" (%1)").arg(gpu.driverVersion))
+                   : QStringLiteral("Install Mesa's OpenGL drivers (Debian: libgl1-mesa-dri)");
+    if (facts.devices.known && !facts.devices.driDirectory)
+        return QStringLiteral("Give the process the host's /dev/dri");
+    return QStringLiteral("Let the user open %1/dri/%2 (add it to the render group, then log in again)")
+        .arg(facts.devices.root, gpu.renderNode);
+}
+
 // A GPU that could render but does not carry the context: the discrete one beside the boot GPU
 // of a hybrid laptop, or the second of two. Empty when there is no other GPU to try.
 std::optional<GpuDevice> idleGpu(const ConclusionFacts& facts)
@@ -107,7 +178,8 @@ std::optional<GpuDevice> idleGpu(const ConclusionFacts& facts)
 bool suggestIdleGpu(const ConclusionFacts& facts, Conclusion& conclusion)
 {
     const std::optional<GpuDevice> other = idleGpu(facts);
-    if (!other)
+    if (!other || !deviceBlocker(facts, *other).isEmpty() ||
+        triedInVain(facts, TrialStep{offloadVariables(*other), {}}))
         return false;
     conclusion.tryVariables = offloadVariables(*other);
     conclusion.nextStep =
@@ -157,6 +229,21 @@ QStringList namesOf(const QStringList& assignments)
     for (const QString& assignment : assignments)
         names.append(assignment.section(QLatin1Char('='), 0, 0));
     return names;
+}
+
+// The kernel drivers that render on a GPU of that vendor.
+QString kernelDriversOf(const GpuDevice& gpu)
+{
+    switch (gpu.vendorId.value_or(0)) {
+    case 0x8086:
+        return QStringLiteral("i915, or xe for the newest Intel GPUs");
+    case 0x1002:
+        return QStringLiteral("amdgpu, or radeon for AMD GPUs before 2012");
+    case 0x10de:
+        return QStringLiteral("nvidia, or nouveau");
+    default:
+        return QStringLiteral("the one its vendor names");
+    }
 }
 
 QString nvidiaVersionText(const GpuDevice& gpu)
@@ -210,9 +297,22 @@ Conclusion offloadUnavailable(const ConclusionFacts& facts, const QStringList& a
         conclusion.nextStep = QStringLiteral("Start the application without %1 and with %2.")
                                   .arg(conclusion.unsetVariables.join(QLatin1String(", ")),
                                        conclusion.tryVariables.join(QLatin1Char(' ')));
+        // Those variables reach the GPU only once what the facts say is missing is there.
+        // A script that acts on the variables alone would change nothing, so there are none.
+        if (!deviceBlocker(facts, *target).isEmpty()) {
+            conclusion.nextStep =
+                blockerStep(facts, *target) + QStringLiteral("; then s") + conclusion.nextStep.mid(1);
+            conclusion.tryVariables.clear();
+            conclusion.unsetVariables.clear();
+        }
         return conclusion;
     }
+    // Every variable the route needs: GLX offload to NVIDIA's driver takes both of its own.
     conclusion.tryVariables = asked;
+    const QStringList names = namesOf(asked);
+    for (const QString& needed : offloadVariables(*target))
+        if (!names.contains(needed.section(QLatin1Char('='), 0, 0)))
+            conclusion.tryVariables.append(needed);
     const QString again = QStringLiteral("then start the application with %1 again")
                               .arg(conclusion.tryVariables.join(QLatin1Char(' ')));
     if (onNvidiaDriver) {
@@ -226,6 +326,20 @@ Conclusion offloadUnavailable(const ConclusionFacts& facts, const QStringList& a
                       : QStringLiteral("Offload to the GPU %1 is asked for (%2), but NVIDIA's GLX library "
                                        "(libGLX_nvidia.so.0) is not installed, so %3.")
                             .arg(gpu, askedText, got);
+        const QString closed = installed ? deviceBlocker(facts, *target) : QString();
+        if (!closed.isEmpty()) {
+            conclusion.sentence =
+                QStringLiteral(
+                    "Offload to the GPU %1 is asked for (%2), and NVIDIA's GLX library is installed, "
+                    "but %3, so %4.")
+                    .arg(gpu, askedText, closed, got);
+            conclusion.nextStep =
+                blockerStep(facts, *target) + QStringLiteral("; ") + again + QLatin1Char('.');
+            conclusion.tryVariables.clear(); // they help only once the blocker is gone
+            return conclusion;
+        }
+        if (!installed)
+            conclusion.tryVariables.clear(); // they help only once the library is installed
         conclusion.nextStep =
             installed
                 ? QStringLiteral("Reinstall NVIDIA's driver so that its libraries match its kernel module%1, "
@@ -251,6 +365,18 @@ Conclusion offloadUnavailable(const ConclusionFacts& facts, const QStringList& a
                 .arg(gpu, askedText, driverFile, got);
         conclusion.nextStep =
             QStringLiteral("Install Mesa's OpenGL drivers (Debian: libgl1-mesa-dri); %1.").arg(again);
+        conclusion.tryVariables.clear(); // they help only once the driver is installed
+        return conclusion;
+    }
+    const QString closed = deviceBlocker(facts, *target);
+    if (!closed.isEmpty()) {
+        conclusion.sentence =
+            QStringLiteral(
+                "Offload to the GPU %1 is asked for (%2), and Mesa's driver for it (%3) is installed, "
+                "but %4, so %5.")
+                .arg(gpu, askedText, installedDriver + QLatin1String("_dri.so"), closed, got);
+        conclusion.nextStep = blockerStep(facts, *target) + QStringLiteral("; ") + again + QLatin1Char('.');
+        conclusion.tryVariables.clear(); // they help only once the blocker is gone
         return conclusion;
     }
     QString slot = target->slot;
@@ -428,6 +554,15 @@ Conclusion softwareRendering(const ConclusionFacts& facts)
                      mesaMissing ? QStringLiteral(", and Mesa's driver for it (%1_dri.so) is not installed")
                                        .arg(drivers.front())
                                  : QString());
+        const bool hyperV = gpu.driver == QLatin1String("hyperv_drm") || gpu.vendorId == 0x1414u;
+        if (hyperV) {
+            // Hyper-V's synthetic adapter has no 3D of its own; only a GPU of the host renders.
+            conclusion.nextStep = QStringLiteral(
+                "Hyper-V's display adapter has no 3D: give the virtual machine a GPU of the host "
+                "(GPU partitioning, Add-VMGpuPartitionAdapter, or discrete device assignment), or "
+                "run the application on the host.");
+            return conclusion;
+        }
         conclusion.nextStep =
             QStringLiteral(
                 "Turn the virtual machine's 3D acceleration on (QEMU/libvirt: virtio-gpu with virgl, "
@@ -444,12 +579,26 @@ Conclusion softwareRendering(const ConclusionFacts& facts)
             software + QStringLiteral(": no GPU of the machine has a kernel driver that renders "
                                       "(%1).")
                            .arg(gpuDescription(facts.gpus.front()));
-        conclusion.nextStep =
-            QStringLiteral("Install and load the GPU's kernel driver (amdgpu, i915, nouveau or "
-                           "nvidia), then start the application again.");
+        conclusion.nextStep = QStringLiteral("Install and load the GPU's kernel driver (%1), then start the "
+                                             "application again.")
+                                  .arg(kernelDriversOf(facts.gpus.front()));
         return conclusion;
     }
-    if (const std::optional<GpuDevice> other = idleGpu(facts)) {
+    // The GPU the driver renders on by default: the boot GPU, or the first that can render.
+    GpuDevice home = accelerating.front();
+    for (const GpuDevice& gpu : accelerating)
+        if (gpu.bootGpu) {
+            home = gpu;
+            break;
+        }
+    const std::optional<GpuDevice> other = idleGpu(facts);
+    QString otherBlocker = other ? deviceBlocker(facts, *other) : QString();
+    if (other && otherBlocker.isEmpty())
+        if (const TrialResult* refuted = triedInVain(facts, TrialStep{offloadVariables(*other), {}}))
+            otherBlocker =
+                QStringLiteral("started with %1, %2")
+                    .arg(offloadVariables(*other).join(QLatin1Char(' ')), trialOutcomeText(*refuted));
+    if (other && !glFilesAbsent(facts, home) && otherBlocker.isEmpty()) {
         conclusion.situation = Situation::SoftwareOffload;
         conclusion.tryVariables = offloadVariables(*other);
         conclusion.sentence =
@@ -458,34 +607,47 @@ Conclusion softwareRendering(const ConclusionFacts& facts)
                                   .arg(conclusion.tryVariables.join(QLatin1Char(' ')));
         return conclusion;
     }
-    const GpuDevice& gpu = accelerating.front();
     conclusion.situation = Situation::SoftwareDriverMissing;
+    const QString homeBlocker = deviceBlocker(facts, home);
+    bool mesaInstalled = false;
+    const QString mesaDriver = mesaDriverOf(facts, home, &mesaInstalled);
+    QString why;
+    if (!homeBlocker.isEmpty())
+        why = homeBlocker;
+    else if (home.driver == QLatin1String("nvidia") && facts.glxVendors.contains(QLatin1String("nvidia")))
+        why = QStringLiteral("NVIDIA's GLX library is installed, yet it does not render here");
+    else if (mesaInstalled)
+        why = QStringLiteral("Mesa's driver for it (%1_dri.so) is installed, yet it does not render here")
+                  .arg(mesaDriver);
+    else
+        why = QStringLiteral("its OpenGL driver is missing or cannot open the device");
     conclusion.sentence =
-        software + QStringLiteral(" although the machine has the GPU %1: its OpenGL driver is "
-                                  "missing or cannot open the device.")
-                       .arg(gpuDescription(gpu));
-    const QStringList drivers = mesaDriversFor(gpu.driver);
-    // What the look for the driver's files found names the evidence.
-    QString evidence;
-    if (!drivers.isEmpty() && facts.missingMesaDrivers.contains(drivers.front()))
-        evidence = QStringLiteral("no %1_dri.so is installed").arg(drivers.front());
-    else if (gpu.driver == QLatin1String("nvidia") && !facts.glxVendors.isEmpty() &&
-             !facts.glxVendors.contains(QLatin1String("nvidia")))
-        evidence = QStringLiteral("libGLX_nvidia.so.0 is not installed");
-    if (!evidence.isEmpty()) {
-        conclusion.sentence.chop(1);
-        conclusion.sentence += QStringLiteral(" (%1).").arg(evidence);
-    }
-    conclusion.nextStep =
-        gpu.driver == QLatin1String("nvidia")
-            ? QStringLiteral(
-                  "Install the OpenGL libraries of NVIDIA's driver, of the same version as its kernel "
-                  "module%1.")
-                  .arg(gpu.driverVersion.isEmpty() ? QString()
-                                                   : QStringLiteral(" (%1)").arg(gpu.driverVersion))
-            : QStringLiteral(
-                  "Install Mesa's OpenGL drivers (Debian: libgl1-mesa-dri), and check that the user "
-                  "may open /dev/dri (the video and render groups).");
+        software + QStringLiteral(" although the machine has the GPU %1: %2.").arg(gpuDescription(home), why);
+    if (other && other->card != home.card)
+        conclusion.sentence +=
+            QStringLiteral(" Offload to the GPU %1 cannot help: %2.")
+                .arg(gpuDescription(*other), otherBlocker.isEmpty()
+                                                 ? QStringLiteral("the default GPU's driver fails first")
+                                                 : otherBlocker);
+    if (!homeBlocker.isEmpty())
+        conclusion.nextStep =
+            blockerStep(facts, home) + QStringLiteral(", then start the application again.");
+    else if (home.driver == QLatin1String("nvidia"))
+        conclusion.nextStep =
+            QStringLiteral(
+                "Reinstall NVIDIA's driver so that its libraries match its kernel module%1, then start "
+                "the application again.")
+                .arg(nvidiaVersionText(home));
+    else if (mesaInstalled)
+        conclusion.nextStep =
+            QStringLiteral(
+                "Start the application on the session's own display, not on Xvfb or a VNC server's; if "
+                "it runs there, LIBGL_DEBUG=verbose shows why %1 does not load.")
+                .arg(mesaDriver + QLatin1String("_dri.so"));
+    else
+        conclusion.nextStep =
+            QStringLiteral("Install Mesa's OpenGL drivers (Debian: libgl1-mesa-dri), and check that the user "
+                           "may open /dev/dri (the video and render groups).");
     return conclusion;
 }
 
@@ -532,10 +694,44 @@ Conclusion displayFailure(const ConclusionFacts& facts)
                                              "forwards it, then run the check again.");
         return conclusion;
     }
+    if (facts.error.contains(QLatin1String("Authorization required")) ||
+        facts.error.contains(QLatin1String("No protocol specified")) ||
+        facts.error.contains(QLatin1String("Invalid MIT-MAGIC-COOKIE"))) {
+        // The server runs and answers: it refuses this user, whose authorisation it does not hold.
+        conclusion.situation = Situation::DisplayRefused;
+        conclusion.sentence =
+            QStringLiteral("The X server (%1) runs, but refuses this user (%2), so the check could not run.")
+                .arg(displayNames(facts), facts.error);
+        conclusion.nextStep =
+            QStringLiteral("Run the check as the user who owns the session, or give this user the session's "
+                           "authorisation (XAUTHORITY naming its .Xauthority, or xhost +si:localuser:NAME "
+                           "run in the session).");
+        return conclusion;
+    }
+    const QString platform = facts.qtPlatform.section(QLatin1Char(':'), 0, 0);
+    const TrialResult* waylandRefuted =
+        triedInVain(facts, TrialStep{{QStringLiteral("QT_QPA_PLATFORM=wayland")}, {}});
+    if (facts.displayName.isEmpty() && !facts.waylandDisplayName.isEmpty() &&
+        (platform.isEmpty() || platform == QLatin1String("xcb")) && !waylandRefuted) {
+        // Qt 5 starts on X11 unless told otherwise; a Wayland session without Xwayland has no DISPLAY.
+        conclusion.situation = Situation::WaylandOnXcb;
+        conclusion.sentence =
+            QStringLiteral("The session is Wayland (WAYLAND_DISPLAY %1) without an X display (DISPLAY is "
+                           "unset), and Qt started on X11 (platform xcb), so the check could not run (%2).")
+                .arg(quoted(facts.waylandDisplayName), facts.error);
+        conclusion.tryVariables = QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland")};
+        conclusion.nextStep =
+            QStringLiteral("Start the application with QT_QPA_PLATFORM=wayland (Debian: qtwayland5, or "
+                           "qt6-wayland for Qt 6), or turn on Xwayland in the session.");
+        return conclusion;
+    }
     conclusion.situation = Situation::DisplayUnavailable;
     conclusion.sentence =
         QStringLiteral("The display (%1) cannot be opened (%2), so the check could not run.")
             .arg(displayNames(facts), facts.error);
+    if (waylandRefuted)
+        conclusion.sentence += QStringLiteral(" On Wayland (QT_QPA_PLATFORM=wayland) %1.")
+                                   .arg(trialOutcomeText(*waylandRefuted));
     conclusion.nextStep = QStringLiteral(
         "Run the check in the user's graphical session, or set DISPLAY (X11) or WAYLAND_DISPLAY "
         "(Wayland) to a display that runs and that this user may open.");
@@ -566,7 +762,8 @@ Conclusion missingGlx(const ConclusionFacts& facts)
     Conclusion conclusion;
     conclusion.situation = Situation::MissingGlx;
     const bool eglTried =
-        facts.glIntegration == QLatin1String("xcb_egl") || facts.glIntegration == QLatin1String("none");
+        facts.glIntegration == QLatin1String("xcb_egl") || facts.glIntegration == QLatin1String("none") ||
+        triedInVain(facts, TrialStep{{QStringLiteral("QT_XCB_GL_INTEGRATION=xcb_egl")}, {}});
     conclusion.sentence =
         QStringLiteral(
             "The X server (DISPLAY %1) has no GLX extension, so Qt's GLX integration could not start%2, "
@@ -615,6 +812,226 @@ QString platformWithoutOpengl(const ConclusionFacts& facts)
     return QString();
 }
 
+// Under Strict, what a passing check owes its reader about the list it was checked against: that
+// there was none, or that the download failed and an older list stood in.
+QString listNote(const ConclusionFacts& facts)
+{
+    if (!facts.strict || facts.listSource.isEmpty())
+        return QString();
+    if (facts.listSource == QLatin1String("none"))
+        return QStringLiteral(
+                   " The renderer went unchecked: no block list was at hand (download %1, no cache, no "
+                   "fallback file).")
+            .arg(facts.downloadText);
+    if (facts.downloadTaken)
+        return QString();
+    if (facts.listSource == QLatin1String("cache"))
+        return QStringLiteral(
+                   " The download failed (%1), so the renderer was checked against the cached list%2.")
+            .arg(facts.downloadText,
+                 facts.listAge.isEmpty() ? QString() : QStringLiteral(", %1").arg(facts.listAge));
+    return QStringLiteral(
+               " The download failed (%1), so the renderer was checked against the fallback file %2.")
+        .arg(facts.downloadText, facts.blockListPath);
+}
+
+bool isStandardDriDirectory(const QString& dir)
+{
+    for (const QString& libraryDir : libraryDirectories())
+        if (QString(dir).remove(QRegularExpression(QStringLiteral("/+$"))) ==
+            libraryDir + QLatin1String("/dri"))
+            return true;
+    return false;
+}
+
+// "3.3", "4.5COMPAT", "3.2FC": what Mesa takes as a version override; anything else it ignores.
+bool isMesaVersion(const QString& value)
+{
+    static const QRegularExpression version(QStringLiteral("^[0-9]+\\.[0-9]+(FC|COMPAT)?$"));
+    return version.match(value.trimmed()).hasMatch();
+}
+
+// Whether a forcing variable is known, from the report's own facts, to change nothing here: Qt's
+// default integration, the only GLX vendor there is, Debian's own driver folder, a version override
+// that Mesa ignores or that did not bring the version below the application's.
+bool harmless(const ConclusionFacts& facts, const QString& assignment)
+{
+    const QString name = assignment.section(QLatin1Char('='), 0, 0);
+    const QString value = assignment.section(QLatin1Char('='), 1);
+    if (name == QLatin1String("QT_XCB_GL_INTEGRATION"))
+        return value == QLatin1String("xcb_glx") && facts.xServerHasGlx != false;
+    if (name == QLatin1String("__GLX_VENDOR_LIBRARY_NAME"))
+        return value == QLatin1String("mesa") && !facts.glxVendors.contains(QLatin1String("nvidia"));
+    if (name == QLatin1String("LIBGL_DRIVERS_PATH")) {
+        for (const QString& dir : value.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            if (!isStandardDriDirectory(dir))
+                return false;
+        return true;
+    }
+    if (isOneOf(name, versionVariables, std::size(versionVariables)))
+        return !isMesaVersion(value) || (facts.probeAnswered && facts.majorVersion >= 3);
+    return false;
+}
+
+QString platformOf(const ConclusionFacts& facts)
+{
+    return valueOf(facts, "QT_QPA_PLATFORM").section(QLatin1Char(':'), 0, 0);
+}
+
+// The platform plugin the user forced shows no window, or takes the whole screen from the session.
+Conclusion platformWithoutWindow(const ConclusionFacts& facts, const QString& platform)
+{
+    Conclusion conclusion;
+    conclusion.situation = Situation::PlatformWithoutWindow;
+    const bool takesScreen =
+        platform.startsWith(QLatin1String("eglfs")) || platform == QLatin1String("linuxfb");
+    conclusion.sentence =
+        QStringLiteral("The check passed (OpenGL %1 from %2), but QT_QPA_PLATFORM=%3 is forced, on which the "
+                       "application %4.")
+            .arg(versionText(facts), rendererName(facts), platform,
+                 takesScreen ? QStringLiteral("takes the whole screen, outside the desktop session")
+                             : QStringLiteral("shows no window"));
+    conclusion.unsetVariables = QStringList{QStringLiteral("QT_QPA_PLATFORM")};
+    conclusion.nextStep =
+        QStringLiteral("Start the application without QT_QPA_PLATFORM, so that Qt picks the "
+                       "session's platform (xcb or wayland).");
+    return conclusion;
+}
+
+Conclusion withoutDeviceNodes(const ConclusionFacts& facts)
+{
+    Conclusion conclusion;
+    const QString got = whatTheProbeGot(facts);
+    if (!facts.sandbox.isEmpty()) {
+        const bool flatpak = facts.sandbox == QLatin1String("flatpak");
+        const QString name = facts.sandboxApp.isEmpty() ? QStringLiteral("NAME") : facts.sandboxApp;
+        conclusion.situation = Situation::SandboxNoDevice;
+        conclusion.sentence =
+            QStringLiteral("The application runs in a %1 sandbox%2 that was given no GPU device: the machine "
+                           "has the GPU %3, but the sandbox has no %4/dri, so %5.")
+                .arg(flatpak ? QStringLiteral("Flatpak") : QStringLiteral("Snap"),
+                     facts.sandboxApp.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(facts.sandboxApp),
+                     gpuDescription(facts.gpus.front()), facts.devices.root, got);
+        conclusion.nextStep =
+            flatpak ? QStringLiteral("Give the sandbox the GPU: flatpak override --user --device=dri %1 (or "
+                                     "finish-args --device=dri in its manifest), and start it again.")
+                          .arg(name)
+                    : QStringLiteral(
+                          "Connect the snap's opengl interface (snap connect %1:opengl), which gives it "
+                          "/dev/dri, and start it again.")
+                          .arg(name);
+        return conclusion;
+    }
+    conclusion.situation = Situation::ContainerNoDevice;
+    conclusion.sentence =
+        QStringLiteral("The machine has the GPU %1, but this process sees no %2/dri (%3), so %4.")
+            .arg(gpuDescription(facts.gpus.front()), facts.devices.root,
+                 facts.container.isEmpty()
+                     ? QStringLiteral("a container or a chroot without the host's devices")
+                     : QStringLiteral("a %1 container").arg(facts.container),
+                 got);
+    conclusion.nextStep =
+        QStringLiteral("Pass the host's /dev/dri into the container (docker or podman run --device /dev/dri, "
+                       "with the render group: --group-add render), and start the application again.");
+    return conclusion;
+}
+
+Conclusion insideWsl(const ConclusionFacts& facts)
+{
+    Conclusion conclusion;
+    conclusion.situation = Situation::Wsl;
+    const bool d3d12 = facts.mesaDrivers.contains(QLatin1String("d3d12"));
+    conclusion.sentence =
+        QStringLiteral("The application runs under WSL, where OpenGL reaches the GPU through Windows' driver "
+                       "(%1/dxg %2, Mesa's d3d12 driver %3), and %4.")
+            .arg(facts.devices.root.isEmpty() ? QStringLiteral("/dev") : facts.devices.root,
+                 facts.devices.dxg ? QStringLiteral("present") : QStringLiteral("missing"),
+                 d3d12 ? QStringLiteral("installed") : QStringLiteral("not found"), whatTheProbeGot(facts));
+    conclusion.nextStep =
+        facts.devices.known && !facts.devices.dxg
+            ? QStringLiteral("Update WSL from Windows (wsl --update) and the Windows GPU driver, so that "
+                             "/dev/dxg appears, then start the application again.")
+            : QStringLiteral(
+                  "Update the Windows GPU driver and WSL (wsl --update), and install Mesa's drivers "
+                  "with d3d12 (Debian: libgl1-mesa-dri), then start the application again.");
+    return conclusion;
+}
+
+Conclusion displayDepth(const ConclusionFacts& facts)
+{
+    Conclusion conclusion;
+    conclusion.situation = Situation::DisplayDepth;
+    conclusion.sentence =
+        QStringLiteral("The display (%1) has a depth of %2 bits, which has no RGB visual for OpenGL, so %3.")
+            .arg(displayNames(facts))
+            .arg(*facts.screenDepth)
+            .arg(whatTheProbeGot(facts));
+    conclusion.nextStep = QStringLiteral(
+        "Run the display at a depth of 24 bits (Xorg: DefaultDepth 24; Xvfb and Xephyr: -screen 0 "
+        "1920x1080x24), then start the application again.");
+    return conclusion;
+}
+
+bool anyGpuRenders(const ConclusionFacts& facts)
+{
+    for (const GpuDevice& gpu : facts.gpus)
+        if (gpu.canAccelerate())
+            return true;
+    return false;
+}
+
+Conclusion concludeFromFacts(const ConclusionFacts& facts);
+
+bool madeBetter(const ConclusionFacts& facts, const TrialResult& trial)
+{
+    if (trial.outcome != QLatin1String("success"))
+        return false;
+    // The trials run Tolerant, without the block list: for a blocked renderer only another
+    // renderer, one the entry does not name, is better.
+    if (facts.blockedBy)
+        return trial.renderer != facts.renderer &&
+               !trial.renderer.contains(*facts.blockedBy, Qt::CaseInsensitive);
+    if (facts.display != ConclusionFacts::Display::Opened || !facts.finished || !facts.passed)
+        return true;
+    return facts.softwareRendering && !trial.softwareRendering;
+}
+
+// The trial of exactly that step, which made nothing better; null when it was not tried or helped.
+const TrialResult* triedInVain(const ConclusionFacts& facts, const TrialStep& step)
+{
+    for (const TrialResult& trial : facts.trials)
+        if (trial.step == step && !madeBetter(facts, trial))
+            return &trial;
+    return nullptr;
+}
+
+// The variables whose removal was tried and changed nothing for the better: not a cause.
+QStringList clearedVariables(const ConclusionFacts& facts)
+{
+    QStringList cleared;
+    for (const TrialResult& trial : facts.trials)
+        if (!madeBetter(facts, trial) && trial.step.set.isEmpty())
+            cleared += trial.step.unset;
+    return cleared;
+}
+
+// What a trial reached, for a sentence: "the check still gets 'llvmpipe' (software-driver-missing)".
+QString trialOutcomeText(const TrialResult& trial)
+{
+    if (trial.outcome == QLatin1String("timed-out"))
+        return QStringLiteral("the check did not end within %1 s").arg(trialSeconds);
+    if (trial.outcome == QLatin1String("crashed"))
+        return QStringLiteral("the check crashed");
+    if (trial.outcome == QLatin1String("not-started"))
+        return QStringLiteral("the check could not be started");
+    if (trial.outcome == QLatin1String("error") && trial.renderer.isEmpty())
+        return QStringLiteral("the check could not run (%1)").arg(trial.situation);
+    const QString where = trial.renderer.isEmpty() ? QStringLiteral("no renderer") : quoted(trial.renderer);
+    return QStringLiteral("the check %1 on %2 (%3)")
+        .arg(trial.outcome == QLatin1String("success") ? QStringLiteral("passes") : QStringLiteral("fails"),
+             where, trial.situation);
+}
+
 } // namespace
 
 QStringList forcingVariables(const QList<QPair<QString, QString>>& environment)
@@ -635,10 +1052,20 @@ QStringList forcingVariables(const QList<QPair<QString, QString>>& environment)
     return forcing;
 }
 
-Conclusion conclude(const ConclusionFacts& facts)
+namespace {
+
+Conclusion concludeFromFacts(const ConclusionFacts& facts)
 {
+    const QStringList cleared = clearedVariables(facts);
     if (facts.display != ConclusionFacts::Display::Opened)
         return displayFailure(facts);
+    // A check stopped before the probe ran: the reason is the whole story.
+    if (!facts.finished && !facts.probeAnswered && facts.probeError.isEmpty())
+        return {Situation::Error,
+                QStringLiteral("The check did not run: %1.").arg(facts.error),
+                QStringLiteral("Correct what the error names, then run the check again."),
+                {},
+                {}};
     // A check that could not finish because the probe failed is explained by the probe.
     if (!facts.finished && facts.probeAnswered)
         return {Situation::Error,
@@ -648,6 +1075,15 @@ Conclusion conclude(const ConclusionFacts& facts)
                 {}};
     if (facts.blockedBy)
         return blocked(facts);
+    const QString forcedPlatform = platformOf(facts);
+    // A fixed answer asks no platform for a window, so the platform says nothing of the
+    // application's.
+    if (facts.passed && facts.probeAnswered && !facts.probeFixed && !forcedPlatform.isEmpty() &&
+        (!facts.displayName.isEmpty() || !facts.waylandDisplayName.isEmpty()) &&
+        (forcedPlatform == QLatin1String("offscreen") || forcedPlatform == QLatin1String("minimal") ||
+         forcedPlatform.startsWith(QLatin1String("eglfs")) || forcedPlatform == QLatin1String("linuxfb") ||
+         forcedPlatform == QLatin1String("vnc") || forcedPlatform == QLatin1String("minimalegl")))
+        return platformWithoutWindow(facts, forcedPlatform);
     if (facts.passed && facts.probeAnswered && !facts.softwareRendering) {
         const QString where =
             facts.contextGpu
@@ -655,16 +1091,22 @@ Conclusion conclude(const ConclusionFacts& facts)
                 : QString();
         return {Situation::Passed,
                 QStringLiteral("The check passed: OpenGL %1 from %2%3.")
-                    .arg(versionText(facts), rendererName(facts), where),
+                        .arg(versionText(facts), rendererName(facts), where) +
+                    listNote(facts),
                 QStringLiteral("Nothing to try."),
                 {},
                 {}};
     }
     if (!facts.probeAnswered && facts.displayName.isEmpty() && facts.waylandDisplayName.isEmpty())
         return noDisplay(facts);
-    QStringList forcing = forcingVariables(facts.environment);
+    // A variable is blamed where the facts leave it a cause, and not where removing it was tried in
+    // vain.
+    QStringList forcing;
+    for (const QString& assignment : forcingVariables(facts.environment))
+        if (!harmless(facts, assignment) && !cleared.contains(assignment.section(QLatin1Char('='), 0, 0)))
+            forcing.append(assignment);
     const QString platform = platformWithoutOpengl(facts);
-    if (!facts.probeAnswered && !platform.isEmpty())
+    if (!facts.probeAnswered && !platform.isEmpty() && !cleared.contains(QStringLiteral("QT_QPA_PLATFORM")))
         forcing.append(platform);
     if (!forcing.isEmpty())
         return forcedByEnvironment(facts, forcing);
@@ -673,21 +1115,34 @@ Conclusion conclude(const ConclusionFacts& facts)
         return offloadUnavailable(facts, offload);
     if (!facts.remoteSession.isEmpty())
         return remoteSession(facts);
+    const bool notOnGpu = !facts.probeAnswered || facts.softwareRendering;
+    if (notOnGpu && facts.wsl)
+        return insideWsl(facts);
+    if (notOnGpu && facts.devices.known && !facts.devices.driDirectory && anyGpuRenders(facts))
+        return withoutDeviceNodes(facts);
     if (!facts.sandbox.isEmpty())
         return sandbox(facts);
+    if (!facts.probeAnswered && facts.screenDepth && *facts.screenDepth < 15)
+        return displayDepth(facts);
     if (!facts.probeAnswered && facts.xServerHasGlx == false)
         return missingGlx(facts);
     if ((!facts.probeAnswered || facts.softwareRendering) && !facts.driverLoaderLines.isEmpty())
         return driverLoadFailed(facts);
     if (!facts.probeAnswered)
-        return {
-            Situation::NoContext,
-            QStringLiteral("No OpenGL context could be made: %1.").arg(facts.probeError),
-            QStringLiteral("Install the OpenGL libraries of the graphics driver (Debian: libgl1-mesa-dri and "
-                           "libglx-mesa0, or the vendor's), and run on a Qt platform with OpenGL (xcb or "
-                           "wayland)."),
-            {},
-            {}};
+        return {Situation::NoContext,
+                QStringLiteral("No OpenGL context could be made: %1.").arg(facts.probeError),
+                facts.glxVendors.isEmpty()
+                    ? QStringLiteral(
+                          "Install the OpenGL libraries of the graphics driver (Debian: libgl1-mesa-dri and "
+                          "libglx-mesa0, or the vendor's), and run on a Qt platform with OpenGL (xcb or "
+                          "wayland).")
+                    : QStringLiteral(
+                          "Run on a Qt platform with OpenGL (xcb or wayland); the OpenGL libraries are "
+                          "installed (GLX vendors %1), and LIBGL_DEBUG=verbose EGL_LOG_LEVEL=debug show "
+                          "what the driver says.")
+                          .arg(facts.glxVendors.join(QLatin1String(", "))),
+                {},
+                {}};
     if (facts.softwareRendering) {
         Conclusion conclusion = softwareRendering(facts);
         if (facts.majorVersion < 3) {
@@ -707,6 +1162,110 @@ Conclusion conclude(const ConclusionFacts& facts)
             QStringLiteral("Send this report to support."),
             {},
             {}};
+}
+
+} // namespace
+
+bool needsTrials(const ConclusionFacts& facts)
+{
+    if (facts.display == ConclusionFacts::Display::NoAnswer)
+        return false;
+    return !(facts.display == ConclusionFacts::Display::Opened && facts.finished && facts.passed &&
+             facts.probeAnswered && !(facts.softwareRendering && anyGpuRenders(facts)));
+}
+
+QList<TrialStep> candidateSteps(const ConclusionFacts& facts)
+{
+    if (!needsTrials(facts))
+        return {};
+    const bool opened = facts.display == ConclusionFacts::Display::Opened;
+    QList<TrialStep> steps;
+    const auto add = [&steps](const QStringList& set, const QStringList& unset) {
+        const TrialStep step{set, unset};
+        if ((!set.isEmpty() || !unset.isEmpty()) && !steps.contains(step) && steps.size() < maxTrials)
+            steps.append(step);
+    };
+    ConclusionFacts untried = facts;
+    untried.trials.clear();
+    const Conclusion first = concludeFromFacts(untried);
+    add(first.tryVariables, first.unsetVariables);
+    // What the conclusion would advise once the variables it blames were cleared.
+    if (!first.unsetVariables.isEmpty() && first.tryVariables.isEmpty()) {
+        untried.trials.append(
+            TrialResult{TrialStep{{}, first.unsetVariables}, QStringLiteral("failed"), {}, {}, {}, 0});
+        // Tried together with the first: the blamed variables stay removed.
+        const Conclusion second = concludeFromFacts(untried);
+        QStringList unset = first.unsetVariables;
+        for (const QString& name : second.unsetVariables)
+            if (!unset.contains(name))
+                unset.append(name);
+        if (!second.tryVariables.isEmpty() || unset != first.unsetVariables)
+            add(second.tryVariables, unset);
+    }
+    // The session's other display platform.
+    const QString platform = facts.qtPlatform.section(QLatin1Char(':'), 0, 0);
+    if (!facts.waylandDisplayName.isEmpty() && platform != QLatin1String("wayland"))
+        add({QStringLiteral("QT_QPA_PLATFORM=wayland")}, {});
+    if (!facts.displayName.isEmpty() && platform == QLatin1String("wayland"))
+        add({QStringLiteral("QT_QPA_PLATFORM=xcb")}, {});
+    // Qt's EGL integration where its GLX one gave no context.
+    if (opened && !facts.probeAnswered && facts.glIntegration == QLatin1String("xcb_glx"))
+        add({QStringLiteral("QT_XCB_GL_INTEGRATION=xcb_egl")}, {});
+    return steps;
+}
+
+// A settings file set aside is said in the report, not only on standard error: the counter and
+// the notice request it held are gone for the application.
+QString setAsideNote(const ConclusionFacts& facts)
+{
+    if (facts.settingsSetAside.isEmpty())
+        return QString();
+    if (!facts.settingsOriginal.isEmpty())
+        return QStringLiteral(" The copy of the settings file could not be read and was set aside, so the "
+                              "application would set the customer's own %1 aside at its next start.")
+            .arg(facts.settingsOriginal);
+    return QStringLiteral(" The settings file could not be read and was set aside as %1; the check started "
+                          "from a new one.")
+        .arg(facts.settingsSetAside);
+}
+
+Conclusion conclude(const ConclusionFacts& facts)
+{
+    Conclusion conclusion = concludeFromFacts(facts);
+    conclusion.sentence += setAsideNote(facts);
+    if (conclusion.situation == Situation::Passed)
+        return conclusion;
+    conclusion.trial = NextStepTrial::NotTried;
+    if (!facts.trialsRun)
+        return conclusion;
+    for (const TrialResult& trial : facts.trials) {
+        if (!madeBetter(facts, trial))
+            continue;
+        const TrialStep advised{conclusion.tryVariables, conclusion.unsetVariables};
+        if (!(trial.step == advised))
+            conclusion.sentence +=
+                QStringLiteral(" Started %1, %2.").arg(stepText(trial.step), trialOutcomeText(trial));
+        conclusion.tryVariables = trial.step.set;
+        conclusion.unsetVariables = trial.step.unset;
+        conclusion.nextStep =
+            QStringLiteral("Start the application %1 (tried: %2%3).")
+                .arg(stepText(trial.step), trialOutcomeText(trial),
+                     trial.softwareRendering ? QStringLiteral(", still in software") : QString());
+        conclusion.trial = NextStepTrial::Tried;
+        return conclusion;
+    }
+    // Advice that its own trial refuted is not given.
+    const TrialStep advised{conclusion.tryVariables, conclusion.unsetVariables};
+    if (const TrialResult* refuted = triedInVain(facts, advised)) {
+        conclusion.sentence += QStringLiteral(" Started %1, %2, so that is not the way.")
+                                   .arg(stepText(advised), trialOutcomeText(*refuted));
+        conclusion.tryVariables.clear();
+        conclusion.unsetVariables.clear();
+        conclusion.nextStep =
+            QStringLiteral("Send this report to support: none of the steps tried made the check "
+                           "better.");
+    }
+    return conclusion;
 }
 
 } // namespace OpenglCheck

@@ -4,8 +4,10 @@
 
 #pragma once
 
+#include "DeviceNodes.h"
 #include "GpuFacts.h"
 #include "Situation.h"
+#include "Trials.h"
 
 #include <QList>
 #include <QPair>
@@ -28,6 +30,7 @@ struct ConclusionFacts
     bool passed = false;
 
     bool probeAnswered = false;
+    bool probeFixed = false; // --probe-version or --probe-renderer answered: no driver was asked
     QString probeError;
     int majorVersion = 0;
     int minorVersion = 0;
@@ -37,6 +40,13 @@ struct ConclusionFacts
     std::optional<bool> directRendering;
     std::optional<int> contextGpu; // index into gpus
 
+    bool strict = false;
+    QString listSource; // where the Strict check's entries came from: "cache", "fallback", "none"
+    bool downloadTaken = false;
+    QString downloadText;             // what became of the download, in words
+    QString listAge;                  // the cache's age, "3 days old"; empty without one
+    QString settingsSetAside;         // where an unreadable settings file was put aside; empty when none was
+    QString settingsOriginal;         // under --read-only: the customer's file, of which a copy was read
     std::optional<QString> blockedBy; // the block-list entry that matched
     int blockedLine = 0;
     QString blockListPath;
@@ -45,6 +55,9 @@ struct ConclusionFacts
     QString remoteSession; // "ssh", "vnc", "rdp" or empty
     QString sandbox;       // "flatpak", "snap" or empty
     QString sandboxApp;
+    QString container; // "docker", "podman", ... outside a sandbox; empty when none shows
+    bool wsl = false;
+    DeviceNodes devices;                        // /dev/dri's render nodes, /dev/dxg
     QList<QPair<QString, QString>> environment; // the set OpenGL variables, by name
 
     QString qtPlatform;                  // the platform plugin in use
@@ -56,6 +69,13 @@ struct ConclusionFacts
     QStringList glxVendors;         // libGLX_<vendor>.so.0 found: "mesa", "nvidia"
     QStringList mesaDrivers;        // Mesa drivers found for the GPUs: "radeonsi"
     QStringList missingMesaDrivers; // the ones the GPUs need that were not found
+    QStringList driDirectories;     // where Mesa's drivers were looked for
+    std::optional<int> screenDepth; // the display's depth in bits, where Qt opened one
+
+    // The candidate steps tried in child processes of the tool, in their order; empty when none
+    // was (--no-try, a run that needs none, or one that cannot start another process).
+    QList<TrialResult> trials;
+    bool trialsRun = false;
 };
 
 // One sentence in plain words on why the run ended as it did, and the next thing to try.
@@ -66,9 +86,22 @@ struct Conclusion
     QString nextStep;
     QStringList tryVariables;   // NAME=VALUE to start the application with
     QStringList unsetVariables; // names to remove from its environment
+    // Whether the next step was tried and made things better (then nextStep says what it reached),
+    // or is one that was not tried: a package, a setting of the machine, or trials turned off.
+    NextStepTrial trial = NextStepTrial::NothingToTry;
 };
 
+// The conclusion from the facts and, where trials ran, from what they reached: a step that was
+// tried and made nothing better is not given, and a variable is blamed only where removing it helped.
 Conclusion conclude(const ConclusionFacts& facts);
+
+// The steps worth trying before the conclusion gives them (at most maxTrials): none for a run that
+// passed on a GPU. Each is an environment change that a child process of the tool can try.
+QList<TrialStep> candidateSteps(const ConclusionFacts& facts);
+
+// Whether the run is one whose advice is tried: it failed, or rendered in software beside a GPU
+// (not a display that never answers: each trial would wait as long).
+bool needsTrials(const ConclusionFacts& facts);
 
 // Of the variables that are set, those that force an OpenGL version or a driver, as NAME=VALUE;
 // the offload variables are requests to render on a GPU, not among them.

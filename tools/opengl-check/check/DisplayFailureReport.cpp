@@ -10,8 +10,8 @@
 
 namespace OpenglCheck {
 
-QByteArray displayFailureReport(DisplayFailure failure, const QString& reason,
-                                Norvane::App::InitializationStrategy strategy)
+CheckRun displayFailureRun(DisplayFailure failure, const QString& reason,
+                           Norvane::App::InitializationStrategy strategy)
 {
     CheckRun run;
     run.options.strategy = strategy;
@@ -21,11 +21,17 @@ QByteArray displayFailureReport(DisplayFailure failure, const QString& reason,
     run.sysfsRootFromEnvironment = sysfsRootFromEnvironment();
     run.gpus = readGpus(run.sysfsRoot);
     run.session = collectSessionFacts();
+    run.devices = readDeviceNodes(devRoot());
     run.serverBase = Norvane::BlockList::downloadServer();
     run.probeError = reason.toStdString();
     run.passed = false;
     run.error = reason.toStdString();
     run.displayFailure = failure;
+    return run;
+}
+
+QByteArray displayFailureReport(const CheckRun& run)
+{
     return QJsonDocument(toJson(run)).toJson(QJsonDocument::Indented);
 }
 

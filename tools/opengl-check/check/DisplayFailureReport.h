@@ -18,7 +18,8 @@ namespace OpenglCheck {
 // error, so that a pipeline collecting reports gets one from exactly the machines that need help.
 // It asks Qt for nothing that needs a QApplication, so it may be made while the main thread is
 // stuck inside the platform plugin.
-QByteArray displayFailureReport(DisplayFailure failure, const QString& reason,
-                                Norvane::App::InitializationStrategy strategy);
+CheckRun displayFailureRun(DisplayFailure failure, const QString& reason,
+                           Norvane::App::InitializationStrategy strategy);
+QByteArray displayFailureReport(const CheckRun& run);
 
 } // namespace OpenglCheck

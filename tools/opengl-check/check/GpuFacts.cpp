@@ -147,6 +147,16 @@ GpuDevice readGpu(const QString& card, const QString& deviceDir)
     return gpu;
 }
 
+// The render node beside the card, as the kernel lists both under the PCI device's drm/.
+QString renderNodeOf(const QString& deviceDir)
+{
+    static const QRegularExpression renderNode(QStringLiteral("^renderD[0-9]{1,4}$"));
+    for (const QString& name : directoryNames(deviceDir + QLatin1String("/drm"), 16))
+        if (renderNode.match(name).hasMatch())
+            return name;
+    return QString();
+}
+
 } // namespace
 
 bool GpuDevice::canAccelerate() const
@@ -184,6 +194,7 @@ QList<GpuDevice> readGpus(const QString& root)
     for (const auto& card : cards) {
         GpuDevice gpu = readGpu(card.second, drm + QLatin1Char('/') + card.second + QLatin1String("/device"));
         gpu.driverVersion = moduleVersion(root, gpu.driver);
+        gpu.renderNode = renderNodeOf(drm + QLatin1Char('/') + card.second + QLatin1String("/device"));
         gpus.append(gpu);
     }
     return gpus;

@@ -22,6 +22,7 @@ struct GpuDevice
     QString driver;        // the kernel driver bound to it; empty when none is
     QString driverVersion; // the version of its module, where the module has one (NVIDIA's does)
     bool bootGpu = false;  // the firmware's boot display device (boot_vga)
+    QString renderNode;    // its DRM render node, "renderD128"; empty when sysfs names none
 
     // A kernel driver is bound, and it is one that can carry hardware OpenGL (not a plain
     // framebuffer such as simpledrm, or a server's management display).
@@ -31,7 +32,7 @@ struct GpuDevice
     {
         return a.card == b.card && a.bus == b.bus && a.slot == b.slot && a.vendorId == b.vendorId &&
                a.deviceId == b.deviceId && a.driver == b.driver && a.driverVersion == b.driverVersion &&
-               a.bootGpu == b.bootGpu;
+               a.bootGpu == b.bootGpu && a.renderNode == b.renderNode;
     }
 };
 

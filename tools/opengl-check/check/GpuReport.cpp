@@ -169,6 +169,7 @@ QJsonObject conclusionJson(const Conclusion& conclusion)
         {QStringLiteral("nextStep"), conclusion.nextStep},
         {QStringLiteral("tryVariables"), QJsonArray::fromStringList(conclusion.tryVariables)},
         {QStringLiteral("unsetVariables"), QJsonArray::fromStringList(conclusion.unsetVariables)},
+        {QStringLiteral("nextStepTrial"), nextStepTrialKey(conclusion.trial)},
     };
 }
 

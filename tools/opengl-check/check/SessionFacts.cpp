@@ -23,7 +23,8 @@ bool isTcpDisplay(const QString& display)
 
 } // namespace
 
-SessionFacts sessionFacts(const QProcessEnvironment& environment, bool flatpakInfoExists)
+SessionFacts sessionFacts(const QProcessEnvironment& environment, bool flatpakInfoExists,
+                          const QString& containerMark)
 {
     SessionFacts facts;
     const auto has = [&environment](const char* name) {
@@ -45,13 +46,23 @@ SessionFacts sessionFacts(const QProcessEnvironment& environment, bool flatpakIn
         facts.sandboxApp = environment.value(QStringLiteral("SNAP_NAME"));
     }
     facts.sandboxApp.truncate(128);
+    // systemd's convention, which podman, LXC and systemd-nspawn follow; Docker leaves a file.
+    if (facts.sandbox.isEmpty()) {
+        facts.container =
+            has("container") ? environment.value(QStringLiteral("container")).left(32) : containerMark;
+    }
+    facts.wsl = has("WSL_DISTRO_NAME") || has("WSL_INTEROP");
     return facts;
 }
 
 SessionFacts collectSessionFacts()
 {
+    const QString containerMark = isRegularFile(QStringLiteral("/.dockerenv")) ? QStringLiteral("docker")
+                                  : isRegularFile(QStringLiteral("/run/.containerenv"))
+                                      ? QStringLiteral("podman")
+                                      : QString();
     return sessionFacts(QProcessEnvironment::systemEnvironment(),
-                        isRegularFile(QStringLiteral("/.flatpak-info")));
+                        isRegularFile(QStringLiteral("/.flatpak-info")), containerMark);
 }
 
 } // namespace OpenglCheck

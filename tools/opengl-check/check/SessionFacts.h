@@ -16,12 +16,15 @@ struct SessionFacts
     QString remoteSession; // "ssh", "vnc" or "rdp" when the display is not local; empty otherwise
     QString sandbox;       // "flatpak" or "snap"; empty outside a sandbox
     QString sandboxApp;    // the sandboxed application's id (FLATPAK_ID, SNAP_NAME), where known
+    QString container;     // "docker", "podman", "lxc", ... outside a sandbox; empty when none shows
+    bool wsl = false;      // Windows' Subsystem for Linux, whose GPU is Windows' through /dev/dxg
 };
 
 // From the environment, and from whether /.flatpak-info exists (Flatpak's mark inside its
-// sandbox). Only SSH with a display over TCP counts as remote for SSH: an SSH login that starts
-// the application on the machine's own display is local.
-SessionFacts sessionFacts(const QProcessEnvironment& environment, bool flatpakInfoExists);
+// sandbox), /.dockerenv or /run/.containerenv (a container engine's). Only SSH with a display over TCP counts
+// as remote for SSH: an SSH login that starts the application on the machine's own display is local.
+SessionFacts sessionFacts(const QProcessEnvironment& environment, bool flatpakInfoExists,
+                          const QString& containerMark = QString());
 
 SessionFacts collectSessionFacts();
 

@@ -35,6 +35,13 @@ constexpr SituationRow situations[] = {
     {Situation::DisplayUnavailable, "display-unavailable"},
     {Situation::DisplayNotAnswering, "display-not-answering"},
     {Situation::NoContext, "no-context"},
+    {Situation::SandboxNoDevice, "sandbox-no-device"},
+    {Situation::ContainerNoDevice, "container-no-device"},
+    {Situation::Wsl, "wsl"},
+    {Situation::DisplayDepth, "display-depth"},
+    {Situation::WaylandOnXcb, "wayland-on-xcb"},
+    {Situation::DisplayRefused, "display-refused"},
+    {Situation::PlatformWithoutWindow, "platform-without-window"},
     {Situation::Failed, "failed"},
     {Situation::Error, "error"},
 };

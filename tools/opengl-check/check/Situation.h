@@ -24,14 +24,21 @@ enum class Situation {
     DriverLoadFailed,      // the driver loader said why it could not load the GPU's driver
     SoftwareNoKernelDriver,
     SoftwareNoGpu,
-    VirtualGpu,          // a virtual machine's display adapter without 3D
-    Version,             // the driver offers too low a version
-    SoftwareVersion,     // too low a version, and from a software rasteriser
-    MissingGlx,          // the X server has no GLX, and Qt's integration needs it
-    NoDisplay,           // no display at all: the check ran offscreen
-    DisplayUnavailable,  // the named display cannot be opened
-    DisplayNotAnswering, // the named display accepts, and never answers
-    NoContext,           // a display, and no OpenGL context on it
+    VirtualGpu,            // a virtual machine's display adapter without 3D
+    Version,               // the driver offers too low a version
+    SoftwareVersion,       // too low a version, and from a software rasteriser
+    MissingGlx,            // the X server has no GLX, and Qt's integration needs it
+    NoDisplay,             // no display at all: the check ran offscreen
+    DisplayUnavailable,    // the named display cannot be opened
+    DisplayNotAnswering,   // the named display accepts, and never answers
+    NoContext,             // a display, and no OpenGL context on it
+    SandboxNoDevice,       // a sandbox whose GPUs show in sysfs, without /dev/dri
+    ContainerNoDevice,     // a container whose GPUs show in sysfs, without /dev/dri
+    Wsl,                   // Windows' Subsystem for Linux, whose GPU is Windows' driver's
+    DisplayDepth,          // the display's depth or visuals rule OpenGL out
+    WaylandOnXcb,          // a Wayland session without X11, and Qt asked for X11 (xcb)
+    DisplayRefused,        // the X server refuses this user (no authorisation)
+    PlatformWithoutWindow, // a platform plugin forced that shows no window, or takes the screen
     Failed,
     Error,
 };

@@ -11,13 +11,19 @@ namespace OpenglCheck {
 
 // The OpenGL driver's loaders (Mesa's, libglvnd's) write why they could not load a driver
 // straight to file descriptor 2 ("MESA-LOADER: failed to open iris: ..."), past Qt and past the
-// tool. While a capture lives, descriptor 2 goes to an unnamed temporary file; finish() puts it
-// back, takes the loaders' lines out for the report and passes every other line on to the real
-// standard error, in its order. Without a temporary file it captures nothing and changes nothing.
+// tool. While a capture lives, descriptor 2 is a pipe that a thread of its own empties into a
+// buffer of a fixed size; finish() puts descriptor 2 back, takes the loaders' lines out for the
+// report and passes every other byte on to the real standard error, in its order. Past the buffer,
+// its whole lines are judged so and everything after them goes on as it arrives. A fatal signal
+// (a driver that aborts or crashes) writes all that is held out, byte for byte, before the signal
+// ends the process as it would have. Without a pipe it captures nothing and changes nothing.
 class StderrCapture
 {
 public:
-    StderrCapture();
+    // Echo passes every byte on as it arrives and keeps a copy of the first ones for
+    // heldLineWith(): for the opening of the display, whose messages stay where they were.
+    enum class Mode { TakeLoaderLines, Echo };
+    explicit StderrCapture(Mode mode = Mode::TakeLoaderLines);
     ~StderrCapture(); // finishes, if finish() was not called
     StderrCapture(const StderrCapture&) = delete;
     StderrCapture& operator=(const StderrCapture&) = delete;
@@ -30,9 +36,15 @@ public:
     // descriptor 2 back and passes on all that was captured, as it was.
     static void passOnAtSignal();
 
+    // The first whole line held that contains text (Xlib's "Authorization required"), empty when
+    // none does or no capture lives.
+    static QString heldLineWith(const char* text);
+
+    // The most a capture holds in memory.
+    static constexpr int heldBytes = 64 * 1024;
+
 private:
-    int m_saved = -1;
-    int m_file = -1;
+    bool m_live = false;
 };
 
 // Whether a line of standard error is a driver loader's: Mesa's, libGL's or libEGL's.

@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <QScreen>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -46,6 +47,9 @@ SystemFacts collectSystemFacts()
 {
     SystemFacts facts = collectSystemFactsWithoutGui();
     facts.qtPlatform = qGuiApp ? QGuiApplication::platformName() : QString();
+    if (qGuiApp && hasVisibleDisplay())
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            facts.screenDepth = screen->depth();
     return facts;
 }
 

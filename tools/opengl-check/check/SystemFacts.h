@@ -8,6 +8,8 @@
 #include <QPair>
 #include <QString>
 
+#include <optional>
+
 namespace OpenglCheck {
 
 // What of this machine and this process explains which OpenGL the probe gets.
@@ -23,6 +25,7 @@ struct SystemFacts
     QString sessionType;                 // XDG_SESSION_TYPE
     QString display;                     // DISPLAY
     QString waylandDisplay;
+    std::optional<int> screenDepth; // the primary screen's depth in bits, where Qt opened a display
     // Every set variable that changes what OpenGL a process gets (MESA_*, LIBGL_*, QT_OPENGL, ...),
     // by name.
     QList<QPair<QString, QString>> openglEnvironment;
