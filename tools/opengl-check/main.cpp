@@ -49,14 +49,6 @@ void chooseHeadlessPlatformIfNeeded()
 #endif
 }
 
-// What a check run with --json owes its reader when the display fails it before its arguments are
-// parsed: the report, with the strategy it was asked for. Read from the raw arguments, as Qt's own
-// are, since the display is opened before the check's command line is parsed.
-struct DisplayFailureRequest
-{
-    bool json = false;
-    Norvane::App::InitializationStrategy strategy = Norvane::App::Tolerant;
-};
 DisplayFailureRequest displayFailureRequest;
 
 DisplayFailureRequest requestOf(int argc, char** argv)
@@ -65,6 +57,15 @@ DisplayFailureRequest requestOf(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--json") == 0)
             request.json = true;
+        if (std::strcmp(argv[i], "--share") == 0)
+            request.share = true;
+        for (const char* fixing : {"--probe-version", "--probe-renderer"})
+            if (std::strncmp(argv[i], fixing, std::strlen(fixing)) == 0)
+                request.probeFixed = true;
+        if (std::strcmp(argv[i], "--app") == 0 && i + 1 < argc)
+            request.app = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strncmp(argv[i], "--app=", 6) == 0)
+            request.app = QString::fromLocal8Bit(argv[i] + 6);
         const bool strictNext = std::strcmp(argv[i], "--strategy") == 0 && i + 1 < argc &&
                                 std::strcmp(argv[i + 1], "strict") == 0;
         if (strictNext || std::strcmp(argv[i], "--strategy=strict") == 0)
@@ -77,7 +78,7 @@ void printDisplayFailureReport(DisplayFailure failure, const QString& reason)
 {
     if (!displayFailureRequest.json)
         return;
-    const QByteArray report = displayFailureReport(failure, reason, displayFailureRequest.strategy);
+    const QByteArray report = displayFailureReport(failure, reason, displayFailureRequest);
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
     std::fflush(stdout);
 }
@@ -141,7 +142,8 @@ int runCommand(int argc, char** argv)
 
     // Help, versions and the list tools need no display; only the check and the dialog do.
     std::unique_ptr<QCoreApplication> app;
-    if (command == QLatin1String("list") || asksForHelpOrVersion(argc, argv)) {
+    if (command == QLatin1String("list") || command == QLatin1String("fleet") ||
+        asksForHelpOrVersion(argc, argv)) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     } else {
         chooseHeadlessPlatformIfNeeded();
@@ -181,6 +183,8 @@ int runCommand(int argc, char** argv)
             return runDialogCommand(arguments);
         if (command == QLatin1String("list"))
             return runListCommand(arguments);
+        if (command == QLatin1String("fleet"))
+            return runFleetCommand(arguments);
         throw UsageError("unknown command '" + command.toStdString() + "'\n\n" +
                          topLevelUsage().toStdString());
     } catch (const UsageError& e) {

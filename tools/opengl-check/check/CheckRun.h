@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DriverLibraries.h"
+#include "FleetFacts.h"
 #include "GpuFacts.h"
 #include "QtGlMessages.h"
 #include "SessionFacts.h"
@@ -37,6 +38,8 @@ struct CheckOptions
     QString readOnlyCopiesIn;       // where the copies of --read-only are; empty otherwise
     QString readOnlyCacheNotCopied; // why --read-only did not copy the cache; empty when it did
     QString proxySetting = QStringLiteral("none"); // --proxy as shown: its password as "***"
+    bool applicationGiven = false;                 // --app named the application
+    bool probeFixed = false;                       // --probe-version or --probe-renderer
     // Holds the drivers' loaders' messages since before the probe started; the run ends it once
     // the probe has answered. None: they stay on standard error.
     StderrCapture* driverMessages = nullptr;
@@ -70,6 +73,7 @@ struct CheckRun
 {
     CheckOptions options;
     QDateTime time; // when the check ran, UTC
+    FleetFacts fleet;
     SystemFacts system;
     QString sysfsRoot;
     bool sysfsRootFromEnvironment = false; // OPENGL_CHECK_SYSFS_ROOT named it
@@ -123,6 +127,6 @@ QString formatReport(const CheckRun& run);
 QJsonObject toJson(const CheckRun& run);
 
 // The version of the JSON report's schema (docs/opengl-check-report.schema.json).
-constexpr int reportSchemaVersion = 4;
+constexpr int reportSchemaVersion = 5;
 
 } // namespace OpenglCheck

@@ -4,6 +4,9 @@
 
 #include "DisplayFailureReport.h"
 
+#include "ApplicationName.h"
+#include "SharedReport.h"
+
 #include "BlockList_p.h"
 
 #include <QJsonDocument>
@@ -11,11 +14,18 @@
 namespace OpenglCheck {
 
 QByteArray displayFailureReport(DisplayFailure failure, const QString& reason,
-                                Norvane::App::InitializationStrategy strategy)
+                                const DisplayFailureRequest& request)
 {
     CheckRun run;
-    run.options.strategy = strategy;
+    run.options.strategy = request.strategy;
     run.time = QDateTime::currentDateTimeUtc();
+    run.fleet.reportId = newReportId();
+    // The arguments are not parsed yet: an --app value counts only as the check would take it.
+    run.fleet.applicationGiven = !request.app.isEmpty() && applicationNameProblem(request.app).isEmpty();
+    run.fleet.application = run.fleet.applicationGiven ? request.app : QStringLiteral("Norvane/opengl-check");
+    run.fleet.probeFixed = request.probeFixed;
+    run.fleet.osRelease = readOsRelease();
+    run.fleet.displayFailure = displayFailureKey(failure == DisplayFailure::NoAnswer, reason);
     run.system = collectSystemFactsWithoutGui();
     run.sysfsRoot = sysfsRoot();
     run.sysfsRootFromEnvironment = sysfsRootFromEnvironment();
@@ -26,7 +36,9 @@ QByteArray displayFailureReport(DisplayFailure failure, const QString& reason,
     run.passed = false;
     run.error = reason.toStdString();
     run.displayFailure = failure;
-    return QJsonDocument(toJson(run)).toJson(QJsonDocument::Indented);
+    const QJsonObject report = toJson(run);
+    return QJsonDocument(request.share ? sharedReport(report, privateNamesOfThisMachine()) : report)
+        .toJson(QJsonDocument::Indented);
 }
 
 } // namespace OpenglCheck

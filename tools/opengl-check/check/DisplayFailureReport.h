@@ -18,7 +18,19 @@ namespace OpenglCheck {
 // error, so that a pipeline collecting reports gets one from exactly the machines that need help.
 // It asks Qt for nothing that needs a QApplication, so it may be made while the main thread is
 // stuck inside the platform plugin.
+// What a check run with --json owes its reader when the display fails it before its arguments are
+// parsed: the report, with what the arguments asked for. Read from the raw arguments, as Qt's own
+// are, since the display is opened before the check's command line is parsed.
+struct DisplayFailureRequest
+{
+    bool json = false;
+    bool share = false; // --share: the report leaves out what is private
+    bool probeFixed = false;
+    QString app; // --app's value, as given
+    Norvane::App::InitializationStrategy strategy = Norvane::App::Tolerant;
+};
+
 QByteArray displayFailureReport(DisplayFailure failure, const QString& reason,
-                                Norvane::App::InitializationStrategy strategy);
+                                const DisplayFailureRequest& request);
 
 } // namespace OpenglCheck
