@@ -1183,7 +1183,7 @@ private Q_SLOTS:
                  qPrintable(result.err));
         QCOMPARE(schemaViolation(result.out.toUtf8(), QStringLiteral(REPORT_SCHEMA)), QString());
         const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
-        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 4);
+        QCOMPARE(json.value(QLatin1String("schemaVersion")).toInt(), 5);
         QCOMPARE(
             json.value(QLatin1String("conclusion")).toObject().value(QLatin1String("situation")).toString(),
             situation);

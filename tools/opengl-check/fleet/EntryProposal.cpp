@@ -49,9 +49,14 @@ bool fitsAsEntry(std::string_view text)
 }
 
 // Every run of whole tokens (blank-separated words) of the renderer: "AMD", "AMD Radeon",
-// "Radeon HD 3000", ...: the entries a maintainer would write, each a substring of it.
-void addCandidates(std::string_view renderer, std::size_t minLength, std::unordered_set<std::string>& into)
+// "Radeon HD 3000", ...: the entries a maintainer would write, each a substring of it. Runs that
+// end in the middle of a list (a comma) or on a word a version follows ("LLVM") are left out: a
+// shorter run blocks what they block, and reads better. The value: whether a version number of
+// the renderer stands in the run (in some renderer it comes from: false wins).
+void addCandidates(std::string_view renderer, std::size_t minLength,
+                   std::unordered_map<std::string, bool>& into)
 {
+    const auto versions = rendererVersionSpans(renderer);
     std::vector<std::pair<std::size_t, std::size_t>> tokens; // start, end
     for (std::size_t pos = 0; pos < renderer.size();) {
         while (pos < renderer.size() && (renderer[pos] == ' ' || renderer[pos] == '\t'))
@@ -66,8 +71,17 @@ void addCandidates(std::string_view renderer, std::size_t minLength, std::unorde
         for (std::size_t last = first; last < tokens.size() && last - first < maxTokens; ++last) {
             const std::string_view text =
                 renderer.substr(tokens[first].first, tokens[last].second - tokens[first].first);
-            if (text.size() >= minLength && fitsAsEntry(text))
-                into.emplace(text);
+            if (text.size() < minLength || !fitsAsEntry(text) || text.back() == ',' ||
+                endsWithVersionWord(text))
+                continue;
+            const std::size_t start = tokens[first].first;
+            const std::size_t end = tokens[last].second;
+            const bool holdsVersion = std::any_of(versions.begin(), versions.end(), [&](const auto& span) {
+                return span.first < end && span.second > start;
+            });
+            auto inserted = into.emplace(text, holdsVersion);
+            if (!holdsVersion)
+                inserted.first->second = false;
         }
 }
 
@@ -101,14 +115,15 @@ struct Candidate
     bool versionFree = false; // holds no version number, so it outlives driver updates
 };
 
-// Which of two candidates of equal merit goes first: one without a version number, then the
-// shorter (it reads as the maintainers' own entries do), then the first in byte order.
+// Which of two candidates of equal merit goes first: one without a version number (it outlives
+// the next driver update), then the longer (the more of the model's name it spells, the less a
+// future GPU of another name matches it by chance), then the first in byte order.
 bool preferred(const Candidate& a, const Candidate& b)
 {
     if (a.versionFree != b.versionFree)
         return a.versionFree;
     if (a.text.size() != b.text.size())
-        return a.text.size() < b.text.size();
+        return a.text.size() > b.text.size();
     return a.text < b.text;
 }
 
@@ -122,18 +137,16 @@ Proposal proposeEntries(const ProposalInput& input, ProposalMethod method)
         if (!incident.empty() && incidentIndex.emplace(incident, proposal.incidents.size()).second)
             proposal.incidents.push_back(incident);
 
-    std::unordered_set<std::string> texts;
+    std::unordered_map<std::string, bool> texts;
     for (const std::string& incident : proposal.incidents)
         addCandidates(incident, input.minEntryLength, texts);
     std::vector<Candidate> candidates;
     candidates.reserve(texts.size());
     QList<QByteArray> patterns;
-    for (const std::string& text : texts) {
+    for (const auto& text : texts) {
         Candidate candidate;
-        candidate.text = text;
-        candidate.versionFree =
-            normalisedRenderer(text) == text &&
-            std::none_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        candidate.text = text.first;
+        candidate.versionFree = !text.second;
         candidates.push_back(std::move(candidate));
     }
     std::sort(candidates.begin(), candidates.end(),
@@ -143,11 +156,16 @@ Proposal proposeEntries(const ProposalInput& input, ProposalMethod method)
     const Norvane::BlockList::EntryAutomaton automaton(patterns);
 
     std::vector<std::string_view> incidentTexts(proposal.incidents.begin(), proposal.incidents.end());
+    // A fleet renderer that differs from an incident's only in its version numbers is the same
+    // GPU on the same driver: blocking it is what the incident asks for, not collateral.
+    std::unordered_set<std::string> incidentModels;
+    for (const std::string& incident : proposal.incidents)
+        incidentModels.insert(normalisedRenderer(incident));
     std::vector<std::string_view> fleetTexts;
     std::vector<bool> fleetIsIncident;
     for (const auto& renderer : input.fleet) {
         fleetTexts.emplace_back(renderer.first);
-        fleetIsIncident.push_back(incidentIndex.count(renderer.first) > 0);
+        fleetIsIncident.push_back(incidentModels.count(normalisedRenderer(renderer.first)) > 0);
         proposal.fleetReports += renderer.second;
     }
     auto covered = occurrences(automaton, candidates.size(), incidentTexts);

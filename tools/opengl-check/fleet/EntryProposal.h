@@ -35,7 +35,7 @@ struct ProposedEntry
     std::string text;
     std::vector<std::size_t> incidents; // indices into the distinct incidents it covers
     std::uint64_t blockedReports = 0;   // fleet reports whose renderer contains it
-    std::uint64_t otherReports = 0;     // of them, those whose renderer is no incident's
+    std::uint64_t otherReports = 0;     // of them, those whose renderer is no incident's model's
     std::vector<std::size_t> renderers; // indices into fleet of the renderers it blocks
 };
 
@@ -46,7 +46,9 @@ struct Proposal
     std::vector<std::size_t> uncovered; // incidents no candidate can cover
     std::uint64_t fleetReports = 0;
     std::uint64_t blockedReports = 0; // by all entries together
-    std::uint64_t otherReports = 0;   // of them, those whose renderer is no incident's
+    // Of them, those whose renderer is no incident's, not even after normalisation: the same GPU
+    // and driver in another version counts as the incident's.
+    std::uint64_t otherReports = 0;
 };
 
 Proposal proposeEntries(const ProposalInput& input, ProposalMethod method);

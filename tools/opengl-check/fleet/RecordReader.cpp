@@ -175,7 +175,7 @@ bool RecordReader::next(Line& line)
         const char* start = m_buffer.data() + m_begin;
         const void* newline = std::memchr(start, '\n', m_end - m_begin);
         if (!newline && !m_atEnd) {
-            if (m_end - m_begin > m_maxRecordBytes) {
+            if (m_end - m_begin > m_maxRecordBytes + 1) { // + 1: a CR before the LF still fits
                 // Too long already: drop what is there, and the rest of the line as it comes.
                 skipping = true;
                 m_begin = m_end;

@@ -79,10 +79,9 @@ bool isReleaseItem(std::string_view text, size_t pos, size_t length)
 
 } // namespace
 
-std::string normalisedRenderer(std::string_view renderer)
+std::vector<std::pair<size_t, size_t>> rendererVersionSpans(std::string_view renderer)
 {
-    std::string result;
-    result.reserve(renderer.size());
+    std::vector<std::pair<size_t, size_t>> spans;
     int depth = 0;
     size_t pos = 0;
     while (pos < renderer.size()) {
@@ -93,7 +92,7 @@ std::string normalisedRenderer(std::string_view renderer)
         if (length > 0 && wordStart &&
             (followsVersionWord(renderer, pos) ||
              (startsListItem(renderer, pos, depth) && isReleaseItem(renderer, pos, length)))) {
-            result += rendererVersionPlaceholder;
+            spans.emplace_back(pos, pos + length);
             pos += length;
             continue;
         }
@@ -101,10 +100,35 @@ std::string normalisedRenderer(std::string_view renderer)
             ++depth;
         else if (c == ')' && depth > 0)
             --depth;
-        result += c;
         ++pos;
     }
+    return spans;
+}
+
+std::string normalisedRenderer(std::string_view renderer)
+{
+    std::string result;
+    result.reserve(renderer.size());
+    size_t pos = 0;
+    for (const auto& span : rendererVersionSpans(renderer)) {
+        result.append(renderer.substr(pos, span.first - pos));
+        result += rendererVersionPlaceholder;
+        pos = span.second;
+    }
+    result.append(renderer.substr(pos));
     return result;
+}
+
+bool endsWithVersionWord(std::string_view text)
+{
+    for (std::string_view word : versionWords) {
+        if (word.back() == ' ')
+            word.remove_suffix(1);
+        if (text.size() >= word.size() && text.substr(text.size() - word.size()) == word &&
+            (text.size() == word.size() || !isAlnum(text[text.size() - word.size() - 1])))
+            return true;
+    }
+    return false;
 }
 
 } // namespace OpenglCheck
