@@ -61,7 +61,7 @@ QJsonObject fleetJson(const FleetFacts& facts, const std::optional<std::string>&
                                                   : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("osId"), orNull(facts.osRelease.id)},
         {QStringLiteral("osVersionId"), orNull(facts.osRelease.versionId)},
-        {QStringLiteral("renderer"), renderer
+        {QStringLiteral("renderer"), renderer && !renderer->empty()
                                          ? QJsonValue(QString::fromStdString(normalisedRenderer(*renderer)))
                                          : QJsonValue(QJsonValue::Null)},
         {QStringLiteral("displayFailure"), orNull(facts.displayFailure)},
