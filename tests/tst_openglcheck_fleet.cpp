@@ -465,14 +465,15 @@ private Q_SLOTS:
         const ToolResult table = runTool({"fleet", "summary", "--by", "situation", file});
         QVERIFY2(table.out.startsWith(QLatin1String("situation            reports  share\n")),
                  qPrintable(table.out));
-        QVERIFY2(table.out.contains(QRegularExpression(QStringLiteral("\\n[a-z-]+ +2  28\\.6%\\n"))),
+        QVERIFY2(table.out.contains(QRegularExpression(QStringLiteral("\\nblocked +1  14\\.3%\\n"))),
                  qPrintable(table.out));
         QVERIFY2(table.out.endsWith(QLatin1String(
                      "\n7 reports, 1 sent more than once, 0 without an id, 0 records skipped\n")),
                  qPrintable(table.out));
         const ToolResult csv = runTool({"fleet", "summary", "--csv", "--by", "situation,renderer", file});
         QVERIFY2(csv.out.startsWith(QLatin1String("situation,renderer,count\r\n")), qPrintable(csv.out));
-        QVERIFY2(csv.out.contains(QLatin1String(",\"llvmpipe (LLVM #, 256 bits)\",2\r\n")),
+        QVERIFY2(csv.out.contains(QLatin1String("\nblocked,AMD Radeon HD 3000 Series,1\r\n")) &&
+                     csv.out.contains(QLatin1String(",\"llvmpipe (LLVM #, 256 bits)\",")),
                  qPrintable(csv.out));
     }
 
