@@ -66,7 +66,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         exitStatusHelp(QStringLiteral("the check failed")) +
         QStringLiteral("\n\nJSON Schema of --json: " OPENGL_CHECK_REPORT_SCHEMA));
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("check (the default), dialog or list"),
+                                 QStringLiteral("check (the default), dialog, list or fleet"),
                                  topLevel ? QStringLiteral("[command]") : QString());
     const QCommandLineOption app(
         QStringLiteral("app"),

@@ -20,6 +20,11 @@ namespace {
 
 // The longest candidate, in tokens: enough for any real renderer's full name.
 constexpr std::size_t maxTokens = 32;
+// The words of an incident that candidates start at, and the candidates of all incidents: the
+// bounds that keep a hostile incidents file (one line of a million words) within memory. A real
+// renderer has a dozen words; incidents past the bound are reported as not covered.
+constexpr std::size_t maxStartTokens = 64;
+constexpr std::size_t maxCandidates = std::size_t(1) << 21;
 
 // Whether a list line of exactly this text reads back as this text and passes lint: no control
 // character, no blank other than the space (no-break, thin, ideographic), no invisible format
@@ -67,7 +72,7 @@ void addCandidates(std::string_view renderer, std::size_t minLength,
         if (pos > start)
             tokens.emplace_back(start, pos);
     }
-    for (std::size_t first = 0; first < tokens.size(); ++first)
+    for (std::size_t first = 0; first < tokens.size() && first < maxStartTokens; ++first)
         for (std::size_t last = first; last < tokens.size() && last - first < maxTokens; ++last) {
             const std::string_view text =
                 renderer.substr(tokens[first].first, tokens[last].second - tokens[first].first);
@@ -139,7 +144,8 @@ Proposal proposeEntries(const ProposalInput& input, ProposalMethod method)
 
     std::unordered_map<std::string, bool> texts;
     for (const std::string& incident : proposal.incidents)
-        addCandidates(incident, input.minEntryLength, texts);
+        if (texts.size() < maxCandidates)
+            addCandidates(incident, input.minEntryLength, texts);
     std::vector<Candidate> candidates;
     candidates.reserve(texts.size());
     QList<QByteArray> patterns;

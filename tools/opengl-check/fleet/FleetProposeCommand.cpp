@@ -31,7 +31,7 @@ namespace {
 // cannot be blocked by name (a hostile fleet costs time, not memory).
 constexpr std::size_t maxDistinctRenderers = 1 << 20;
 
-QString quoted(const std::string& text)
+QString quotedText(const std::string& text)
 {
     return QLatin1Char('\'') + printableField(QString::fromStdString(text)) + QLatin1Char('\'');
 }
@@ -193,10 +193,10 @@ int runFleetPropose(const QStringList& arguments)
     row(QStringLiteral("Method"), methodName(method));
     for (std::size_t e = 0; e < proposal.entries.size(); ++e) {
         const ProposedEntry& entry = proposal.entries[e];
-        row(QStringLiteral("Entry %1").arg(e + 1), quoted(entry.text));
+        row(QStringLiteral("Entry %1").arg(e + 1), quotedText(entry.text));
         QStringList covered;
         for (const std::size_t i : entry.incidents)
-            covered << quoted(proposal.incidents[i]);
+            covered << quotedText(proposal.incidents[i]);
         row(QStringLiteral("  Incidents"),
             QStringLiteral("%1: %2").arg(covered.size()).arg(covered.join(QLatin1String(", "))));
         row(QStringLiteral("  Blocks"),
@@ -207,7 +207,7 @@ int runFleetPropose(const QStringList& arguments)
         QStringList behind;
         for (std::size_t r = 0; r < entry.renderers.size() && r < 5; ++r)
             behind << QStringLiteral("%1 (%2)")
-                          .arg(quoted(input.fleet[entry.renderers[r]].first))
+                          .arg(quotedText(input.fleet[entry.renderers[r]].first))
                           .arg(input.fleet[entry.renderers[r]].second);
         if (entry.renderers.size() > 5)
             behind << QStringLiteral("%1 more").arg(entry.renderers.size() - 5);
@@ -229,7 +229,7 @@ int runFleetPropose(const QStringList& arguments)
     }
     for (const std::size_t i : proposal.uncovered)
         row(QStringLiteral("Not covered"),
-            quoted(proposal.incidents[i]) + QStringLiteral(" (no run of its words can be an entry)"));
+            quotedText(proposal.incidents[i]) + QStringLiteral(" (no run of its words can be an entry)"));
     const auto totals = [&](const Proposal& p) {
         return QStringLiteral(
                    "%1 entries block %2 reports (%3 of the fleet), %4 with no incident's renderer (%5)")

@@ -18,8 +18,8 @@ namespace OpenglCheck {
 
 namespace {
 
-// A partial summary read for --merge: far larger than maxGroups groups could make.
-constexpr std::size_t maxSummaryBytes = std::size_t(1) << 30;
+// A partial summary read for --merge, whole: within the memory a summary itself may take.
+constexpr std::size_t maxSummaryBytes = std::size_t(256) << 20;
 
 // A group's values, unambiguously: for each, a presence byte, its length in 4 bytes, its bytes.
 void appendValue(std::string& key, std::optional<std::string_view> value)
