@@ -389,6 +389,11 @@ private Q_SLOTS:
             if (firstLine.isEmpty())
                 firstLine = line;
             const QJsonObject report = QJsonDocument::fromJson(line).object();
+            // A display that cannot be opened has a key of its own, not only free text.
+            QCOMPARE(report.value(QLatin1String("fleet")).toObject().value(QLatin1String("displayFailure")),
+                     situation.platform == QLatin1String("xcb")
+                         ? QJsonValue(QStringLiteral("x11-cannot-connect"))
+                         : QJsonValue(QJsonValue::Null));
             const QJsonValue renderer =
                 report.value(QLatin1String("fleet")).toObject().value(QLatin1String("renderer"));
             ++expected[QStringList{report.value(QLatin1String("conclusion"))
