@@ -37,8 +37,7 @@ int runFleetCommand(const QStringList& arguments)
     parser.setApplicationDescription(
         QStringLiteral("Tools for many machines' reports (opengl-check check --json, one a line):\n\n"
                        "  summary PATH...                      the reports counted by what they met.\n"
-                       "  propose --incidents FILE PATH...     block-list entries for the renderers that "
-                       "misbehaved, blocking as little of the fleet as they can.\n\n"
+                       "  propose --incidents FILE PATH...     entries for the renderers that misbehaved.\n\n"
                        "opengl-check fleet ACTION --help explains each.\n\n") +
         exitStatusHelp(QStringLiteral("records skipped (summary), an incident not covered (propose)")));
     parser.addPositionalArgument(QStringLiteral("action"), QStringLiteral("summary or propose"),
