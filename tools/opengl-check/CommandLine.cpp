@@ -46,6 +46,7 @@ QString topLevelUsage()
     return QStringLiteral("Usage: opengl-check [check] [options]     the start-up check (the default)\n"
                           "       opengl-check dialog --cause CAUSE   the error dialog\n"
                           "       opengl-check list lint|match|diff   block-list files\n"
+                          "       opengl-check fleet summary|propose  many machines' reports\n"
                           "       opengl-check COMMAND --help\n");
 }
 

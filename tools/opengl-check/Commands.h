@@ -14,5 +14,6 @@ namespace OpenglCheck {
 int runCheckCommand(const QStringList& arguments, bool topLevel);
 int runDialogCommand(const QStringList& arguments);
 int runListCommand(const QStringList& arguments);
+int runFleetCommand(const QStringList& arguments);
 
 } // namespace OpenglCheck

@@ -55,16 +55,6 @@ void chooseHeadlessPlatformIfNeeded()
 #endif
 }
 
-// What a check run with --json owes its reader when the display fails it before its arguments are
-// parsed: the report, with the strategy it was asked for. Read from the raw arguments, as Qt's own
-// are, since the display is opened before the check's command line is parsed.
-struct DisplayFailureRequest
-{
-    bool check = false; // the check command, which owes a report or a next step
-    bool json = false;
-    bool noTry = false;
-    Norvane::App::InitializationStrategy strategy = Norvane::App::Tolerant;
-};
 DisplayFailureRequest displayFailureRequest;
 
 DisplayFailureRequest requestOf(int argc, char** argv)
@@ -76,6 +66,15 @@ DisplayFailureRequest requestOf(int argc, char** argv)
             request.json = true;
         if (std::strcmp(argv[i], "--no-try") == 0)
             request.noTry = true;
+        if (std::strcmp(argv[i], "--share") == 0)
+            request.share = true;
+        for (const char* fixing : {"--probe-version", "--probe-renderer"})
+            if (std::strncmp(argv[i], fixing, std::strlen(fixing)) == 0)
+                request.probeFixed = true;
+        if (std::strcmp(argv[i], "--app") == 0 && i + 1 < argc)
+            request.app = QString::fromLocal8Bit(argv[i + 1]);
+        else if (std::strncmp(argv[i], "--app=", 6) == 0)
+            request.app = QString::fromLocal8Bit(argv[i] + 6);
         const bool strictNext = std::strcmp(argv[i], "--strategy") == 0 && i + 1 < argc &&
                                 std::strcmp(argv[i + 1], "strict") == 0;
         if (strictNext || std::strcmp(argv[i], "--strategy=strict") == 0)
@@ -90,7 +89,7 @@ void printDisplayFailureReport(DisplayFailure failure, const QString& reason)
 {
     if (!displayFailureRequest.check)
         return;
-    CheckRun run = displayFailureRun(failure, reason, displayFailureRequest.strategy);
+    CheckRun run = displayFailureRun(failure, reason, displayFailureRequest);
     if (!displayFailureRequest.noTry)
         tryCandidateSteps(run);
     if (!displayFailureRequest.json) {
@@ -99,7 +98,7 @@ void printDisplayFailureReport(DisplayFailure failure, const QString& reason)
         std::fflush(stderr);
         return;
     }
-    const QByteArray report = displayFailureReport(run);
+    const QByteArray report = displayFailureReport(run, displayFailureRequest);
     std::fwrite(report.constData(), 1, size_t(report.size()), stdout);
     std::fflush(stdout);
 }
@@ -191,7 +190,8 @@ int runCommand(int argc, char** argv)
 
     // Help, versions and the list tools need no display; only the check and the dialog do.
     std::unique_ptr<QCoreApplication> app;
-    if (command == QLatin1String("list") || asksForHelpOrVersion(argc, argv)) {
+    if (command == QLatin1String("list") || command == QLatin1String("fleet") ||
+        asksForHelpOrVersion(argc, argv)) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     } else {
         chooseHeadlessPlatformIfNeeded();
@@ -238,6 +238,8 @@ int runCommand(int argc, char** argv)
             return runDialogCommand(arguments);
         if (command == QLatin1String("list"))
             return runListCommand(arguments);
+        if (command == QLatin1String("fleet"))
+            return runFleetCommand(arguments);
         throw UsageError("unknown command '" + command.toStdString() + "'\n\n" +
                          topLevelUsage().toStdString());
     } catch (const UsageError& e) {

@@ -38,13 +38,18 @@ QString plainNameProblem(const QString& part)
 
 } // namespace
 
+QString applicationNameProblem(const QString& app)
+{
+    const int slash = app.indexOf(QLatin1Char('/'));
+    return slash < 0                                     ? QStringLiteral("no '/' between the two names")
+           : plainNameProblem(app.left(slash)).isEmpty() ? plainNameProblem(app.mid(slash + 1))
+                                                         : plainNameProblem(app.left(slash));
+}
+
 void actAsApplication(const QCommandLineParser& parser, const QString& app)
 {
     const int slash = app.indexOf(QLatin1Char('/'));
-    const QString problem = slash < 0 ? QStringLiteral("no '/' between the two names")
-                            : plainNameProblem(app.left(slash)).isEmpty()
-                                ? plainNameProblem(app.mid(slash + 1))
-                                : plainNameProblem(app.left(slash));
+    const QString problem = applicationNameProblem(app);
     if (!problem.isEmpty())
         failUsage(
             parser,

@@ -16,4 +16,7 @@ namespace OpenglCheck {
 // error that says why (main() escapes the message as it prints it).
 void actAsApplication(const QCommandLineParser& parser, const QString& app);
 
+// Why ORG/NAME is not two such names; empty when it is.
+QString applicationNameProblem(const QString& app);
+
 } // namespace OpenglCheck

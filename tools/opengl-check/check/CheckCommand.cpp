@@ -14,6 +14,7 @@
 #include "ProxySetting.h"
 #include "ReadOnlyCopies.h"
 #include "SettingsArgument.h"
+#include "SharedReport.h"
 #include "SignalCleanup.h"
 #include "StderrCapture.h"
 
@@ -46,6 +47,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                        "  check    the start-up check on this machine (the default; its options follow)\n"
                        "  dialog   the library's error dialog\n"
                        "  list     tools for the renderer block list (lint, match, diff)\n"
+                       "  fleet    many machines' reports: summary, and entries to propose\n"
                        "opengl-check COMMAND --help explains each.\n\n");
     parser.setApplicationDescription(
         (topLevel
@@ -65,7 +67,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         exitStatusHelp(QStringLiteral("the check failed")) +
         QStringLiteral("\n\nJSON Schema of --json: " OPENGL_CHECK_REPORT_SCHEMA));
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("check (the default), dialog or list"),
+                                 QStringLiteral("check (the default), dialog, list or fleet"),
                                  topLevel ? QStringLiteral("[command]") : QString());
     const QCommandLineOption app(
         QStringLiteral("app"),
@@ -88,6 +90,11 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         QStringLiteral("json"),
         QStringLiteral("Print the report as one JSON object (its JSON Schema is named below), also when the "
                        "display cannot be opened or does not answer (exit status 3)."));
+    const QCommandLineOption share(
+        QStringLiteral("share"),
+        QStringLiteral("With --json: a report to send away. Home directories read ~, the user's and the "
+                       "machine's names are replaced, and what can carry a path or the call stack (free "
+                       "text, the environment's paths, the loaders' messages, the proxy) is left out."));
     const QCommandLineOption probeVersion(
         QStringLiteral("probe-version"),
         QStringLiteral("Answer the probe with this OpenGL major version instead of asking the driver (with "
@@ -117,7 +124,7 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
             .arg(maxTrials)
             .arg(trialSeconds)
             .arg(allTrialsSeconds));
-    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json, proxy, noTry,
+    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json, share, proxy, noTry,
                        common.screenshot, common.language, common.translations, probeVersion, probeRenderer});
     parseCommand(parser, arguments);
     if (!parser.positionalArguments().isEmpty())
@@ -131,6 +138,10 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
     if (!proxyRefusal.isEmpty())
         failUsage(parser, proxyRefusal);
     options.proxySetting = proxySetting.shown;
+    if (parser.isSet(share) && !parser.isSet(json))
+        failUsage(parser, QStringLiteral("--share shapes the report of --json; give both"));
+    options.applicationGiven = parser.isSet(app);
+    options.probeFixed = parser.isSet(probeVersion) || parser.isSet(probeRenderer);
     // The order of these steps is what makes them right, so they are all here. --app renames the
     // application first, because every path below derives from its name: the default settings
     // file and the data location, and so the cache. Those paths also derive from HOME, so a run
@@ -152,9 +163,15 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
         if (!parser.isSet(json))
             throw;
         // A script that asked for JSON gets a report wherever the tool runs at all.
-        CheckRun run = displayFailureRun(DisplayFailure::None, QString::fromUtf8(e.what()), options.strategy);
+        DisplayFailureRequest request;
+        request.json = true;
+        request.share = parser.isSet(share);
+        request.probeFixed = options.probeFixed;
+        request.app = parser.value(app);
+        request.strategy = options.strategy;
+        CheckRun run = displayFailureRun(DisplayFailure::None, QString::fromUtf8(e.what()), request);
         run.probeError.clear();
-        QTextStream(stdout) << displayFailureReport(run);
+        QTextStream(stdout) << displayFailureReport(run, request);
         std::fprintf(stderr, "opengl-check: %s\n", qUtf8Printable(printable(QString::fromUtf8(e.what()))));
         return ExitError;
     }
@@ -240,9 +257,12 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
                      closer && closer->captured() ? "the dialog could not be saved as PNG"
                                                   : "no dialog appeared, so no screenshot was taken");
 
-    if (parser.isSet(json))
-        QTextStream(stdout) << QJsonDocument(toJson(run)).toJson(QJsonDocument::Indented);
-    else
+    if (parser.isSet(json)) {
+        QJsonObject report = toJson(run);
+        if (parser.isSet(share))
+            report = sharedReport(report, privateNamesOfThisMachine());
+        QTextStream(stdout) << QJsonDocument(report).toJson(QJsonDocument::Indented);
+    } else
         QTextStream(stdout) << formatReport(run);
     if (!run.error.empty()) {
         std::fprintf(stderr, "opengl-check: %s\n",

@@ -428,6 +428,8 @@ QJsonObject toJson(const CheckRun& run)
         {QStringLiteral("logLine"), orNull(utf8(run.logLine))},
         {QStringLiteral("exception"), orNull(utf8(run.exception))},
         {QStringLiteral("error"), orNull(utf8(run.error))},
+        {QStringLiteral("fleet"),
+         fleetJson(run.fleet, info ? std::optional<std::string>(info->renderer()) : std::nullopt)},
     };
 }
 

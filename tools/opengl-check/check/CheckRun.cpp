@@ -19,6 +19,7 @@
 #include <host/KeyTableLinksManager.h>
 #include <host/OglManager.h>
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QNetworkProxyFactory>
 
@@ -111,6 +112,12 @@ CheckRun runCheck(const CheckOptions& options)
     run.devices = readDeviceNodes(devRoot());
     run.serverBase = BlockList::downloadServer();
     run.qtUsesSystemProxies = QNetworkProxyFactory::usesSystemConfiguration();
+    run.fleet.reportId = newReportId();
+    run.fleet.application =
+        QCoreApplication::organizationName() + QLatin1Char('/') + QCoreApplication::applicationName();
+    run.fleet.applicationGiven = options.applicationGiven;
+    run.fleet.probeFixed = options.probeFixed;
+    run.fleet.osRelease = readOsRelease();
 
     auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
     run.settingsFile = settings->filePath();
@@ -169,6 +176,7 @@ CheckRun runCheck(const CheckOptions& options)
         run.noticeRequestWithdrawn = true;
     }
     if (run.blockList) {
+        fillListIdentity(run.fleet, run.blockList->path);
         run.blockList->cachePath = BlockList::cacheFilePath();
         const QFileInfo cache(run.blockList->cachePath);
         if (cache.isFile())

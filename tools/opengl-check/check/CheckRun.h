@@ -7,6 +7,7 @@
 #include "DeviceNodes.h"
 #include "DriverLibraries.h"
 #include "EglPlatforms.h"
+#include "FleetFacts.h"
 #include "GpuFacts.h"
 #include "QtGlMessages.h"
 #include "SessionFacts.h"
@@ -41,6 +42,7 @@ struct CheckOptions
     QString originalSettingsFile;   // under --read-only: the customer's file, of which the check used a copy
     QString readOnlyCacheNotCopied; // why --read-only did not copy the cache; empty when it did
     QString proxySetting = QStringLiteral("none"); // --proxy as shown: its password as "***"
+    bool applicationGiven = false;                 // --app named the application
     bool probeFixed = false;                       // --probe-version or --probe-renderer answers the probe
     QString originalCachePath; // under --read-only: the customer's cache, of which the check read a copy
     // Holds the drivers' loaders' messages since before the probe started; the run ends it once
@@ -76,6 +78,7 @@ struct CheckRun
 {
     CheckOptions options;
     QDateTime time; // when the check ran, UTC
+    FleetFacts fleet;
     SystemFacts system;
     QString sysfsRoot;
     bool sysfsRootFromEnvironment = false; // OPENGL_CHECK_SYSFS_ROOT named it

@@ -46,7 +46,7 @@ function(as_roff help out)
 endfunction()
 
 string(APPEND text "\n[COMMANDS]\n.SS \"${program} check\"\nThe start-up check, also without a command: its options are the OPTIONS above.\n")
-foreach(command "dialog" "list" "list lint" "list match" "list diff")
+foreach(command "dialog" "list" "list lint" "list match" "list diff" "fleet" "fleet summary" "fleet propose")
     separate_arguments(words UNIX_COMMAND "${command}")
     execute_process(COMMAND ${TOOL} ${words} --help
         RESULT_VARIABLE result OUTPUT_VARIABLE help ERROR_VARIABLE err)

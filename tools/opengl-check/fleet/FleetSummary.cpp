@@ -1,0 +1,311 @@
+// SPDX-FileCopyrightText: 2026 Norvane
+//
+// SPDX-License-Identifier: MIT
+
+#include "FleetSummary.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace OpenglCheck {
+
+namespace {
+
+// A partial summary read for --merge, whole: within the memory a summary itself may take.
+constexpr std::size_t maxSummaryBytes = std::size_t(256) << 20;
+
+// A group's values, unambiguously: for each, a presence byte, its length in 4 bytes, its bytes.
+void appendValue(std::string& key, std::optional<std::string_view> value)
+{
+    if (!value) {
+        key += '\0';
+        return;
+    }
+    const std::string_view cut = value->substr(0, FleetSummary::maxValueBytes);
+    key += '\1';
+    const std::uint32_t length = std::uint32_t(cut.size());
+    key.append(reinterpret_cast<const char*>(&length), sizeof length);
+    key.append(cut.data(), cut.size());
+}
+
+std::vector<std::optional<std::string>> decodedValues(const std::string& key, std::size_t count)
+{
+    std::vector<std::optional<std::string>> values;
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < count && pos < key.size(); ++i) {
+        if (key[pos++] == '\0') {
+            values.emplace_back();
+            continue;
+        }
+        std::uint32_t length = 0;
+        std::memcpy(&length, key.data() + pos, sizeof length);
+        pos += sizeof length;
+        values.emplace_back(key.substr(pos, length));
+        pos += length;
+    }
+    values.resize(count);
+    return values;
+}
+
+bool readWholeFile(const std::string& path, std::size_t maxBytes, simdjson::padded_string& into,
+                   std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || std::size_t(status.st_size) > maxBytes) {
+        ::close(fd);
+        error = S_ISREG(status.st_mode) ? "larger than a summary can be" : "not a regular file";
+        return false;
+    }
+    std::string bytes(std::size_t(status.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = ::read(fd, &bytes[done], bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        done += std::size_t(count);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    into = simdjson::padded_string(bytes);
+    return true;
+}
+
+} // namespace
+
+FleetSummary::FleetSummary(std::vector<FleetKey> keys, bool deferIds)
+    : m_keys(std::move(keys)), m_deferIds(deferIds)
+{}
+
+FleetSummary::Counted* FleetSummary::count(const std::string& groupKey, std::uint64_t reports)
+{
+    auto found = m_groups.find(groupKey);
+    if (found != m_groups.end()) {
+        found->second.count += reports;
+        return &found->second;
+    }
+    if (m_groups.size() >= maxGroups) {
+        m_overflow += reports;
+        return nullptr;
+    }
+    return &m_groups.emplace(groupKey, Counted{reports, {}}).first->second;
+}
+
+void FleetSummary::add(const FleetRecord& record)
+{
+    const bool deferred = m_deferIds && !record.reportId.empty();
+    if (record.reportId.empty()) {
+        ++m_withoutId;
+    } else if (!deferred && !m_ids.insert(record.reportId)) {
+        ++m_duplicates;
+        return;
+    }
+    m_scratch.clear();
+    for (const FleetKey key : m_keys) {
+        const std::string_view value = record.keys[std::size_t(key)];
+        appendValue(m_scratch, value.empty() ? std::nullopt : std::optional<std::string_view>(value));
+    }
+    if (deferred) {
+        Counted* group = count(m_scratch, 0);
+        if (group) {
+            group->deferredIds.push_back(ReportIdSet::hashOf(record.reportId));
+        } else {
+            ++m_reports; // in "(other)", judged here
+            ++m_overflow;
+        }
+        return;
+    }
+    ++m_reports;
+    count(m_scratch, 1);
+}
+
+void FleetSummary::absorb(FleetSummary&& part)
+{
+    for (auto& group : part.m_groups) {
+        std::uint64_t newIds = 0;
+        for (const std::uint64_t id : group.second.deferredIds) {
+            if (m_ids.insertHash(id))
+                ++newIds;
+            else
+                ++m_duplicates;
+        }
+        // The part's own count holds its reports without an id (already in its m_reports).
+        if (group.second.count + newIds > 0)
+            count(group.first, group.second.count + newIds);
+        m_reports += newIds;
+    }
+    m_overflow += part.m_overflow;
+    m_reports += part.m_reports;
+    m_duplicates += part.m_duplicates;
+    m_withoutId += part.m_withoutId;
+    m_skipped += part.m_skipped;
+    part.m_groups.clear();
+}
+
+void FleetSummary::addGroup(const std::vector<std::optional<std::string>>& values, std::uint64_t reports)
+{
+    std::string key;
+    for (const auto& value : values)
+        appendValue(key, value ? std::optional<std::string_view>(*value) : std::nullopt);
+    count(key, reports);
+}
+
+void FleetSummary::addCounts(std::uint64_t reports, std::uint64_t duplicates, std::uint64_t withoutId)
+{
+    m_reports += reports;
+    m_duplicates += duplicates;
+    m_withoutId += withoutId;
+}
+
+std::vector<FleetSummary::Group> FleetSummary::groups() const
+{
+    std::vector<Group> result;
+    result.reserve(m_groups.size() + 1);
+    for (const auto& group : m_groups)
+        result.push_back({decodedValues(group.first, m_keys.size()), group.second.count});
+    std::sort(result.begin(), result.end(), [](const Group& a, const Group& b) {
+        return a.count != b.count ? a.count > b.count : a.values < b.values;
+    });
+    if (m_overflow > 0) {
+        Group other{std::vector<std::optional<std::string>>(m_keys.size(), std::string("(other)")),
+                    m_overflow};
+        result.push_back(std::move(other));
+    }
+    return result;
+}
+
+std::string jsonString(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
+}
+
+std::string summaryJson(const FleetSummary& summary)
+{
+    std::string out = "{\"fleetSummary\": 1, \"by\": [";
+    for (std::size_t i = 0; i < summary.keys().size(); ++i)
+        out += (i ? ", " : "") + jsonString(fleetKeyName(summary.keys()[i]));
+    out += "], \"reports\": " + std::to_string(summary.reports()) +
+           ", \"duplicates\": " + std::to_string(summary.duplicates()) +
+           ", \"withoutId\": " + std::to_string(summary.withoutId()) +
+           ", \"skipped\": " + std::to_string(summary.skipped()) + ", \"groups\": [";
+    const auto groups = summary.groups();
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        out += g ? ",\n" : "\n";
+        out += "{\"count\": " + std::to_string(groups[g].count);
+        for (std::size_t i = 0; i < summary.keys().size(); ++i) {
+            const auto& value = groups[g].values[i];
+            out += ", " + jsonString(fleetKeyName(summary.keys()[i])) + ": " +
+                   (value ? jsonString(*value) : std::string("null"));
+        }
+        out += '}';
+    }
+    return out + "\n]}\n";
+}
+
+std::string summaryCsv(const FleetSummary& summary)
+{
+    const auto field = [](std::string_view text) {
+        if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+            return std::string(text);
+        std::string quoted = "\"";
+        for (const char c : text)
+            quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return quoted + '"';
+    };
+    std::string out;
+    for (const FleetKey key : summary.keys())
+        out += std::string(fleetKeyName(key)) + ',';
+    out += "count\r\n";
+    for (const auto& group : summary.groups()) {
+        for (const auto& value : group.values)
+            out += (value ? field(*value) : std::string()) + ',';
+        out += std::to_string(group.count) + "\r\n";
+    }
+    return out;
+}
+
+bool mergeSummaryFile(const std::string& path, FleetSummary& summary, std::string& error)
+{
+    simdjson::padded_string bytes;
+    if (!readWholeFile(path, maxSummaryBytes, bytes, error))
+        return false;
+    simdjson::dom::parser parser;
+    simdjson::dom::object root;
+    if (const auto failure = parser.parse(bytes).get_object().get(root)) {
+        error = std::string("not a summary: ") + simdjson::error_message(failure);
+        return false;
+    }
+    int64_t version = 0;
+    simdjson::dom::array by, groups;
+    if (root["fleetSummary"].get_int64().get(version) || version != 1 || root["by"].get_array().get(by) ||
+        root["groups"].get_array().get(groups)) {
+        error = "not a summary of opengl-check fleet summary --json";
+        return false;
+    }
+    std::vector<FleetKey> keys;
+    for (simdjson::dom::element name : by) {
+        std::string_view text;
+        FleetKey key;
+        if (name.get_string().get(text) || !fleetKeyOfName(text, key)) {
+            error = "not a summary: an unknown key in \"by\"";
+            return false;
+        }
+        keys.push_back(key);
+    }
+    if (keys != summary.keys()) {
+        error = "its keys (\"by\") differ from those of the summary";
+        return false;
+    }
+    const auto counter = [&root](const char* name) {
+        uint64_t value = 0;
+        return root[name].get_uint64().get(value) ? uint64_t(0) : value;
+    };
+    std::vector<std::optional<std::string>> values(keys.size());
+    for (simdjson::dom::element group : groups) {
+        uint64_t count = 0;
+        if (group["count"].get_uint64().get(count)) {
+            error = "not a summary: a group without a count";
+            return false;
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            std::string_view text;
+            if (group[fleetKeyName(keys[i])].get_string().get(text))
+                values[i].reset();
+            else
+                values[i] = std::string(text);
+        }
+        summary.addGroup(values, count);
+    }
+    summary.addCounts(counter("reports"), counter("duplicates"), counter("withoutId"));
+    summary.addSkipped(counter("skipped"));
+    return true;
+}
+
+} // namespace OpenglCheck
