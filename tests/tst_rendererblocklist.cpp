@@ -499,6 +499,29 @@ private Q_SLOTS:
                     .isEmpty());
     }
 
+    // A line longer than libcurl's own bound on a header line (100 KiB), which curl refuses
+    // before the head's bounds can see it: the status line or a later line, the verdict is the
+    // head's, and the error says which bound it was.
+    void headerLinePastLibcurlsLimit_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        const QByteArray line(150 * 1024, 'x');
+        QTest::newRow("status line") << "HTTP/1.1 200 OK" + line + "\r\nContent-Length: 4\r\n\r\nUHD\n";
+        QTest::newRow("later line") << "HTTP/1.1 200 OK\r\nX-Long: " + line +
+                                           "\r\nContent-Length: 4\r\n\r\nUHD\n";
+    }
+
+    void headerLinePastLibcurlsLimit()
+    {
+        QFETCH(QByteArray, answer);
+        m_server->setResponse(raw(answer));
+        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        QCOMPARE(outcome.download.verdict, Verdict::HeadTooLarge);
+        QCOMPARE(outcome.download.errorString,
+                 QStringLiteral("a header line is longer than libcurl's limit of 100 KiB"));
+        QVERIFY(!outcome.cacheUpdated);
+    }
+
     // A server value that is not a plain http:// address is reported as invalid, and nothing is
     // sent anywhere; the previous cache stays.
     void invalidServerValues_data()
