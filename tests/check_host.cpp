@@ -9,6 +9,7 @@
 //     --hung-resolver  host names go to a resolver that never answers
 //     --early          StartOpenglCheck(Strict) right after the application object exists
 //     --check          InitializeOpengl(Strict) with a fixed probe, then print the download's verdict
+//     --report         with --check: also print "error: TEXT" (the download's) and "took N ms"
 // Then it returns from main; the download server is NORVANE_DOWNLOAD_SERVER.
 //
 //   check_host --real-probe [--wait-for-go] [--start-probe | --early | --early-tolerant]
@@ -235,13 +236,21 @@ int main(int argc, char** argv)
         App::StartOpenglCheck(App::Strict);
     if (arguments.contains(QStringLiteral("--check"))) {
         App::OpenglCheckOutcome outcome;
+        const auto checkStart = std::chrono::steady_clock::now();
+        std::string result;
         try {
             App::InitializeOpengl(std::make_shared<NoSettings>(), nullptr, nullptr, nullptr, App::Strict,
                                   outcome);
-            std::cout << "verdict: " << outcome.downloadVerdictText() << std::endl << "passed" << std::endl;
+            result = "passed";
         } catch (const std::logic_error&) {
-            std::cout << "verdict: " << outcome.downloadVerdictText() << std::endl << "failed" << std::endl;
+            result = "failed";
         }
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - checkStart);
+        std::cout << "verdict: " << outcome.downloadVerdictText() << std::endl << result << std::endl;
+        if (arguments.contains(QStringLiteral("--report")))
+            std::cout << "error: " << outcome.downloadError().toStdString() << std::endl
+                      << "took " << took.count() << " ms" << std::endl;
     }
     std::cout << "returning from main" << std::endl;
     return 0;

@@ -28,6 +28,7 @@
 #include <boost/exception/get_error_info.hpp>
 
 #include <QNetworkProxy>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -520,6 +521,56 @@ private Q_SLOTS:
         QCOMPARE(outcome.download.errorString,
                  QStringLiteral("a header line is longer than libcurl's limit of 100 KiB"));
         QVERIFY(!outcome.cacheUpdated);
+    }
+
+    // A faulty libcurl, in a fresh host that loads the fake one: one that gives no version table or
+    // lacks a feature the download needs counts as not loaded, with the reason, and the check
+    // goes on; one whose wait never returns is stopped and waited for once, and the report blames
+    // libcurl, not the proxy query that had answered. What the check took is printed.
+    void faultyLibcurl_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("wakeups"); // the stops that reached curl_multi_wakeup()
+        const QString notLoaded =
+            QStringLiteral("libcurl (libcurl.so.4, 7.87 or later) could not be loaded: ");
+        QTest::newRow("no version table")
+            << "null-version"
+            << "network error" << notLoaded + "its curl_version_info() gives no version table" << 0;
+        QTest::newRow("no asynchronous resolver")
+            << "no-resolver"
+            << "network error" << notLoaded + "it has no asynchronous name resolver" << 0;
+        QTest::newRow("a wait that never returns")
+            << "stuck-wait"
+            << "timed out"
+            << "libcurl did not return within a second of the stop" << 1;
+    }
+
+    void faultyLibcurl()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, verdict);
+        QFETCH(QString, error);
+        QFETCH(int, wakeups);
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(FAKE_LIBCURL_DIR));
+        env.insert(QStringLiteral("FAKE_LIBCURL"), fault);
+        env.insert(QStringLiteral("NORVANE_DOWNLOAD_SERVER"), QStringLiteral("http://127.0.0.1:9"));
+        host.setProcessEnvironment(env);
+        host.start(QStringLiteral(CHECK_HOST_PATH), {QStringLiteral("--check"), QStringLiteral("--report")});
+        QVERIFY(host.waitForStarted());
+        QVERIFY(host.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 qPrintable(output + errors));
+        QVERIFY2(
+            output.startsWith(QStringLiteral("verdict: %1\npassed\nerror: %2\ntook ").arg(verdict, error)),
+            qPrintable(output + errors));
+        QCOMPARE(errors.count(QStringLiteral("fake libcurl: curl_multi_wakeup\n")), wakeups);
+        qInfo("%s", qPrintable(output.section(QLatin1Char('\n'), 3, 3)));
     }
 
     // A server value that is not a plain http:// address is reported as invalid, and nothing is

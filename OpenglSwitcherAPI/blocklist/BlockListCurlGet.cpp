@@ -585,9 +585,10 @@ DevicesListDownload curlGetDevicesList(const HttpGetTarget& target, const ProxyR
         DevicesListDownload none;
         none.route = proxy.route;
         none.tls = target.tls;
-        none.errorString = !proxy.usable
-                               ? QStringLiteral("No suitable proxy found")
-                               : QStringLiteral("libcurl (libcurl.so.4, 7.87 or later) could not be loaded");
+        none.errorString =
+            !proxy.usable ? QStringLiteral("No suitable proxy found")
+                          : QStringLiteral("libcurl (libcurl.so.4, 7.87 or later) could not be loaded: %1")
+                                .arg(QString::fromStdString(curlLibraryRefusal()));
         return none;
     }
     return Get(target, proxy, maxBytes, deadline, stop).run();

@@ -289,12 +289,17 @@ DevicesListDownload DevicesListFetch::collect()
             ::poll(&descriptor, 1, left);
     }
     stop();
+    // Joined or left to itself here, so that the destructor neither stops nor waits again: a
+    // worker that curl holds past its stop costs the check the one second, once.
+    joinOrLeaveWorker();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.finished) {
-        // The worker is still in Qt's proxy query: the bound has passed all the same.
+        // The bound has passed all the same, with the worker still in Qt's proxy query or in a
+        // libcurl that did not answer the stop.
         DevicesListDownload late;
         late.verdict = AnswerVerdict::TimedOut;
-        late.errorString = QStringLiteral("the proxy query did not answer in time");
+        late.errorString = state.inCurl ? QStringLiteral("libcurl did not return within a second of the stop")
+                                        : QStringLiteral("the proxy query did not answer in time");
         return late;
     }
     DevicesListDownload result = std::move(state.result);
