@@ -10,6 +10,8 @@
 //     --early          StartOpenglCheck(Strict) right after the application object exists
 //     --check          InitializeOpengl(Strict) with a fixed probe, then print the download's verdict
 //     --report         with --check: also print "error: TEXT" (the download's) and "took N ms"
+//     --exit-in-check MS  with --check: exit(0) from a timer MS ms into the check, while it waits
+//                      for the list; prints the threads left at exit as --real-probe does
 // Then it returns from main; the download server is NORVANE_DOWNLOAD_SERVER.
 //
 //   check_host --real-probe [--wait-for-go] [--start-probe | --early | --early-tolerant]
@@ -234,6 +236,12 @@ int main(int argc, char** argv)
 
     if (arguments.contains(QStringLiteral("--early")))
         App::StartOpenglCheck(App::Strict);
+    const int exitInCheck = arguments.indexOf(QStringLiteral("--exit-in-check"));
+    if (exitInCheck > 0 && exitInCheck + 1 < arguments.size()) {
+        std::atexit(reportThreadsAtExit);
+        QTimer::singleShot(arguments.at(exitInCheck + 1).toInt(), Qt::PreciseTimer, &app,
+                           [] { std::exit(0); });
+    }
     if (arguments.contains(QStringLiteral("--check"))) {
         App::OpenglCheckOutcome outcome;
         const auto checkStart = std::chrono::steady_clock::now();

@@ -304,6 +304,60 @@ private Q_SLOTS:
         QVERIFY2(!written.hasNext(), qPrintable(written.next()));
     }
 
+    // The check's wait for the list is a nested event loop, so a host's timer may end the process
+    // from inside the check, while the download's worker loads libcurl, sets TLS up or waits for
+    // the server: at any such moment, with or without the early start, over http and https, the
+    // host ends with status 0 and no download thread left while exit() destroys what it uses.
+    // Each row runs three fresh hosts: the moments are a few milliseconds wide.
+    void hostExitsFromASlotWhileTheCheckWaits_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("early");
+        QTest::addColumn<int>("delayMs");
+        for (const char* scheme : {"http", "https"})
+            for (const bool early : {false, true})
+                for (const int delayMs : {0, 4, 8, 12, 16})
+                    QTest::addRow("%s, %s, %d ms", scheme, early ? "early start" : "check only", delayMs)
+                        << QString::fromLatin1(scheme) << early << delayMs;
+    }
+
+    void hostExitsFromASlotWhileTheCheckWaits()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(bool, early);
+        QFETCH(int, delayMs);
+        // A server that never answers: the check is still waiting when the timer fires. Over
+        // https the worker begins a handshake that nobody finishes.
+        m_server->setResponse(answer(200, "UHD\n", Delivery::NeverAnswer));
+        QUrl base = m_server->baseUrl();
+        base.setScheme(scheme);
+        QStringList arguments{"--check", "--exit-in-check", QString::number(delayMs)};
+        if (early)
+            arguments.prepend(QStringLiteral("--early"));
+        for (int run = 0; run < 3; ++run) {
+            QProcess host;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("NORVANE_DOWNLOAD_SERVER"), base.toString());
+            host.setProcessEnvironment(env);
+            host.start(QStringLiteral(CHECK_HOST_PATH), arguments);
+            QVERIFY(host.waitForStarted());
+            const bool ended = endsWithin(host, 60000);
+            const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
+            const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+            QVERIFY2(ended, qPrintable(QStringLiteral("the host did not end\n") + output + errors));
+            QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                     qPrintable(QStringLiteral("run %1: status %2\n").arg(run).arg(host.exitCode()) + output +
+                                errors));
+            QVERIFY2(output.contains(QStringLiteral("download threads at exit: 0\n")),
+                     qPrintable(output + errors));
+            QVERIFY2(!output.contains(QStringLiteral("verdict: ")),
+                     qPrintable(output)); // ended inside the check
+        }
+        QDirIterator written(m_home->path(), QDir::Files | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+        QVERIFY2(!written.hasNext(), qPrintable(written.next()));
+    }
+
     // A host may end at any moment after the early start, from main, from its event loop or from
     // a static object's destructor, with the probe's answer there or not yet (not from another
     // thread: see the host guide): in a fresh process each time, it ends with status 0 and no

@@ -10,10 +10,12 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <pthread.h>
@@ -37,7 +39,60 @@ void notify(int descriptor)
     [[maybe_unused]] const ssize_t written = ::write(descriptor, &one, sizeof one);
 }
 
+// The downloads that the process's end stops first. The set and its lock are never destroyed:
+// the end may come from any static object's destructor.
+struct FetchesToStop
+{
+    std::mutex mutex;
+    std::vector<DevicesListFetch*> fetches;
+};
+
+FetchesToStop& fetchesToStop()
+{
+    static auto* fetches = new FetchesToStop;
+    return *fetches;
+}
+
+// exit() runs the handlers that atexit() registered newest first, and what a worker makes after
+// our statics (Qt's global proxy object, the clean-up of the TLS library it loads with libcurl)
+// is destroyed before them: exit() would destroy it under the worker. Before any of those
+// handlers, exit() destroys the calling thread's thread-local objects; one of them, on the thread
+// that begins or waits for a download (the main thread, which ends the process), stops the
+// downloads first. exit() may come while a check waits in its nested event loop (a host's slot
+// ends the process), the collecting frame then never returns, so the one it waits for is here
+// too.
+struct ExitWaiter
+{
+    ~ExitWaiter()
+    {
+        if (::getpid() != static_cast<pid_t>(::gettid()))
+            return;
+        FetchesToStop& registry = fetchesToStop();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        for (DevicesListFetch* fetch : registry.fetches)
+            fetch->stopAtExit();
+    }
+};
+
 } // namespace
+
+void stopAtProcessEnd(DevicesListFetch& fetch)
+{
+    static thread_local ExitWaiter waiter;
+    Q_UNUSED(waiter)
+    FetchesToStop& registry = fetchesToStop();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    if (std::find(registry.fetches.begin(), registry.fetches.end(), &fetch) == registry.fetches.end())
+        registry.fetches.push_back(&fetch);
+}
+
+void noLongerStopAtProcessEnd(DevicesListFetch& fetch)
+{
+    FetchesToStop& registry = fetchesToStop();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.fetches.erase(std::remove(registry.fetches.begin(), registry.fetches.end(), &fetch),
+                           registry.fetches.end());
+}
 
 QString downloadServerBase()
 {
@@ -209,6 +264,7 @@ DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
 
 DevicesListFetch::~DevicesListFetch()
 {
+    noLongerStopAtProcessEnd(*this);
     stop();
     joinOrLeaveWorker();
 }
@@ -270,6 +326,8 @@ DevicesListDownload DevicesListFetch::collect()
         return state.finished;
     };
     if (!finished() && QCoreApplication::instance()) {
+        // The host's timers and queued slots run in the loop, and one may end the process.
+        stopAtProcessEnd(*this);
         QEventLoop loop;
         QSocketNotifier done(state.done, QSocketNotifier::Read);
         QObject::connect(&done, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
@@ -281,6 +339,7 @@ DevicesListDownload DevicesListFetch::collect()
         // The worker may have finished while the notifier was being set up.
         if (!finished())
             loop.exec();
+        noLongerStopAtProcessEnd(*this);
     } else if (!finished()) {
         // No event loop to keep running: a plain wait, bounded the same way.
         pollfd descriptor{state.done, POLLIN, 0};

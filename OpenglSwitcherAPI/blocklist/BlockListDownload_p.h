@@ -93,6 +93,13 @@ private:
     pid_t m_process; // the process whose worker runs the download
 };
 
+// Until noLongerStopAtProcessEnd() or its destruction, the end of the process on the calling
+// thread, when that is the main thread, stops the download and waits for its worker
+// (stopAtExit()) before exit() destroys anything the worker uses. A download that waits for its
+// check, and the one a check waits for, are held so.
+void stopAtProcessEnd(DevicesListFetch& fetch);
+void noLongerStopAtProcessEnd(DevicesListFetch& fetch);
+
 // Downloads the list and waits for it: a DevicesListFetch begun and collected at once.
 DevicesListDownload downloadDevicesList(const QUrl& url, qint64 maxBytes);
 
