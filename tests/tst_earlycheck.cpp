@@ -461,6 +461,66 @@ private Q_SLOTS:
         qInfo("the host ended %.1f ms after the early start", double(endedAt - goAt) / 1e6);
     }
 
+    // Qt's offscreen platform opens DISPLAY's X server for GLX at its first context: one that
+    // accepts and never answers (a dead forwarding; here a socket of the test) fails the check
+    // within the probe's bound, with the reason, with or without the early start, and the host
+    // ends with no probe thread left. The check's wall time is printed.
+    void offscreenPlatformWithASilentDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected"); // the start of the check's line
+        QTest::newRow("no early start, Tolerant check")
+            << QStringList{"--probe-check", "tolerant"} << "check failed: ";
+        QTest::newRow("StartProbe, Tolerant check")
+            << QStringList{"--start-probe", "--probe-check", "tolerant"} << "check failed: ";
+        QTest::newRow("StartOpenglCheck(Strict), Strict check")
+            << QStringList{"--early", "--probe-check", "strict"} << "check threw: ";
+    }
+
+    void offscreenPlatformWithASilentDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QLocalServer silent;
+        QString silentDisplay;
+        for (int number = 500; number < 600 && silentDisplay.isEmpty(); ++number) {
+            const QString path = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            if (QFile::exists(path) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            if (silent.listen(path))
+                silentDisplay = QStringLiteral(":%1").arg(number);
+        }
+        if (silentDisplay.isEmpty())
+            QSKIP("no socket could be made in /tmp/.X11-unix for the display stand-in");
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), silentDisplay);
+        env.remove(QStringLiteral("QT_QPA_OFFSCREEN_NO_GLX"));
+        host.setProcessEnvironment(env);
+        const qint64 startedAt = steadyNowNs();
+        host.start(QStringLiteral(CHECK_HOST_PATH),
+                   QStringList{"--real-probe", "-platform", "offscreen"} + arguments);
+        QEventLoop loop; // the silent socket accepts in this thread's event loop
+        connect(&host, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
+                &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (host.state() != QProcess::NotRunning)
+            loop.exec();
+        const bool ended = endsWithin(host, 0);
+        const qint64 endedAt = steadyNowNs();
+        const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
+        QVERIFY2(ended, qPrintable(QStringLiteral("the host did not end\n") + output));
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 0);
+        const QString line = output.section(QStringLiteral("\ncheck "), 1).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(QString(QStringLiteral("check ") + line).startsWith(expected), qPrintable(output));
+        QVERIFY2(line.contains(QStringLiteral(
+                     "the OpenGL probe did not answer within 10 s on Qt platform 'offscreen'")),
+                 qPrintable(line));
+        QVERIFY2(output.contains(QStringLiteral("probe threads at exit: 0\n")), qPrintable(output));
+        qInfo("the host ended %.1f ms after its start", double(endedAt - startedAt) / 1e6);
+    }
+
     // The probe's own connection goes to the X server Qt uses, not to DISPLAY: with -display
     // naming a working server and DISPLAY a socket that accepts and never answers, the check
     // passes as it does without the early start.

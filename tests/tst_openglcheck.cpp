@@ -292,7 +292,7 @@ private Q_SLOTS:
     void displayFailureReports_data()
     {
         QTest::addColumn<QString>("display");  // "dead" or "silent"
-        QTest::addColumn<QString>("platform"); // empty: X11
+        QTest::addColumn<QString>("platform"); // empty: X11; "wayland" or "offscreen"
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("stderr"); // how its line starts
@@ -309,6 +309,11 @@ private Q_SLOTS:
             << "silent" << QStringLiteral("wayland") << QStringList{"check", "--json", "--strategy=strict"}
             << "display-not-answering"
             << "opengl-check: the display does not answer (";
+        // The offscreen platform opens DISPLAY for GLX only at its first context.
+        QTest::newRow("silent X11, offscreen platform")
+            << "silent" << QStringLiteral("offscreen") << QStringList{"check", "--json", "--strategy=strict"}
+            << "display-not-answering"
+            << "opengl-check: the display does not answer (";
     }
 
     void displayFailureReports()
@@ -318,7 +323,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, situation);
         QFETCH(QString, stderr);
-        const bool wayland = !platform.isEmpty();
+        const bool wayland = platform == QLatin1String("wayland");
         std::optional<SilentDisplay> silent;
         QString name = wayland ? QStringLiteral("nothing-here-987") : QStringLiteral(":987");
         if (display == QLatin1String("silent")) {
