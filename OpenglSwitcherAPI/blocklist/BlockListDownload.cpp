@@ -204,6 +204,8 @@ struct DevicesListFetchState
     // query, which nothing can stop and only the process's end waits for; it checks for a stop
     // before it goes on.
     bool inCurl = false;
+    std::optional<ProxyRoute> proxy; // what Qt's proxy query answered
+    bool routeUnchanged = false;     // the same route as the one to leave alone: nothing done
     DevicesListDownload result;
 };
 
@@ -211,6 +213,18 @@ DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
     : m_state(std::make_shared<DevicesListFetchState>()),
       m_deadline(Clock::now() + std::chrono::milliseconds(devicesListDownloadTimeoutMs)),
       m_process(::getpid())
+{
+    begin(url, maxBytes, std::nullopt);
+}
+
+DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes, Clock::time_point deadline,
+                                   const ProxyRoute& unlessRoute)
+    : m_state(std::make_shared<DevicesListFetchState>()), m_deadline(deadline), m_process(::getpid())
+{
+    begin(url, maxBytes, unlessRoute);
+}
+
+void DevicesListFetch::begin(const QUrl& url, qint64 maxBytes, std::optional<ProxyRoute> unlessRoute)
 {
     HttpGetTarget target;
     QString invalidReason;
@@ -229,33 +243,38 @@ DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
     QUrl proxyQuery = url;
     proxyQuery.setUserInfo(QString());
     try {
-        m_worker = std::thread([state = m_state, target, proxyQuery, maxBytes, deadline = m_deadline] {
-            // So that a host, and the tests, can tell the download's thread among its own.
-            pthread_setname_np(pthread_self(), "norvane-list");
-            const ProxyRoute proxy = proxyRouteFor(proxyQuery);
-            bool stopped;
-            {
-                // A stop comes before this (and is seen here) or finds the worker in curl.
-                std::lock_guard<std::mutex> lock(state->mutex);
-                stopped = state->stop.requested();
-                state->inCurl = !stopped;
-            }
-            DevicesListDownload result;
-            if (stopped) {
-                result.verdict = AnswerVerdict::TimedOut;
-                result.route = proxy.route;
-            } else {
-                result = curlGetDevicesList(target, proxy, maxBytes, deadline, state->stop);
-            }
-            {
-                std::lock_guard<std::mutex> lock(state->mutex);
-                state->result = std::move(result);
-                state->inCurl = false;
-                state->finished = true;
-            }
-            state->ended.notify_all();
-            notify(state->done);
-        });
+        m_worker =
+            std::thread([state = m_state, target, proxyQuery, maxBytes, deadline = m_deadline, unlessRoute] {
+                // So that a host, and the tests, can tell the download's thread among its own.
+                pthread_setname_np(pthread_self(), "norvane-list");
+                const ProxyRoute proxy = proxyRouteFor(proxyQuery);
+                bool stopped;
+                bool unchanged;
+                {
+                    // A stop comes before this (and is seen here) or finds the worker in curl.
+                    std::lock_guard<std::mutex> lock(state->mutex);
+                    stopped = state->stop.requested();
+                    unchanged = unlessRoute && proxy == *unlessRoute;
+                    state->proxy = proxy;
+                    state->routeUnchanged = unchanged;
+                    state->inCurl = !stopped && !unchanged;
+                }
+                DevicesListDownload result;
+                if (stopped || unchanged) {
+                    result.verdict = AnswerVerdict::TimedOut;
+                    result.route = proxy.route;
+                } else {
+                    result = curlGetDevicesList(target, proxy, maxBytes, deadline, state->stop);
+                }
+                {
+                    std::lock_guard<std::mutex> lock(state->mutex);
+                    state->result = std::move(result);
+                    state->inCurl = false;
+                    state->finished = true;
+                }
+                state->ended.notify_all();
+                notify(state->done);
+            });
     } catch (const std::system_error&) {
         state.result.errorString = QStringLiteral("no thread for the download");
         state.finished = true;
@@ -292,6 +311,18 @@ void DevicesListFetch::joinOrLeaveWorker()
 bool DevicesListFetch::startedInThisProcess() const
 {
     return ::getpid() == m_process;
+}
+
+std::optional<ProxyRoute> DevicesListFetch::proxyRoute() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->proxy;
+}
+
+bool DevicesListFetch::routeUnchanged() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->routeUnchanged;
 }
 
 void DevicesListFetch::stopAtExit()
