@@ -27,10 +27,12 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// O_PATH: holding a directory needs only the right to pass through it, as a path does; the store
+// opens the last one itself to write in it.
 int openDirectoryIn(int parent, const QString& name)
 {
     return ::openat(parent, QFile::encodeName(name).constData(),
-                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                    O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 bool sameNode(const struct stat& a, const struct stat& b)
@@ -67,7 +69,7 @@ HeldDirectories::HeldDirectories(const QString& directory)
                                .arg(m_directory, at, why)
                                .toStdString());
     };
-    const int root = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (root < 0)
         refuse(QStringLiteral("/"), QStringLiteral("cannot be opened (%1)").arg(errorText(errno)));
     m_held.push_back(root);
