@@ -58,6 +58,34 @@ QString hrefAttribute(const QString& url)
     return attribute;
 }
 
+// The link style is the host's CSS, but it may come from a style sheet or a settings file like
+// the URLs do: written into the anchor's style="…" as an attribute value's text (the label's
+// parser turns the entities back into the characters), so that a quoted font family keeps the
+// rest of the style and no quote or bracket in it ends the attribute or adds markup. Controls
+// have no business in CSS and become blanks.
+QString styleAttribute(const QString& style)
+{
+    QString attribute;
+    attribute.reserve(style.size());
+    for (const QChar c : style) {
+        if (c == QLatin1Char('&'))
+            attribute += QLatin1String("&amp;");
+        else if (c == QLatin1Char('"'))
+            attribute += QLatin1String("&quot;");
+        else if (c == QLatin1Char('\''))
+            attribute += QLatin1String("&#39;");
+        else if (c == QLatin1Char('<'))
+            attribute += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            attribute += QLatin1String("&gt;");
+        else if (isControl(c.unicode()))
+            attribute += QLatin1Char(' ');
+        else
+            attribute += c;
+    }
+    return attribute;
+}
+
 } // namespace
 
 // Markers are filled in one pass: a URL's own percent escapes ("%2F", "%3A") are never taken
@@ -66,7 +94,8 @@ void OpenglErrorDialog::setDownloadDriverLink()
 {
     const QString link = QStringLiteral("<a href=\"%1\" style=\"%3\">%2</a>");
     const QString url = hrefAttribute(m_links->GetLink(DRIVER_UPDATE_GUIDE_URL_other));
-    m_ui->downloadDriverLink->setText(link.arg(url, QObject::tr("Download driver"), m_linkStyle));
+    m_ui->downloadDriverLink->setText(
+        link.arg(url, QObject::tr("Download driver"), styleAttribute(m_linkStyle)));
 }
 
 void OpenglErrorDialog::FillTextOfErrorDialog(const CauseOfFailure& cause,
@@ -119,7 +148,7 @@ void OpenglErrorDialog::FillTextOfErrorDialog(const CauseOfFailure& cause,
                              : tr("Unknown OpenGL error has been detected.");
         suggestion =
             tr("Please contact <a href=\"%1\" style=\"%2\">Support Center</a> to solve this problem.")
-                .arg(supportUrl, m_linkStyle);
+                .arg(supportUrl, styleAttribute(m_linkStyle));
         break;
     default:
         break;

@@ -86,12 +86,35 @@ void requireUsableCall(const std::shared_ptr<ISettingsManager>& settings)
             "the QApplication"));
 }
 
+// The check waits for the block list in a nested event loop (and the notice in its own), where
+// the host's timers and queued slots run. One of them that calls the check again would begin a
+// second check inside the first, on the same store and download: it is refused, and the first
+// goes on. Only the GUI thread runs checks, so a plain flag holds it.
+bool checkRunning = false;
+
+class RunningCheck
+{
+public:
+    RunningCheck()
+    {
+        if (checkRunning)
+            BOOST_THROW_EXCEPTION(std::logic_error(
+                "Norvane::App::InitializeOpengl: called while another check runs (from a timer or slot "
+                "that ran during that check's wait); that check goes on, and this call did nothing"));
+        checkRunning = true;
+    }
+    ~RunningCheck() { checkRunning = false; }
+    RunningCheck(const RunningCheck&) = delete;
+    RunningCheck& operator=(const RunningCheck&) = delete;
+};
+
 OpenglStatus runCheck(const std::shared_ptr<ISettingsManager>& settings,
                       const std::shared_ptr<ICustomizationManager>& customization,
                       const std::shared_ptr<ILinksManager>& links, QWidget* parent,
                       InitializationStrategy strategy, OpenglCheckOutcome* filled)
 {
     requireUsableCall(settings);
+    const RunningCheck running;
 
     const VersionProbe probe = probeOpenglVersion();
     bool passed = probe.reason.empty();

@@ -460,6 +460,23 @@ std::optional<OglInfo> probeOnOwnConnection(const std::string& displayName,
 
 } // namespace
 
+X11Greeting greetX11Server(const std::string& displayName, std::chrono::steady_clock::time_point deadline,
+                           const std::atomic<bool>& stop)
+{
+    if (displayName.empty() || displayName.size() > longestDisplayName)
+        return X11Greeting::Answered;
+    switch (greetServer(displayName, deadline, stop)) {
+    case Greeting::Silent:
+        return X11Greeting::Silent;
+    case Greeting::Stopped:
+        return X11Greeting::Stopped;
+    case Greeting::Answered:
+    case Greeting::Unknown:
+        break;
+    }
+    return X11Greeting::Answered;
+}
+
 X11ProbeAnswer probeX11OnOwnConnection(const std::string& displayName, const ContextRequest& defaultContext,
                                        const ContextRequest& coreRetry,
                                        std::chrono::steady_clock::time_point deadline,
@@ -467,13 +484,12 @@ X11ProbeAnswer probeX11OnOwnConnection(const std::string& displayName, const Con
 {
     if (displayName.empty() || displayName.size() > longestDisplayName)
         return {};
-    switch (greetServer(displayName, deadline, stop)) {
-    case Greeting::Silent:
+    switch (greetX11Server(displayName, deadline, stop)) {
+    case X11Greeting::Silent:
         return {std::nullopt, true};
-    case Greeting::Stopped:
+    case X11Greeting::Stopped:
         return {};
-    case Greeting::Answered:
-    case Greeting::Unknown:
+    case X11Greeting::Answered:
         break;
     }
     return {probeOnOwnConnection(displayName, defaultContext, coreRetry), false};

@@ -48,6 +48,14 @@ struct X11ProbeAnswer
     std::optional<OglInfo> info;
     bool serverSilent = false;
 };
+// Whether the X server behind a display name answers a connection's greeting (the same greeting
+// the probe above sends first) before the deadline: Silent when it accepts and stays silent,
+// Stopped when stop was set first, Answered otherwise (also where that cannot be told: a display
+// over TCP, or nothing that listens, which Xlib reports at once).
+enum class X11Greeting { Answered, Silent, Stopped };
+X11Greeting greetX11Server(const std::string& displayName, std::chrono::steady_clock::time_point deadline,
+                           const std::atomic<bool>& stop);
+
 X11ProbeAnswer probeX11OnOwnConnection(const std::string& displayName, const ContextRequest& defaultContext,
                                        const ContextRequest& coreRetry,
                                        std::chrono::steady_clock::time_point deadline,

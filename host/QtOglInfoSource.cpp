@@ -303,6 +303,16 @@ std::string x11DisplayName()
     return std::string();
 }
 
+// Qt's offscreen platform with its GLX backend (its default where Qt has Xlib): it opens the X
+// display that DISPLAY names on the first context, on the thread that makes it, and Xlib waits
+// for that server without a bound. (QT_QPA_OFFSCREEN_NO_GLX turns the backend off.)
+std::string offscreenGlxDisplay(const QString& platform)
+{
+    if (platform != QLatin1String("offscreen") || qEnvironmentVariableIsSet("QT_QPA_OFFSCREEN_NO_GLX"))
+        return std::string();
+    return qEnvironmentVariable("DISPLAY").toStdString();
+}
+
 // Qt's Wayland client with EGL buffers (its default); another client buffer integration would
 // not answer as EGL does.
 bool waylandWithEgl(const QString& platform)
@@ -497,7 +507,20 @@ void QtOglInfoSource::StartProbe()
         }
         QOffscreenSurface* surface = started->guiSurface.get();
         task = std::packaged_task<WorkerAnswer()>(
-            [surface, defaultFormat] { return probeOnGuiSurfaceHere(*surface, defaultFormat); });
+            [surface, defaultFormat, display = offscreenGlxDisplay(platform), stop = &started->stop,
+             deadline = std::chrono::steady_clock::now() + probeAnswerBound()]() -> WorkerAnswer {
+                // A display that accepts and never answers would hold the context's creation, and
+                // this thread, for ever: it is greeted first, within the bound.
+                if (!display.empty()) {
+                    const detail::X11Greeting greeting = detail::greetX11Server(display, deadline, *stop);
+                    if (greeting != detail::X11Greeting::Answered) {
+                        WorkerAnswer silent;
+                        silent.serverSilent = greeting == detail::X11Greeting::Silent;
+                        return silent;
+                    }
+                }
+                return probeOnGuiSurfaceHere(*surface, defaultFormat);
+            });
     } else {
         // Nothing to gain from another thread: the probe runs now, and a failure is reported by
         // the query that asks, as without the early start.
@@ -559,9 +582,11 @@ void QtOglInfoSource::FinishStartedProbe()
         return;
     if (ending.load() || started->stop.load()) {
         // The application, or the source, ends: a worker that waits for a silent server stops at
-        // once, and one that does not answer within the bound is left to the process's end.
+        // once, and one that does not answer within the bound is left to the process's end. One
+        // that a query has given up on already has had its bound.
         started->stop.store(true);
-        if (started->answer.wait_for(probeAnswerBound()) != std::future_status::ready) {
+        if (started->answer.wait_for(started->gaveUp ? std::chrono::milliseconds(0) : probeAnswerBound()) !=
+            std::future_status::ready) {
             if (started->worker.joinable())
                 started->worker.detach();
             keepInherited(started.release()); // the worker may still use its surface
@@ -605,6 +630,19 @@ void QtOglInfoSource::FinishStartedProbe()
 
 OglInfo QtOglInfoSource::Probe()
 {
+    // On the offscreen platform with its GLX backend, Qt's route on this thread could wait for the
+    // display for ever: the split route runs instead, on a worker whose wait has the bound. (In a
+    // forked child the parent's probe, which StartProbe would drop, is read first.)
+    if (onGuiThread() && !processEnding.load() &&
+        !offscreenGlxDisplay(QGuiApplication::platformName()).empty()) {
+        bool nothingStarted;
+        {
+            std::lock_guard<std::mutex> lock(d->mutex);
+            nothingStarted = !d->cached && !d->started;
+        }
+        if (nothingStarted)
+            StartProbe();
+    }
     std::shared_future<WorkerAnswer> startedAnswer;
     bool gaveUp = false;
     bool forked = false;

@@ -9,6 +9,9 @@
 //     --hung-resolver  host names go to a resolver that never answers
 //     --early          StartOpenglCheck(Strict) right after the application object exists
 //     --check          InitializeOpengl(Strict) with a fixed probe, then print the download's verdict
+//     --report         with --check: also print "error: TEXT" (the download's) and "took N ms"
+//     --exit-in-check MS  with --check: exit(0) from a timer MS ms into the check, while it waits
+//                      for the list; prints the threads left at exit as --real-probe does
 // Then it returns from main; the download server is NORVANE_DOWNLOAD_SERVER.
 //
 //   check_host --real-probe [--wait-for-go] [--start-probe | --early | --early-tolerant]
@@ -253,15 +256,29 @@ int main(int argc, char** argv)
 
     if (arguments.contains(QStringLiteral("--early")))
         App::StartOpenglCheck(App::Strict);
+    const int exitInCheck = arguments.indexOf(QStringLiteral("--exit-in-check"));
+    if (exitInCheck > 0 && exitInCheck + 1 < arguments.size()) {
+        std::atexit(reportThreadsAtExit);
+        QTimer::singleShot(arguments.at(exitInCheck + 1).toInt(), Qt::PreciseTimer, &app,
+                           [] { std::exit(0); });
+    }
     if (arguments.contains(QStringLiteral("--check"))) {
         App::OpenglCheckOutcome outcome;
+        const auto checkStart = std::chrono::steady_clock::now();
+        std::string result;
         try {
             App::InitializeOpengl(std::make_shared<NoSettings>(), nullptr, nullptr, nullptr, App::Strict,
                                   outcome);
-            std::cout << "verdict: " << outcome.downloadVerdictText() << std::endl << "passed" << std::endl;
+            result = "passed";
         } catch (const std::logic_error&) {
-            std::cout << "verdict: " << outcome.downloadVerdictText() << std::endl << "failed" << std::endl;
+            result = "failed";
         }
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - checkStart);
+        std::cout << "verdict: " << outcome.downloadVerdictText() << std::endl << result << std::endl;
+        if (arguments.contains(QStringLiteral("--report")))
+            std::cout << "error: " << outcome.downloadError().toStdString() << std::endl
+                      << "took " << took.count() << " ms" << std::endl;
     }
     std::cout << "returning from main" << std::endl;
     return 0;

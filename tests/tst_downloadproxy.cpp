@@ -7,6 +7,7 @@
 // place, through real proxies on 127.0.0.1.
 
 #include "support/CheckFixture.h"
+#include "support/FakeSettingsManager.h"
 #include "support/Fixture.h"
 #include "support/LocalHttpServer.h"
 #include "support/ScriptedInfoSource.h"
@@ -15,6 +16,8 @@
 #include "BlockListCache_p.h"
 #include "BlockListDownload_p.h"
 #include "BlockListStep_p.h"
+
+#include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <QNetworkAccessManager>
 #include <QNetworkInterface>
@@ -349,6 +352,65 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(cachePath).dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                       QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("DevicesList")});
+    }
+
+    // A host that sets (or drops) its application proxy a little after StartOpenglCheck(Strict),
+    // once its preferences are read, gets the download it would have got without the early
+    // start: through the proxy it has at its check, from a real HTTP proxy on 127.0.0.1, within
+    // the early download's bound. A proxy set before the start is taken as it always was.
+    void proxyChangedAfterTheEarlyStart_data()
+    {
+        QTest::addColumn<int>("delayMs");  // -1: set before the start
+        QTest::addColumn<bool>("proxied"); // the host's proxy at its check
+        QTest::addColumn<Kind>("route");
+        QTest::newRow("set before") << -1 << true << Kind::HttpProxy;
+        QTest::newRow("set 20 ms after") << 20 << true << Kind::HttpProxy;
+        QTest::newRow("set 100 ms after") << 100 << true << Kind::HttpProxy;
+        QTest::newRow("dropped 20 ms after") << 20 << false << Kind::Direct;
+        QTest::newRow("dropped 100 ms after") << 100 << false << Kind::Direct;
+    }
+
+    void proxyChangedAfterTheEarlyStart()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, proxied);
+        QFETCH(Kind, route);
+        const QByteArray originList("From The Origin\n");
+        const QByteArray proxyList("From The HTTP Proxy\n");
+        m_origin = std::make_unique<LocalHttpServer>(originList);
+        if (m_machineAddress.isNull() || !m_origin->listenOn(m_machineAddress))
+            QSKIP("no address beside loopback to serve on, and Qt proxies no loopback server");
+        m_httpProxy = std::make_unique<LocalHttpServer>(proxyList);
+        m_socks5Proxy = std::make_unique<Socks5Proxy>();
+        qputenv("NORVANE_DOWNLOAD_SERVER", m_origin->baseUrl().toEncoded());
+        const QNetworkProxy proxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"),
+                                  quint16(m_httpProxy->baseUrl().port()));
+        // Dropped: the host had the proxy at the start and none at its check.
+        if (delayMs < 0 || !proxied)
+            QNetworkProxy::setApplicationProxy(proxy);
+        QVERIFY(writeCache(detail::devicesListCachePath(), "Previous List Entry\n"));
+
+        StartOpenglCheck(Strict);
+        if (delayMs >= 0) {
+            QTest::qWait(delayMs); // the host's start-up, its event loop running
+            QNetworkProxy::setApplicationProxy(proxied ? proxy : QNetworkProxy(QNetworkProxy::NoProxy));
+        }
+        QTest::qWait(50);
+        // Through the library's own check, which collects what the library's early start began.
+        OpenglCheckOutcome outcome;
+        QCOMPARE(InitializeOpengl(std::make_shared<FakeSettingsManager>(), nullptr, nullptr, nullptr, Strict,
+                                  outcome),
+                 Success);
+
+        QCOMPARE(outcome.downloadVerdict(), OpenglCheckOutcome::DownloadVerdict::Taken);
+        QCOMPARE(outcome.downloadRoute(), route == Kind::Direct
+                                              ? OpenglCheckOutcome::DownloadRoute::Direct
+                                              : OpenglCheckOutcome::DownloadRoute::HttpProxy);
+        QCOMPARE(readAll(detail::devicesListCachePath()), proxied ? proxyList : originList);
+        if (!proxied)
+            QVERIFY(!m_origin->requests().isEmpty());
+        if (delayMs < 0) // nothing went past the proxy the host had from the start
+            QCOMPARE(m_origin->requests().size(), 0);
     }
 
 private:

@@ -312,6 +312,60 @@ private Q_SLOTS:
         QVERIFY2(!written.hasNext(), qPrintable(written.next()));
     }
 
+    // The check's wait for the list is a nested event loop, so a host's timer may end the process
+    // from inside the check, while the download's worker loads libcurl, sets TLS up or waits for
+    // the server: at any such moment, with or without the early start, over http and https, the
+    // host ends with status 0 and no download thread left while exit() destroys what it uses.
+    // Each row runs three fresh hosts: the moments are a few milliseconds wide.
+    void hostExitsFromASlotWhileTheCheckWaits_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<bool>("early");
+        QTest::addColumn<int>("delayMs");
+        for (const char* scheme : {"http", "https"})
+            for (const bool early : {false, true})
+                for (const int delayMs : {0, 4, 8, 12, 16})
+                    QTest::addRow("%s, %s, %d ms", scheme, early ? "early start" : "check only", delayMs)
+                        << QString::fromLatin1(scheme) << early << delayMs;
+    }
+
+    void hostExitsFromASlotWhileTheCheckWaits()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(bool, early);
+        QFETCH(int, delayMs);
+        // A server that never answers: the check is still waiting when the timer fires. Over
+        // https the worker begins a handshake that nobody finishes.
+        m_server->setResponse(answer(200, "UHD\n", Delivery::NeverAnswer));
+        QUrl base = m_server->baseUrl();
+        base.setScheme(scheme);
+        QStringList arguments{"--check", "--exit-in-check", QString::number(delayMs)};
+        if (early)
+            arguments.prepend(QStringLiteral("--early"));
+        for (int run = 0; run < 3; ++run) {
+            QProcess host;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("NORVANE_DOWNLOAD_SERVER"), base.toString());
+            host.setProcessEnvironment(env);
+            host.start(QStringLiteral(CHECK_HOST_PATH), arguments);
+            QVERIFY(host.waitForStarted());
+            const bool ended = endsWithin(host, 60000);
+            const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
+            const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+            QVERIFY2(ended, qPrintable(QStringLiteral("the host did not end\n") + output + errors));
+            QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                     qPrintable(QStringLiteral("run %1: status %2\n").arg(run).arg(host.exitCode()) + output +
+                                errors));
+            QVERIFY2(output.contains(QStringLiteral("download threads at exit: 0\n")),
+                     qPrintable(output + errors));
+            QVERIFY2(!output.contains(QStringLiteral("verdict: ")),
+                     qPrintable(output)); // ended inside the check
+        }
+        QDirIterator written(m_home->path(), QDir::Files | QDir::Hidden | QDir::System,
+                             QDirIterator::Subdirectories);
+        QVERIFY2(!written.hasNext(), qPrintable(written.next()));
+    }
+
     // A host may end at any moment after the early start, from main, from its event loop or from
     // a static object's destructor, with the probe's answer there or not yet (not from another
     // thread: see the host guide): in a fresh process each time, it ends with status 0 and no
@@ -419,6 +473,66 @@ private Q_SLOTS:
         QCOMPARE(host.exitCode(), 0);
         QVERIFY2(output.contains(QStringLiteral("probe threads at exit: 0\n")), qPrintable(output));
         qInfo("the host ended %.1f ms after the early start", double(endedAt - goAt) / 1e6);
+    }
+
+    // Qt's offscreen platform opens DISPLAY's X server for GLX at its first context: one that
+    // accepts and never answers (a dead forwarding; here a socket of the test) fails the check
+    // within the probe's bound, with the reason, with or without the early start, and the host
+    // ends with no probe thread left. The check's wall time is printed.
+    void offscreenPlatformWithASilentDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("expected"); // the start of the check's line
+        QTest::newRow("no early start, Tolerant check")
+            << QStringList{"--probe-check", "tolerant"} << "check failed: ";
+        QTest::newRow("StartProbe, Tolerant check")
+            << QStringList{"--start-probe", "--probe-check", "tolerant"} << "check failed: ";
+        QTest::newRow("StartOpenglCheck(Strict), Strict check")
+            << QStringList{"--early", "--probe-check", "strict"} << "check threw: ";
+    }
+
+    void offscreenPlatformWithASilentDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, expected);
+        QLocalServer silent;
+        QString silentDisplay;
+        for (int number = 500; number < 600 && silentDisplay.isEmpty(); ++number) {
+            const QString path = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            if (QFile::exists(path) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            if (silent.listen(path))
+                silentDisplay = QStringLiteral(":%1").arg(number);
+        }
+        if (silentDisplay.isEmpty())
+            QSKIP("no socket could be made in /tmp/.X11-unix for the display stand-in");
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), silentDisplay);
+        env.remove(QStringLiteral("QT_QPA_OFFSCREEN_NO_GLX"));
+        host.setProcessEnvironment(env);
+        const qint64 startedAt = steadyNowNs();
+        host.start(QStringLiteral(CHECK_HOST_PATH),
+                   QStringList{"--real-probe", "-platform", "offscreen"} + arguments);
+        QEventLoop loop; // the silent socket accepts in this thread's event loop
+        connect(&host, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), &loop,
+                &QEventLoop::quit);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (host.state() != QProcess::NotRunning)
+            loop.exec();
+        const bool ended = endsWithin(host, 0);
+        const qint64 endedAt = steadyNowNs();
+        const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
+        QVERIFY2(ended, qPrintable(QStringLiteral("the host did not end\n") + output));
+        QCOMPARE(host.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(host.exitCode(), 0);
+        const QString line = output.section(QStringLiteral("\ncheck "), 1).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(QString(QStringLiteral("check ") + line).startsWith(expected), qPrintable(output));
+        QVERIFY2(line.contains(QStringLiteral(
+                     "the OpenGL probe did not answer within 10 s on Qt platform 'offscreen'")),
+                 qPrintable(line));
+        QVERIFY2(output.contains(QStringLiteral("probe threads at exit: 0\n")), qPrintable(output));
+        qInfo("the host ended %.1f ms after its start", double(endedAt - startedAt) / 1e6);
     }
 
     // The probe's own connection goes to the X server Qt uses, not to DISPLAY: with -display

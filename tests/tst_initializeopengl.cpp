@@ -21,7 +21,9 @@
 #include <boost/exception/info.hpp>
 #include <boost/throw_exception.hpp>
 
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <stdexcept>
@@ -508,6 +510,49 @@ private Q_SLOTS:
         // The notice request stays for the next start, the counter as it was.
         QCOMPARE(h.settings->values,
                  (std::map<std::string, int>{{"openglFailureCount", 3}, {"showSwitchDescription", 1}}));
+    }
+
+    // A host's timer that calls the check again while the check waits for the list (its nested
+    // event loop runs the host's timers): the second call throws a clear std::logic_error, without
+    // an outcome, a host call or a log line, and the first check goes on to its own verdict.
+    void checkCalledWhileItWaitsIsRefused()
+    {
+        QTcpServer silent; // accepts, and never answers: the check waits for its whole bound
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        const QByteArray server = qgetenv("NORVANE_DOWNLOAD_SERVER");
+        qputenv("NORVANE_DOWNLOAD_SERVER", "http://127.0.0.1:" + QByteArray::number(silent.serverPort()));
+        Harness h(ProbeKind::Version, 4);
+        QString nested;
+        bool nestedOutcome = true;
+        std::size_t callsBefore = 0;
+        std::size_t callsAfter = 0;
+        QTimer::singleShot(100, [&] {
+            callsBefore = h.journal.size();
+            try {
+                OpenglCheckOutcome outcome;
+                InitializeOpengl(h.settings, nullptr, nullptr, nullptr, Strict, outcome);
+                nested = QStringLiteral("returned");
+            } catch (const std::logic_error& e) {
+                nested = QString::fromUtf8(e.what());
+                nestedOutcome = boost::get_error_info<OpenglCheckOutcomeInfo>(e) != nullptr;
+            } catch (...) {
+                nested = QStringLiteral("threw something else");
+            }
+            callsAfter = h.journal.size();
+        });
+        const std::string result = h.runReporting(Strict);
+        qputenv("NORVANE_DOWNLOAD_SERVER", server);
+        QVERIFY2(nested.startsWith(
+                     QStringLiteral("Norvane::App::InitializeOpengl: called while another check runs")),
+                 qPrintable(nested));
+        QVERIFY(!nestedOutcome);
+        QCOMPARE(callsAfter, callsBefore);
+        QCOMPARE(result, std::string());
+        QCOMPARE(h.filled.downloadVerdictText(), std::string("timed out"));
+        QVERIFY(h.log.entries.empty());
+        QCOMPARE(h.settings->values, (std::map<std::string, int>{{"openglFailureCount", 0}}));
+        // Once the first check has returned, the next one runs.
+        QCOMPARE(h.runReporting(Tolerant), std::string());
     }
 
     // Without a notice request the notice's services are not needed and may be null.

@@ -9,12 +9,14 @@
 #include "support/ShortBounds.h"
 #include "support/ToolRunner.h"
 
+#include <QDirIterator>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -356,7 +358,7 @@ private Q_SLOTS:
     void displayFailureReports_data()
     {
         QTest::addColumn<QString>("display");  // "dead" or "silent"
-        QTest::addColumn<QString>("platform"); // empty: X11
+        QTest::addColumn<QString>("platform"); // empty: X11; "wayland" or "offscreen"
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("stderr"); // how its line starts
@@ -373,6 +375,11 @@ private Q_SLOTS:
             << "silent" << QStringLiteral("wayland") << QStringList{"check", "--json", "--strategy=strict"}
             << "display-not-answering"
             << "opengl-check: the display does not answer (";
+        // The offscreen platform opens DISPLAY for GLX only at its first context.
+        QTest::newRow("silent X11, offscreen platform")
+            << "silent" << QStringLiteral("offscreen") << QStringList{"check", "--json", "--strategy=strict"}
+            << "display-not-answering"
+            << "opengl-check: the display does not answer (";
     }
 
     void displayFailureReports()
@@ -382,7 +389,7 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QString, situation);
         QFETCH(QString, stderr);
-        const bool wayland = !platform.isEmpty();
+        const bool wayland = platform == QLatin1String("wayland");
         std::optional<SilentDisplay> silent;
         QString name = wayland ? QStringLiteral("nothing-here-987") : QStringLiteral(":987");
         if (display == QLatin1String("silent")) {
@@ -1398,6 +1405,92 @@ private Q_SLOTS:
                  listing);
     }
 
+    // The settings file is written where the --settings gate judged it: a directory of its path
+    // swapped during the check (the file's own or one above it, for a link elsewhere or another
+    // directory; as a user may do where root's configuration directory is theirs) makes the
+    // write fail with exit 3, naming the directory, and nothing is written anywhere: not where
+    // the link points, not in the directory moved away. The swap comes when the check asks the
+    // download server for the list, and the check then waits for its bound. Root is not needed:
+    // as root the gate also holds the file to root's configuration directory (XDG_CONFIG_HOME).
+    void settingsDirectorySwappedDuringTheCheck_data()
+    {
+        QTest::addColumn<QString>("swapped"); // the directory swapped, below the test's own; empty: none
+        QTest::addColumn<QString>("by");      // "link" or "directory"
+        QTest::newRow("no swap") << QString() << QString();
+        QTest::newRow("the file's directory, for a link") << "upper/dir"
+                                                          << "link";
+        QTest::newRow("a directory above it, for a link") << "upper"
+                                                          << "link";
+        QTest::newRow("the file's directory, for another directory") << "upper/dir"
+                                                                     << "directory";
+    }
+
+    void settingsDirectorySwappedDuringTheCheck()
+    {
+        QFETCH(QString, swapped);
+        QFETCH(QString, by);
+        const QString base = configFile(QStringLiteral("swap-") + QString::number(++m_settingsNodes));
+        const QString elsewhere =
+            m_dir.filePath(QStringLiteral("elsewhere-") + QString::number(m_settingsNodes));
+        QVERIFY(QDir().mkpath(base + QStringLiteral("/upper/dir")));
+        QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/dir")));
+        const QByteArray before("[General]\nopenglFailureCount=3\n");
+        writeFixture(base + QStringLiteral("/upper/dir"), QStringLiteral("settings.ini"), before);
+        LocalHttpServer server;
+        bool swappedAsMeant = swapped.isEmpty();
+        server.setHandler([&](const LocalHttpServer::Request&) {
+            if (!swapped.isEmpty()) {
+                const QByteArray victim = QFile::encodeName(base + QLatin1Char('/') + swapped);
+                const QByteArray target = QFile::encodeName(
+                    swapped == QLatin1String("upper") ? elsewhere : elsewhere + QStringLiteral("/dir"));
+                swappedAsMeant =
+                    ::rename(victim.constData(), victim + "-moved") == 0 &&
+                    (by == QLatin1String("link") ? ::symlink(target.constData(), victim.constData())
+                                                 : ::mkdir(victim.constData(), 0700)) == 0;
+            }
+            return answer(200, "UHD\n", LocalHttpServer::Delivery::NeverAnswer);
+        });
+        ToolRun run;
+        run.arguments =
+            QStringList{QStringLiteral("--probe-version"), QStringLiteral("4"),
+                        QStringLiteral("--strategy"),      QStringLiteral("strict"),
+                        QStringLiteral("--settings"),      base + QStringLiteral("/upper/dir/settings.ini")};
+        run.platform = QStringLiteral("offscreen");
+        run.env.insert(downloadServerEnvironment(server.baseUrl()));
+        run.workDir = m_dir.path();
+        const Result result = runTool(run);
+        QCOMPARE(server.requests().size(), 1);
+        QVERIFY(swappedAsMeant);
+        const auto everything = [](const QString& dir) {
+            QStringList files;
+            QDirIterator it(dir, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files << it.next().mid(dir.size());
+            files.sort();
+            return files;
+        };
+        if (swapped.isEmpty()) {
+            QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+            QSettings after(base + QStringLiteral("/upper/dir/settings.ini"), QSettings::IniFormat);
+            QCOMPARE(after.value(QStringLiteral("openglFailureCount")).toInt(), 0);
+            return;
+        }
+        QVERIFY2(result.exitCode == 3, qPrintable(result.out + result.err));
+        QVERIFY2(result.err.contains(
+                     QStringLiteral("its directory %1 was replaced while the check ran, and nothing "
+                                    "was written")
+                         .arg(QDir(base).canonicalPath() + QLatin1Char('/') + swapped)),
+                 qPrintable(result.err));
+        QCOMPARE(everything(elsewhere), QStringList{QStringLiteral("/dir")});
+        const QString moved = base + QLatin1Char('/') + swapped + QStringLiteral("-moved");
+        QCOMPARE(readAll(moved + (swapped == QLatin1String("upper") ? QStringLiteral("/dir") : QString()) +
+                         QStringLiteral("/settings.ini")),
+                 before);
+        if (by == QLatin1String("directory"))
+            QCOMPARE(everything(base + QLatin1Char('/') + swapped), QStringList());
+    }
+
     // --settings names a file that the store may replace or set aside: only a missing one, an empty
     // one or a settings file. Anything else, and as root anything outside root's configuration
     // directory (here XDG_CONFIG_HOME), is refused with one line and exit 2 before anything is
@@ -1591,8 +1684,12 @@ private Q_SLOTS:
         QSettings rewritten(settings, QSettings::IniFormat);
         QCOMPARE(rewritten.value(QStringLiteral("openglFailureCount")).toInt(), 0);
         QCOMPARE(rewritten.value(QStringLiteral("hostSetting")).toString(), QStringLiteral("kept"));
-        // The report says so too, not only standard error.
+        // Standard error names the file by its own path, and the report says so too.
         const QString asidePath = directory.filePath(aside.front());
+        QVERIFY2(
+            result.err.contains(QStringLiteral("The settings file %1 could not be read; it was kept as %2")
+                                    .arg(settings, asidePath)),
+            qPrintable(result.err));
         QVERIFY2(
             result.out.contains(QStringLiteral("Settings aside    unreadable, set aside as ") + asidePath),
             qPrintable(result.out));

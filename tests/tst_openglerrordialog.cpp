@@ -373,6 +373,69 @@ private Q_SLOTS:
         f.dialog->hide();
     }
 
+    // The link style is data in its attribute: a quoted font family keeps the link's colour, and
+    // a style that tries to end the attribute (a hand-edited style sheet) adds no markup and no
+    // anchor of its own; each label holds one anchor, to the generator's URL, which a click hands on.
+    void linkStyleStaysInItsAttribute_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("attribute"); // the style="…" text the label holds
+        QTest::addColumn<bool>("coloured");     // the style's red reaches the link
+        QTest::newRow("quoted font family")
+            << QStringLiteral("font-family: \"DejaVu Serif\"; color: #ff0000;")
+            << QStringLiteral("font-family: &quot;DejaVu Serif&quot;; color: #ff0000;") << true;
+        QTest::newRow("single-quoted font family")
+            << QStringLiteral("font-family: 'DejaVu Sans'; color: #ff0000")
+            << QStringLiteral("font-family: &#39;DejaVu Sans&#39;; color: #ff0000") << true;
+        QTest::newRow("markup and an anchor")
+            << QStringLiteral("color: #ff0000\"><a href=\"https://evil.example/\">x</a><img src=\"/tmp/p.png")
+            << QStringLiteral(
+                   "color: #ff0000&quot;&gt;&lt;a href=&quot;https://evil.example/&quot;&gt;x&lt;/a&gt;"
+                   "&lt;img src=&quot;/tmp/p.png")
+            << false;
+        QTest::newRow("entities and controls")
+            << QStringLiteral("color: #ff0000;\n&quot;&lt;b&gt;")
+            << QStringLiteral("color: #ff0000; &amp;quot;&amp;lt;b&amp;gt;") << false;
+    }
+
+    void linkStyleStaysInItsAttribute()
+    {
+        QFETCH(QString, style);
+        QFETCH(QString, attribute);
+        QFETCH(bool, coloured);
+        Fixture f(UnknownOpenglError, Tolerant);
+        f.dialog->setProperty("linkStyle", style);
+        f.dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.dialog.get()));
+        const struct
+        {
+            const char* label;
+            QString url;
+        } links[] = {{"downloadDriverLink", driverUrl}, {"suggestion", faqUrl}};
+        for (const auto& link : links) {
+            QLabel* label = child<QLabel>(f.dialog.get(), link.label);
+            QVERIFY2(label->text().contains(QStringLiteral("style=\"") + attribute + QLatin1Char('"')),
+                     qPrintable(label->text()));
+            QTextDocument document;
+            document.setHtml(label->text());
+            QStringList anchors;
+            bool red = true;
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    if (it.fragment().charFormat().isAnchor()) {
+                        anchors.append(it.fragment().charFormat().anchorHref());
+                        red = red && it.fragment().charFormat().foreground().color() == QColor(Qt::red);
+                    }
+            anchors.removeDuplicates();
+            QCOMPARE(anchors, QStringList{link.url});
+            QVERIFY(!document.toHtml().contains(QLatin1String("<img")));
+            if (coloured)
+                QVERIFY2(red, link.label);
+            QCOMPARE(clickLink(label), link.url);
+        }
+        f.dialog->hide();
+    }
+
     // A URL stands in its attribute as itself: its percent escapes are the URL's, not markers of
     // the anchor template, and a quote or markup in it (a hand-edited link override) is the
     // attribute's text, escaped, never markup that ends the anchor or adds to the label.

@@ -29,6 +29,7 @@
 #include <boost/exception/get_error_info.hpp>
 
 #include <QNetworkProxy>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -502,6 +503,79 @@ private Q_SLOTS:
         QVERIFY(QDir(QFileInfo(cachePath()).path())
                     .entryList({QStringLiteral("DevicesList.*")}, QDir::Files)
                     .isEmpty());
+    }
+
+    // A line longer than libcurl's own bound on a header line (100 KiB), which curl refuses
+    // before the head's bounds can see it: the status line or a later line, the verdict is the
+    // head's, and the error says which bound it was.
+    void headerLinePastLibcurlsLimit_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        const QByteArray line(150 * 1024, 'x');
+        QTest::newRow("status line") << "HTTP/1.1 200 OK" + line + "\r\nContent-Length: 4\r\n\r\nUHD\n";
+        QTest::newRow("later line") << "HTTP/1.1 200 OK\r\nX-Long: " + line +
+                                           "\r\nContent-Length: 4\r\n\r\nUHD\n";
+    }
+
+    void headerLinePastLibcurlsLimit()
+    {
+        QFETCH(QByteArray, answer);
+        m_server->setResponse(raw(answer));
+        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        QCOMPARE(outcome.download.verdict, Verdict::HeadTooLarge);
+        QCOMPARE(outcome.download.errorString,
+                 QStringLiteral("a header line is longer than libcurl's limit of 100 KiB"));
+        QVERIFY(!outcome.cacheUpdated);
+    }
+
+    // A faulty libcurl, in a fresh host that loads the fake one: one that gives no version table or
+    // lacks a feature the download needs counts as not loaded, with the reason, and the check
+    // goes on; one whose wait never returns is stopped and waited for once, and the report blames
+    // libcurl, not the proxy query that had answered. What the check took is printed.
+    void faultyLibcurl_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("verdict");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("wakeups"); // the stops that reached curl_multi_wakeup()
+        const QString notLoaded =
+            QStringLiteral("libcurl (libcurl.so.4, 7.87 or later) could not be loaded: ");
+        QTest::newRow("no version table")
+            << "null-version"
+            << "network error" << notLoaded + "its curl_version_info() gives no version table" << 0;
+        QTest::newRow("no asynchronous resolver")
+            << "no-resolver"
+            << "network error" << notLoaded + "it has no asynchronous name resolver" << 0;
+        QTest::newRow("a wait that never returns")
+            << "stuck-wait"
+            << "timed out"
+            << "libcurl did not return within a second of the stop" << 1;
+    }
+
+    void faultyLibcurl()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, verdict);
+        QFETCH(QString, error);
+        QFETCH(int, wakeups);
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(FAKE_LIBCURL_DIR));
+        env.insert(QStringLiteral("FAKE_LIBCURL"), fault);
+        env.insert(QStringLiteral("NORVANE_DOWNLOAD_SERVER"), QStringLiteral("http://127.0.0.1:9"));
+        host.setProcessEnvironment(env);
+        host.start(QStringLiteral(CHECK_HOST_PATH), {QStringLiteral("--check"), QStringLiteral("--report")});
+        QVERIFY(host.waitForStarted());
+        QVERIFY(host.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(host.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(host.readAllStandardError());
+        QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0,
+                 qPrintable(output + errors));
+        QVERIFY2(
+            output.startsWith(QStringLiteral("verdict: %1\npassed\nerror: %2\ntook ").arg(verdict, error)),
+            qPrintable(output + errors));
+        QCOMPARE(errors.count(QStringLiteral("fake libcurl: curl_multi_wakeup\n")), wakeups);
+        qInfo("%s", qPrintable(output.section(QLatin1Char('\n'), 3, 3)));
     }
 
     // A server value that is not a plain http:// address is reported as invalid, and nothing is

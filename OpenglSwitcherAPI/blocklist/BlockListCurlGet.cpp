@@ -395,8 +395,15 @@ private:
         case CURLE_WEIRD_SERVER_REPLY:
             fail(AnswerVerdict::Malformed, text);
             break;
-        case CURLE_OUT_OF_MEMORY: // curl's own bound on one header line
-            fail(m_headStarted ? AnswerVerdict::HeadTooLarge : AnswerVerdict::NetworkError, text);
+        case CURLE_OUT_OF_MEMORY:
+            // Before the head has ended, this is curl's own bound on one header line (100 KiB),
+            // the status line included: curl refuses such a line before it hands it on, so the
+            // head's own, smaller bounds never see it.
+            if (!m_headDone)
+                fail(AnswerVerdict::HeadTooLarge,
+                     QStringLiteral("a header line is longer than libcurl's limit of 100 KiB"));
+            else
+                fail(AnswerVerdict::NetworkError, text);
             break;
         case CURLE_COULDNT_RESOLVE_HOST:
             fail(AnswerVerdict::NetworkError, QStringLiteral("Host %1 not found").arg(m_target.host));
@@ -439,7 +446,6 @@ private:
 
     QByteArray m_head;   // every head line so far, interim answers included
     int m_headStart = 0; // where the current answer's head begins in it
-    bool m_headStarted = false;
     bool m_headDone = false;
     std::optional<AnswerVerdict> m_verdict; // set where a callback stopped the transfer
     QByteArray m_body;
@@ -475,7 +481,6 @@ int Get::connected(void* data, char*, char*, int, int)
 
 bool Get::takeHeadLine(const char* bytes, std::size_t size)
 {
-    m_headStarted = true;
     if (m_head.size() + qint64(size) > httpResponseHeadMaxBytes) {
         m_verdict = AnswerVerdict::HeadTooLarge;
         return false;
@@ -580,9 +585,10 @@ DevicesListDownload curlGetDevicesList(const HttpGetTarget& target, const ProxyR
         DevicesListDownload none;
         none.route = proxy.route;
         none.tls = target.tls;
-        none.errorString = !proxy.usable
-                               ? QStringLiteral("No suitable proxy found")
-                               : QStringLiteral("libcurl (libcurl.so.4, 7.87 or later) could not be loaded");
+        none.errorString =
+            !proxy.usable ? QStringLiteral("No suitable proxy found")
+                          : QStringLiteral("libcurl (libcurl.so.4, 7.87 or later) could not be loaded: %1")
+                                .arg(QString::fromStdString(curlLibraryRefusal()));
         return none;
     }
     return Get(target, proxy, maxBytes, deadline, stop).run();

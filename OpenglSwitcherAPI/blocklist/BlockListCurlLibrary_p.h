@@ -16,6 +16,8 @@
 
 #include <curl/curl.h>
 
+#include <string>
+
 namespace Norvane::App::detail {
 
 // The part of libcurl the download calls, loaded the first time a download runs, on its worker.
@@ -42,7 +44,11 @@ struct CurlLibrary
 };
 
 // libcurl (Debian's OpenSSL flavour, libcurl.so.4), loaded and initialized once for the process
-// and never unloaded; null when it is missing or older than the download needs.
+// and never unloaded; null when it is missing, lacks a function, gives no version table, is
+// older than the download needs, has no asynchronous resolver or TLS, or fails to initialize.
 const CurlLibrary* curlLibrary();
+
+// Why curlLibrary() gave null, as a person reads it ("it has no TLS"); empty otherwise.
+std::string curlLibraryRefusal();
 
 } // namespace Norvane::App::detail

@@ -12,10 +12,12 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <poll.h>
 #include <pthread.h>
@@ -39,7 +41,60 @@ void notify(int descriptor)
     [[maybe_unused]] const ssize_t written = ::write(descriptor, &one, sizeof one);
 }
 
+// The downloads that the process's end stops first. The set and its lock are never destroyed:
+// the end may come from any static object's destructor.
+struct FetchesToStop
+{
+    std::mutex mutex;
+    std::vector<DevicesListFetch*> fetches;
+};
+
+FetchesToStop& fetchesToStop()
+{
+    static auto* fetches = new FetchesToStop;
+    return *fetches;
+}
+
+// exit() runs the handlers that atexit() registered newest first, and what a worker makes after
+// our statics (Qt's global proxy object, the clean-up of the TLS library it loads with libcurl)
+// is destroyed before them: exit() would destroy it under the worker. Before any of those
+// handlers, exit() destroys the calling thread's thread-local objects; one of them, on the thread
+// that begins or waits for a download (the main thread, which ends the process), stops the
+// downloads first. exit() may come while a check waits in its nested event loop (a host's slot
+// ends the process), the collecting frame then never returns, so the one it waits for is here
+// too.
+struct ExitWaiter
+{
+    ~ExitWaiter()
+    {
+        if (::getpid() != static_cast<pid_t>(::gettid()))
+            return;
+        FetchesToStop& registry = fetchesToStop();
+        std::lock_guard<std::mutex> lock(registry.mutex);
+        for (DevicesListFetch* fetch : registry.fetches)
+            fetch->stopAtExit();
+    }
+};
+
 } // namespace
+
+void stopAtProcessEnd(DevicesListFetch& fetch)
+{
+    static thread_local ExitWaiter waiter;
+    Q_UNUSED(waiter)
+    FetchesToStop& registry = fetchesToStop();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    if (std::find(registry.fetches.begin(), registry.fetches.end(), &fetch) == registry.fetches.end())
+        registry.fetches.push_back(&fetch);
+}
+
+void noLongerStopAtProcessEnd(DevicesListFetch& fetch)
+{
+    FetchesToStop& registry = fetchesToStop();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    registry.fetches.erase(std::remove(registry.fetches.begin(), registry.fetches.end(), &fetch),
+                           registry.fetches.end());
+}
 
 QString downloadServerBase()
 {
@@ -151,6 +206,8 @@ struct DevicesListFetchState
     // query, which nothing can stop and only the process's end waits for; it checks for a stop
     // before it goes on.
     bool inCurl = false;
+    std::optional<ProxyRoute> proxy; // what Qt's proxy query answered
+    bool routeUnchanged = false;     // the same route as the one to leave alone: nothing done
     DevicesListDownload result;
 };
 
@@ -162,6 +219,18 @@ std::chrono::milliseconds devicesListDownloadBound()
 DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
     : m_state(std::make_shared<DevicesListFetchState>()),
       m_deadline(Clock::now() + devicesListDownloadBound()), m_process(::getpid())
+{
+    begin(url, maxBytes, std::nullopt);
+}
+
+DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes, Clock::time_point deadline,
+                                   const ProxyRoute& unlessRoute)
+    : m_state(std::make_shared<DevicesListFetchState>()), m_deadline(deadline), m_process(::getpid())
+{
+    begin(url, maxBytes, unlessRoute);
+}
+
+void DevicesListFetch::begin(const QUrl& url, qint64 maxBytes, std::optional<ProxyRoute> unlessRoute)
 {
     HttpGetTarget target;
     QString invalidReason;
@@ -180,33 +249,38 @@ DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
     QUrl proxyQuery = url;
     proxyQuery.setUserInfo(QString());
     try {
-        m_worker = std::thread([state = m_state, target, proxyQuery, maxBytes, deadline = m_deadline] {
-            // So that a host, and the tests, can tell the download's thread among its own.
-            pthread_setname_np(pthread_self(), "norvane-list");
-            const ProxyRoute proxy = proxyRouteFor(proxyQuery);
-            bool stopped;
-            {
-                // A stop comes before this (and is seen here) or finds the worker in curl.
-                std::lock_guard<std::mutex> lock(state->mutex);
-                stopped = state->stop.requested();
-                state->inCurl = !stopped;
-            }
-            DevicesListDownload result;
-            if (stopped) {
-                result.verdict = AnswerVerdict::TimedOut;
-                result.route = proxy.route;
-            } else {
-                result = curlGetDevicesList(target, proxy, maxBytes, deadline, state->stop);
-            }
-            {
-                std::lock_guard<std::mutex> lock(state->mutex);
-                state->result = std::move(result);
-                state->inCurl = false;
-                state->finished = true;
-            }
-            state->ended.notify_all();
-            notify(state->done);
-        });
+        m_worker =
+            std::thread([state = m_state, target, proxyQuery, maxBytes, deadline = m_deadline, unlessRoute] {
+                // So that a host, and the tests, can tell the download's thread among its own.
+                pthread_setname_np(pthread_self(), "norvane-list");
+                const ProxyRoute proxy = proxyRouteFor(proxyQuery);
+                bool stopped;
+                bool unchanged;
+                {
+                    // A stop comes before this (and is seen here) or finds the worker in curl.
+                    std::lock_guard<std::mutex> lock(state->mutex);
+                    stopped = state->stop.requested();
+                    unchanged = unlessRoute && proxy == *unlessRoute;
+                    state->proxy = proxy;
+                    state->routeUnchanged = unchanged;
+                    state->inCurl = !stopped && !unchanged;
+                }
+                DevicesListDownload result;
+                if (stopped || unchanged) {
+                    result.verdict = AnswerVerdict::TimedOut;
+                    result.route = proxy.route;
+                } else {
+                    result = curlGetDevicesList(target, proxy, maxBytes, deadline, state->stop);
+                }
+                {
+                    std::lock_guard<std::mutex> lock(state->mutex);
+                    state->result = std::move(result);
+                    state->inCurl = false;
+                    state->finished = true;
+                }
+                state->ended.notify_all();
+                notify(state->done);
+            });
     } catch (const std::system_error&) {
         state.result.errorString = QStringLiteral("no thread for the download");
         state.finished = true;
@@ -215,6 +289,7 @@ DevicesListFetch::DevicesListFetch(const QUrl& url, qint64 maxBytes)
 
 DevicesListFetch::~DevicesListFetch()
 {
+    noLongerStopAtProcessEnd(*this);
     stop();
     joinOrLeaveWorker();
 }
@@ -242,6 +317,18 @@ void DevicesListFetch::joinOrLeaveWorker()
 bool DevicesListFetch::startedInThisProcess() const
 {
     return ::getpid() == m_process;
+}
+
+std::optional<ProxyRoute> DevicesListFetch::proxyRoute() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->proxy;
+}
+
+bool DevicesListFetch::routeUnchanged() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->routeUnchanged;
 }
 
 void DevicesListFetch::stopAtExit()
@@ -276,6 +363,8 @@ DevicesListDownload DevicesListFetch::collect()
         return state.finished;
     };
     if (!finished() && QCoreApplication::instance()) {
+        // The host's timers and queued slots run in the loop, and one may end the process.
+        stopAtProcessEnd(*this);
         QEventLoop loop;
         QSocketNotifier done(state.done, QSocketNotifier::Read);
         QObject::connect(&done, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
@@ -287,6 +376,7 @@ DevicesListDownload DevicesListFetch::collect()
         // The worker may have finished while the notifier was being set up.
         if (!finished())
             loop.exec();
+        noLongerStopAtProcessEnd(*this);
     } else if (!finished()) {
         // No event loop to keep running: a plain wait, bounded the same way.
         pollfd descriptor{state.done, POLLIN, 0};
@@ -295,12 +385,17 @@ DevicesListDownload DevicesListFetch::collect()
             ::poll(&descriptor, 1, left);
     }
     stop();
+    // Joined or left to itself here, so that the destructor neither stops nor waits again: a
+    // worker that curl holds past its stop costs the check the one second, once.
+    joinOrLeaveWorker();
     std::lock_guard<std::mutex> lock(state.mutex);
     if (!state.finished) {
-        // The worker is still in Qt's proxy query: the bound has passed all the same.
+        // The bound has passed all the same, with the worker still in Qt's proxy query or in a
+        // libcurl that did not answer the stop.
         DevicesListDownload late;
         late.verdict = AnswerVerdict::TimedOut;
-        late.errorString = QStringLiteral("the proxy query did not answer in time");
+        late.errorString = state.inCurl ? QStringLiteral("libcurl did not return within a second of the stop")
+                                        : QStringLiteral("the proxy query did not answer in time");
         return late;
     }
     DevicesListDownload result = std::move(state.result);

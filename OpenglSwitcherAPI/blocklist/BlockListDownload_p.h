@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include <sys/types.h>
@@ -63,6 +64,11 @@ class DevicesListFetch
 {
 public:
     DevicesListFetch(const QUrl& url, qint64 maxBytes);
+    // A download within another one's bound (`deadline`) that goes on past Qt's proxy query only
+    // where Qt now answers another route than `unlessRoute`; otherwise it ends at once with
+    // routeUnchanged().
+    DevicesListFetch(const QUrl& url, qint64 maxBytes, std::chrono::steady_clock::time_point deadline,
+                     const ProxyRoute& unlessRoute);
     // Stops a download still running, at once, and waits the few milliseconds its worker needs to
     // close its sockets. A host-name lookup or a proxy query still running is left to itself, and
     // so is everything in a process forked after the download began: its worker is the parent's.
@@ -78,11 +84,19 @@ public:
     // False in a process forked after the download began: its worker runs in the parent only.
     bool startedInThisProcess() const;
 
+    std::chrono::steady_clock::time_point deadline() const { return m_deadline; }
+    // The route Qt's proxy query gave the worker; none while it has not answered (or for a URL
+    // that was never asked for).
+    std::optional<ProxyRoute> proxyRoute() const;
+    // True once the worker found that Qt answers the route it was told to leave alone.
+    bool routeUnchanged() const;
+
     // For the process's end: stops the download and waits for its worker's thread to end, also
     // while it is in Qt's proxy query, whose globals are about to be destroyed.
     void stopAtExit();
 
 private:
+    void begin(const QUrl& url, qint64 maxBytes, std::optional<ProxyRoute> unlessRoute);
     enum class WaitInProxyQuery { No, Yes };
     void stop(WaitInProxyQuery proxyQuery = WaitInProxyQuery::No);
     void joinOrLeaveWorker();
@@ -92,6 +106,13 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     pid_t m_process; // the process whose worker runs the download
 };
+
+// Until noLongerStopAtProcessEnd() or its destruction, the end of the process on the calling
+// thread, when that is the main thread, stops the download and waits for its worker
+// (stopAtExit()) before exit() destroys anything the worker uses. A download that waits for its
+// check, and the one a check waits for, are held so.
+void stopAtProcessEnd(DevicesListFetch& fetch);
+void noLongerStopAtProcessEnd(DevicesListFetch& fetch);
 
 // Downloads the list and waits for it: a DevicesListFetch begun and collected at once.
 DevicesListDownload downloadDevicesList(const QUrl& url, qint64 maxBytes);

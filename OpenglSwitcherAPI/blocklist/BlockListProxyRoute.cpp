@@ -47,6 +47,13 @@ ProxyRoute proxyRouteFor(const QUrl& url)
     return proxy;
 }
 
+bool operator==(const ProxyRoute& a, const ProxyRoute& b)
+{
+    return a.route.kind == b.route.kind && a.route.proxyHost == b.route.proxyHost &&
+           a.route.proxyPort == b.route.proxyPort && a.user == b.user && a.password == b.password &&
+           a.tunnel == b.tunnel && a.proxyLooksUp == b.proxyLooksUp && a.usable == b.usable;
+}
+
 const char* routeKindName(DownloadRoute::Kind kind)
 {
     switch (kind) {

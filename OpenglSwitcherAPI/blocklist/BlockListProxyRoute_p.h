@@ -45,6 +45,12 @@ struct ProxyRoute
     bool usable = true;       // false: every proxy offered was unfit for the request
 };
 
+bool operator==(const ProxyRoute& a, const ProxyRoute& b);
+inline bool operator!=(const ProxyRoute& a, const ProxyRoute& b)
+{
+    return !(a == b);
+}
+
 // The proxy Qt's own network access would use for the URL: the application proxy, a host's own
 // proxy factory, or the system configuration when the host turned it on. A proxy whose type or
 // capabilities cannot carry the request is passed over, as QNetworkAccessManager passes it over.

@@ -29,16 +29,39 @@ BlockListOutcome::Source readBlockListFile(const QString& cachePath, QString& pa
     return BlockListOutcome::Source::None;
 }
 
+namespace {
+
+// The download begun early asked Qt for the proxy at once, and a host may set its proxy a little
+// later in its start-up (once its preferences are read). So Qt is asked again now, on a worker
+// (a system configuration may look for a PAC file), within the early download's bound: where it
+// answers another route, the download starts again through that one, as the check would have
+// without the early start; otherwise the early download stands. One still in its first proxy
+// query takes what Qt answers when it does.
+DevicesListDownload collectFollowingTheProxy(std::unique_ptr<DevicesListFetch> early)
+{
+    const std::optional<ProxyRoute> asked = early->proxyRoute();
+    if (!asked)
+        return early->collect();
+    // Meanwhile the early download runs on, and a host's slot may end the process in this wait.
+    stopAtProcessEnd(*early);
+    DevicesListFetch again(devicesListUrl(), devicesListMaxBytes, early->deadline(), *asked);
+    DevicesListDownload through = again.collect();
+    // Qt answered the same route, or did not answer in time: the early download stands.
+    if (again.routeUnchanged() || !again.proxyRoute())
+        return early->collect();
+    return through;
+}
+
+} // namespace
+
 BlockListOutcome runBlockListStep()
 {
     std::unique_ptr<DevicesListFetch> fetch = takeEarlyDevicesListFetch();
     // A child forked after the early start downloads on its own: the early one is its parent's.
     if (fetch && !fetch->startedInThisProcess())
         fetch.reset();
-    if (!fetch)
-        fetch = std::make_unique<DevicesListFetch>(devicesListUrl(), devicesListMaxBytes);
-    DevicesListDownload download = fetch->collect();
-    fetch.reset();
+    DevicesListDownload download = fetch ? collectFollowingTheProxy(std::move(fetch))
+                                         : DevicesListFetch(devicesListUrl(), devicesListMaxBytes).collect();
     const QString cachePath = devicesListCachePath();
     const bool cacheUpdated = storeDevicesList(cachePath, download.payload);
 

@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "check/FileDescriptor.h"
+#include "check/HeldSettingsFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,27 +93,6 @@ bool isSectionOrKeyLine(const QByteArray& data, qsizetype start, qsizetype end, 
 
 // The directory with the links of its existing part resolved; the part that does not exist yet
 // is appended as it is. Empty when a link of it points nowhere.
-QString resolvedDirectory(const QString& cleanAbsolute)
-{
-    QString existing = cleanAbsolute;
-    QStringList missing;
-    if (!QDir::isAbsolutePath(existing))
-        return QString();
-    while (!QFileInfo(existing).exists() && !QFileInfo(existing).isSymLink()) {
-        const QString parent = QFileInfo(existing).path();
-        if (parent == existing)
-            return QString();
-        missing.prepend(QFileInfo(existing).fileName());
-        existing = parent;
-    }
-    const QString canonical = QFileInfo(existing).canonicalFilePath();
-    if (canonical.isEmpty())
-        return QString();
-    return QDir::cleanPath(canonical + QLatin1Char('/') + missing.join(QLatin1Char('/')));
-}
-
-// Root may write anything, so a path is no proof of intent: as root the file must lie where
-// root's own settings do.
 void requireInsideRootsConfiguration(const QString& path)
 {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QOpenGLContext>
 
 #include <cstdio>
 #include <cstring>
@@ -200,22 +201,34 @@ int runCommand(int argc, char** argv)
         if (check)
             recordQtGlMessages();
         qInstallMessageHandler(exitOnFatalMessage);
+        const auto reportSilentDisplay = [] {
+            StderrCapture::passOnAtSignal();
+            printDisplayFailureReport(
+                DisplayFailure::NoAnswer,
+                QStringLiteral("the display does not answer: no reply within %1")
+                    .arg(QString::fromStdString(Norvane::detail::boundText(DisplayWatchdog::deadline()))));
+        };
         {
             // What the display's libraries write themselves (Xlib's refusal) stays on standard error,
             // and the tool can tell what it was.
             std::optional<StderrCapture> opening;
             if (check)
                 opening.emplace(StderrCapture::Mode::Echo);
-            const DisplayWatchdog watchdog([] {
-                StderrCapture::passOnAtSignal();
-                printDisplayFailureReport(DisplayFailure::NoAnswer,
-                                          QStringLiteral("the display does not answer: no reply within %1")
-                                              .arg(QString::fromStdString(
-                                                  Norvane::detail::boundText(DisplayWatchdog::deadline()))));
-            });
+            const DisplayWatchdog watchdog(reportSilentDisplay);
             app = std::make_unique<QApplication>(argc, argv);
         }
         qInstallMessageHandler(check ? qtGlRecordingHandler : nullptr);
+        // Qt's offscreen platform opens the X display that DISPLAY names (for GLX) only at its
+        // first OpenGL context, without a bound: that context is made here, under the same
+        // watchdog, so that a display that accepts and never answers ends the check as it does on
+        // xcb. (QT_QPA_OFFSCREEN_NO_GLX keeps the platform away from any display.)
+        if (check && QGuiApplication::platformName() == QLatin1String("offscreen") &&
+            !qEnvironmentVariableIsEmpty("DISPLAY") &&
+            !qEnvironmentVariableIsSet("QT_QPA_OFFSCREEN_NO_GLX")) {
+            const DisplayWatchdog watchdog(reportSilentDisplay);
+            QOpenGLContext context;
+            context.create();
+        }
     }
     QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
     QCoreApplication::setApplicationName(QStringLiteral("opengl-check"));

@@ -29,7 +29,10 @@ namespace Norvane::App {
 /// check that comes later waits only for what is left of it; what the server sent is held in
 /// memory and stored, read back and matched inside the check, so a host that ends before its
 /// check writes no cache. The download goes to the server named when it starts
-/// (NORVANE_DOWNLOAD_SERVER at this call).
+/// (NORVANE_DOWNLOAD_SERVER at this call). The proxy is asked of Qt at once, and again when the
+/// check collects the download: a host that sets or drops its proxy after this call (once its
+/// preferences are read) gets a download that starts again through the route Qt answers at its
+/// check, within the same bound.
 ///
 /// Every combination is harmless:
 /// - a Tolerant check drops a download begun for Strict, unread, and writes nothing;

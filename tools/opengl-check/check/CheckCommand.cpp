@@ -124,8 +124,9 @@ int runCheckCommand(const QStringList& arguments, bool topLevel)
             .arg(maxTrials)
             .arg(trialSeconds)
             .arg(allTrialsSeconds));
-    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json, share, proxy, noTry,
-                       common.screenshot, common.language, common.translations, probeVersion, probeRenderer});
+    parser.addOptions({common.strategy, app, common.settings, readOnly, requestNotice, json, share, proxy,
+                       noTry, common.screenshot, common.language, common.translations, probeVersion,
+                       probeRenderer});
     parseCommand(parser, arguments);
     if (!parser.positionalArguments().isEmpty())
         failUsage(parser,

@@ -7,6 +7,7 @@
 #include "GlogCapture.h"
 #include "StderrCapture.h"
 
+#include "HeldSettingsFile.h"
 #include "SettingsKeys_p.h"
 
 #include "BlockList_p.h"
@@ -119,10 +120,12 @@ CheckRun runCheck(const CheckOptions& options)
     run.fleet.probeFixed = options.probeFixed;
     run.fleet.osRelease = readOsRelease();
 
-    auto settings = std::make_shared<App::IniSettingsManager>(options.settingsFile);
+    // Through the directories held from here on: what the --settings gate judged is what is
+    // written, also should a directory of the path be swapped for a link during the check.
+    auto settings = std::make_shared<HeldSettingsFile>(options.settingsFile);
     run.settingsFile = settings->filePath();
     auto customization = std::make_shared<App::FileCustomizationManager>();
-    auto links = std::make_shared<App::KeyTableLinksManager>(settings->filePath());
+    auto links = std::make_shared<App::KeyTableLinksManager>(settings->heldFilePath());
     const bool noticeRequested = settings->Contains(noticeRequestKey);
     if (options.requestNotice && !noticeRequested)
         settings->SetInt(noticeRequestKey, 1);

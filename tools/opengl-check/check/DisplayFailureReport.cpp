@@ -13,7 +13,8 @@
 
 namespace OpenglCheck {
 
-CheckRun displayFailureRun(DisplayFailure failure, const QString& reason, const DisplayFailureRequest& request)
+CheckRun displayFailureRun(DisplayFailure failure, const QString& reason,
+                           const DisplayFailureRequest& request)
 {
     CheckRun run;
     run.options.strategy = request.strategy;

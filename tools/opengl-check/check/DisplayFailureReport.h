@@ -33,7 +33,8 @@ struct DisplayFailureRequest
 };
 
 // The run that the display failed, with the facts that need no display.
-CheckRun displayFailureRun(DisplayFailure failure, const QString& reason, const DisplayFailureRequest& request);
+CheckRun displayFailureRun(DisplayFailure failure, const QString& reason,
+                           const DisplayFailureRequest& request);
 // Its report, shared or whole as the request asks.
 QByteArray displayFailureReport(const CheckRun& run, const DisplayFailureRequest& request);
 
