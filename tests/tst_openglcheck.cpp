@@ -854,7 +854,8 @@ private Q_SLOTS:
         writeList(QStringLiteral("data/Customer/App/DevicesList"), "Old Entry\nFixed Renderer\n");
         const auto snapshot = [](const QString& path) {
             QFile file(path);
-            file.open(QIODevice::ReadOnly);
+            if (!file.open(QIODevice::ReadOnly))
+                qFatal("cannot read %s", qPrintable(path));
             return qMakePair(file.readAll(), QFileInfo(path).lastModified());
         };
         const auto settingsBefore = snapshot(settings);
@@ -1678,7 +1679,8 @@ private:
     static QPair<QByteArray, QDateTime> snapshot(const QString& path)
     {
         QFile file(path);
-        file.open(QIODevice::ReadOnly);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
         return qMakePair(file.readAll(), QFileInfo(path).lastModified());
     }
 

@@ -5,7 +5,9 @@
 #include "Conclusion.h"
 
 #include "DriverLibraries.h"
+#include "StderrCapture.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace OpenglCheck {
@@ -585,11 +587,19 @@ Conclusion missingGlx(const ConclusionFacts& facts)
     return conclusion;
 }
 
+// The first of the loaders' lines that says a driver did not load; empty where none does.
+QString firstLoadFailure(const ConclusionFacts& facts)
+{
+    const auto found =
+        std::find_if(facts.driverLoaderLines.cbegin(), facts.driverLoaderLines.cend(), isDriverLoadFailure);
+    return found == facts.driverLoaderLines.cend() ? QString() : *found;
+}
+
 Conclusion driverLoadFailed(const ConclusionFacts& facts)
 {
     Conclusion conclusion;
     conclusion.situation = Situation::DriverLoadFailed;
-    const QString line = facts.driverLoaderLines.front();
+    const QString line = firstLoadFailure(facts);
     conclusion.sentence =
         QStringLiteral("The OpenGL driver did not load, and its loader says why: %1; so %2.")
             .arg(quoted(line), whatTheProbeGot(facts));
@@ -677,7 +687,7 @@ Conclusion conclude(const ConclusionFacts& facts)
         return sandbox(facts);
     if (!facts.probeAnswered && facts.xServerHasGlx == false)
         return missingGlx(facts);
-    if ((!facts.probeAnswered || facts.softwareRendering) && !facts.driverLoaderLines.isEmpty())
+    if ((!facts.probeAnswered || facts.softwareRendering) && !firstLoadFailure(facts).isEmpty())
         return driverLoadFailed(facts);
     if (!facts.probeAnswered)
         return {

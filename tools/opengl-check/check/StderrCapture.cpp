@@ -70,6 +70,14 @@ bool isDriverLoaderLine(const QString& line)
            line.startsWith(QLatin1String("glx: failed to"));
 }
 
+bool isDriverLoadFailure(const QString& line)
+{
+    if (line.startsWith(QLatin1String("libEGL warning:")) || line.startsWith(QLatin1String("libEGL error:")))
+        return line.contains(QLatin1String("MESA-LOADER:")) ||
+               line.contains(QLatin1String("failed to load driver"));
+    return isDriverLoaderLine(line);
+}
+
 StderrCapture::StderrCapture()
 {
     std::fflush(stderr);
