@@ -839,7 +839,12 @@ private Q_SLOTS:
             "object file: No such file or directory (search paths /x, suffix _dri)");
         const QString glLoader = QStringLiteral("libGL error: failed to load driver: iris");
         QTest::newRow("Mesa 26 on Xvfb") << QStringList{dri3} << QString();
-        QTest::newRow("Mesa 26 under Weston") << QStringList{noFd, noFd} << QString();
+        QTest::newRow("Mesa 26 under Weston")
+            << QStringList{noFd,
+                           QStringLiteral(
+                               "libEGL warning: MESA-LOADER: failed to retrieve device information"),
+                           QStringLiteral("libEGL warning: egl: failed to create dri2 screen")}
+            << QString();
         QTest::newRow("a warning, then libEGL's loader fails") << QStringList{dri3, eglLoader} << eglLoader;
         QTest::newRow("a warning, then libGL's loader fails") << QStringList{noFd, glLoader} << glLoader;
     }

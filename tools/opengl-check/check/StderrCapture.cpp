@@ -72,9 +72,13 @@ bool isDriverLoaderLine(const QString& line)
 
 bool isDriverLoadFailure(const QString& line)
 {
-    if (line.startsWith(QLatin1String("libEGL warning:")) || line.startsWith(QLatin1String("libEGL error:")))
-        return line.contains(QLatin1String("MESA-LOADER:")) ||
-               line.contains(QLatin1String("failed to load driver"));
+    if (line.contains(QLatin1String("MESA-LOADER: failed to open")) ||
+        line.contains(QLatin1String("failed to load driver")))
+        return true;
+    if (line.startsWith(QLatin1String("libEGL warning:")) ||
+        line.startsWith(QLatin1String("libEGL error:")) ||
+        line.contains(QLatin1String("MESA-LOADER: failed to retrieve device information")))
+        return false;
     return isDriverLoaderLine(line);
 }
 
