@@ -139,8 +139,8 @@ private Q_SLOTS:
         QTest::newRow("three byte-order marks") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf\xef\xbb\xbfk=1\n");
         QTest::newRow("byte-order mark, line break, mark, tab")
             << QByteArray("\xef\xbb\xbf\n\xef\xbb\xbf\tk=1\n\xef\xbb\xbf \tk2=2\n");
-        QTest::newRow("byte-order marks alone before a key")
-            << QByteArray("\xef\xbb\xbf\xef\xbb\xbf=1\nk=2\n");
+        QTest::newRow("two byte-order marks, then a quoted key")
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbf\"k\"=1\nb=2\n");
         QRandomGenerator random(24);
         for (int i = 0; i < 300; ++i)
             QTest::newRow(qPrintable(QStringLiteral("generated %1").arg(i))) << generatedFile(random);
