@@ -64,15 +64,21 @@ bool isSourceLanguage(const QString& name)
 }
 
 // Qt's order: each of the locale's UI languages from its full name down to its language alone,
-// up to English, which the user then prefers to every language after it.
+// up to English, which the user then prefers to every language after it. A name tried already
+// on the way down from one before it is not tried again: Qt 6.11 lists "zh_Hant" and a bare "zh"
+// after "zh_TW" (earlier Qt does not), and that "zh" is Taiwan's language alone, not the
+// Simplified Chinese that a bare "zh" of the user's own stands for.
 // The names come from the environment and only ever meet the fixed table of shipped languages.
 const detail::ShippedCatalogue* catalogueFor(const QLocale& locale)
 {
     const QStringList uiLanguages = locale.uiLanguages();
+    QStringList tried;
     for (QString name : uiLanguages) {
         name.replace(QLatin1Char('-'), QLatin1Char('_'));
         if (isSourceLanguage(name))
             return nullptr;
+        if (tried.contains(name, Qt::CaseInsensitive))
+            continue;
         // Simplified Chinese is shipped as zh_CN; Singapore's and Malaysia's (zh_SG, zh_Hans_MY)
         // name neither zh_CN nor a plain zh_Hans entry of the table, yet read the same script.
         const bool simplifiedChinese =
@@ -80,6 +86,7 @@ const detail::ShippedCatalogue* catalogueFor(const QLocale& locale)
         for (;;) {
             if (const detail::ShippedCatalogue* catalogue = shippedCatalogue(name))
                 return catalogue;
+            tried.append(name);
             const int cut = name.lastIndexOf(QLatin1Char('_'));
             if (cut <= 0)
                 break;

@@ -57,15 +57,21 @@ void installProbe()
     Ogl::OglManager::GetInstance().SetInfoSource(std::make_shared<Ogl::FixedOglInfoSource>(info));
 }
 
+// The list file a benchmark reads; false where it could not be written whole.
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 void BM_ReadAndMatch(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("DevicesList"));
     const QByteArray list = makeList(static_cast<int>(state.range(0)));
-    {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(list);
+    if (!writeFile(path, list)) {
+        state.SkipWithError("cannot write the list");
+        return;
     }
     const QString rendererText = QString::fromUtf8(renderer);
     for (auto _ : state) {
@@ -87,10 +93,9 @@ void BM_ReadAndMatchEveryEntry(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("DevicesList"));
     const QByteArray list = makeList(static_cast<int>(state.range(0)));
-    {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(list);
+    if (!writeFile(path, list)) {
+        state.SkipWithError("cannot write the list");
+        return;
     }
     const QString rendererText = QString::fromUtf8(renderer);
     for (auto _ : state) {
@@ -115,10 +120,9 @@ void BM_ReadOneLongLine(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("DevicesList"));
     const QByteArray list(static_cast<int>(state.range(0)) << 20, 'x');
-    {
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(list);
+    if (!writeFile(path, list)) {
+        state.SkipWithError("cannot write the list");
+        return;
     }
     for (auto _ : state) {
         QList<QString> entries;

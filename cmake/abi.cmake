@@ -20,7 +20,12 @@ if(MODE STREQUAL "baseline")
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "abidw failed (${result}) on ${LIBRARY}: ${err}")
     endif()
-    message(STATUS "wrote ${BASELINE}")
+    # The abidw that wrote the baselines: the check reads them only with the same one.
+    execute_process(COMMAND ${ABIDW} --version OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(REGEX MATCH "[0-9]+\\.[0-9]+(\\.[0-9]+)?" version "${version}")
+    get_filename_component(directory ${BASELINE} DIRECTORY)
+    file(WRITE ${directory}/abidw-version "${version}\n")
+    message(STATUS "wrote ${BASELINE} (abidw ${version})")
     return()
 endif()
 

@@ -22,10 +22,10 @@ namespace Norvane::App::detail {
 namespace {
 
 // Qt 5 reads the bytes of keys as Latin-1, and those of values as Latin-1 or, in a file that
-// starts with a UTF-8 byte-order mark, as UTF-8 run by run; Qt 6 reads both as UTF-8. Either looks
-// for section headers after a mark, but reads [General] from the first byte, the mark included:
-// Qt 5 keeps it in the first key, Qt 6's decoding drops it. The store must read as the QSettings
-// beside it does, or it would not find the lines that QSettings finds.
+// starts with a UTF-8 byte-order mark, as UTF-8 run by run; Qt 6 reads both as UTF-8. Each looks
+// for section headers after a mark; up to Qt 6.4 it reads [General] from the first byte, the mark
+// included: Qt 5 keeps it in the first key, Qt 6's decoding drops it (see `markOutsideText`). The
+// store must read as the QSettings beside it does, or it would not find the lines it finds.
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
 constexpr bool textIsUtf8 = true;
 #else
@@ -33,6 +33,18 @@ constexpr bool textIsUtf8 = false;
 #endif
 
 constexpr char byteOrderMark[] = "\xef\xbb\xbf";
+
+// Where a byte-order mark at the file's start belongs. Up to Qt 6.4 (and in Qt 5) [General] is read
+// from the first byte, the mark included: when the first line after the mark is a section header,
+// [General] holds the mark alone and the header starts its section, and new text goes after the
+// mark in Qt 5 as well. From Qt 6.8 on QSettings cuts the mark off before it reads a line, so
+// blanks and line breaks after it go as before any line, and a second mark starts the first key
+// (whose decoding then drops it). Qt 6.4 and 6.8 are the releases this was read from.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+constexpr bool markOutsideText = true;
+#else
+constexpr bool markOutsideText = false;
+#endif
 
 bool isBlank(char c)
 {
@@ -538,16 +550,13 @@ void IniDocument::parse()
     const char* data = m_bytes.constData();
     const qsizetype size = m_bytes.size();
     const bool marked = m_bytes.startsWith(byteOrderMark);
-    // [General] is read from the first byte, a byte-order mark included; when the first line after
-    // the mark is a section header, [General] holds the mark alone and the header starts its
-    // section, and new text goes after the mark in Qt 5 as well.
     qsizetype pos = 0;
     LogicalLine line;
     bool headerFirst = false;
     if (marked) {
         qsizetype afterMark = 3;
         headerFirst = readLogicalLine(data, size, afterMark, line) && data[line.start] == '[';
-        if (headerFirst)
+        if (headerFirst || markOutsideText)
             pos = 3;
     }
     m_dataStart = marked && (textIsUtf8 || headerFirst) ? 3 : 0;

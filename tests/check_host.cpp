@@ -22,7 +22,7 @@
 //     --probe-check    InitializeOpengl with that strategy; prints "check passed", "check failed:
 //                      REASON" or "check threw: WHAT", then waits for a line on stdin when
 //                      --wait-for-go was given (so that a test can wake a stopped X server first)
-//     --fork-check     fork(); the child runs a Tolerant check, prints "child: …" and exit()s, and
+//     --fork-check     fork(); the child runs a Tolerant check, prints "child: …" and _exit()s, and
 //                      the parent waits for it before it goes on
 //     --exit MOMENT    how the host ends: "return" from main (the default); "exit" (exit(0) right
 //                      after the early start), "exit-after-answer" (1.5 s later), "exit-after-check";
@@ -209,8 +209,12 @@ int runRealProbe(int argc, char** argv)
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
+            // A forked child ends with _exit(): exit() would run the exit handlers of libraries
+            // whose threads stayed in the parent (QtDBus's on Qt 6.8 under xcb, libgallium's on
+            // Mesa 26), and those wait for or join a thread the child does not have.
             say("child: " + checkWith(App::Tolerant));
-            std::exit(0);
+            std::fflush(stdout);
+            ::_exit(0);
         }
         int status = 0;
         waitpid(child, &status, 0);

@@ -336,7 +336,7 @@ private Q_SLOTS:
             << QByteArray("\xef\xbb\xbfkey=1\nother=2\n") << QStringList{"other"};
         QTest::newRow("byte-order mark, then a section")
             << QByteArray("\xef\xbb\xbf[S]\nn=1\n") << QStringList{"S/n"};
-        // Qt 5 keeps the mark and the blank in the first key, Qt 6 the blank.
+        // Qt 5 keeps the mark and the blank in the first key, Qt 6.4 the blank, Qt 6.8 neither.
         QTest::newRow("byte-order mark, then a blank")
             << QByteArray("\xef\xbb\xbf k=1\nother=2\n") << QStringList{"other"};
         // After a mark Qt 5 reads values as UTF-8 too: a mark before a number goes, and a byte that

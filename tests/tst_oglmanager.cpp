@@ -265,7 +265,10 @@ private Q_SLOTS:
         other.setMajorVersion(9);
         QCOMPARE(other.majorVersion(), 9);
         QCOMPARE(describe(assigned), before);
-        assigned = std::move(assigned);
+        // A self-move, as an algorithm that swaps an element with itself makes it, through a
+        // reference: written out, the compiler warns of it (-Wself-move).
+        OglInfo& self = assigned;
+        assigned = std::move(self);
         QCOMPARE(describe(assigned), before);
 
         OglDeviceFacts device = original.device();

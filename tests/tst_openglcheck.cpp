@@ -926,7 +926,8 @@ private Q_SLOTS:
         writeList(QStringLiteral("data/Customer/App/DevicesList"), "Old Entry\nFixed Renderer\n");
         const auto snapshot = [](const QString& path) {
             QFile file(path);
-            file.open(QIODevice::ReadOnly);
+            if (!file.open(QIODevice::ReadOnly))
+                qFatal("cannot read %s", qPrintable(path));
             return qMakePair(file.readAll(), QFileInfo(path).lastModified());
         };
         const auto settingsBefore = snapshot(settings);
@@ -1870,7 +1871,8 @@ private:
     static QPair<QByteArray, QDateTime> snapshot(const QString& path)
     {
         QFile file(path);
-        file.open(QIODevice::ReadOnly);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
         return qMakePair(file.readAll(), QFileInfo(path).lastModified());
     }
 

@@ -1070,6 +1070,48 @@ private Q_SLOTS:
                              !conclusion.nextStep.contains(QLatin1String("nouveau")),
                          qPrintable(conclusion.nextStep));
     }
+
+    // libEGL's warnings are no failed driver load: on llvmpipe the report concludes as it would
+    // without them, and where a loader's failure comes after one, the failure is what it quotes.
+    void loaderWarningsAreNoLoadFailure_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("failure"); // the line the report quotes; empty: no failed load
+        const QString dri3 = QStringLiteral("libEGL warning: DRI3 error: Could not get DRI3 device");
+        const QString noFd = QStringLiteral("libEGL warning: failed to get driver name for fd -1");
+        const QString eglLoader = QStringLiteral(
+            "libEGL warning: MESA-LOADER: failed to open swrast: /x/swrast_dri.so: cannot open shared "
+            "object file: No such file or directory (search paths /x, suffix _dri)");
+        const QString glLoader = QStringLiteral("libGL error: failed to load driver: iris");
+        QTest::newRow("Mesa 26 on Xvfb") << QStringList{dri3} << QString();
+        QTest::newRow("Mesa 26 under Weston")
+            << QStringList{noFd,
+                           QStringLiteral(
+                               "libEGL warning: MESA-LOADER: failed to retrieve device information"),
+                           QStringLiteral("libEGL warning: egl: failed to create dri2 screen")}
+            << QString();
+        QTest::newRow("a warning, then libEGL's loader fails") << QStringList{dri3, eglLoader} << eglLoader;
+        QTest::newRow("a warning, then libGL's loader fails") << QStringList{noFd, glLoader} << glLoader;
+    }
+
+    void loaderWarningsAreNoLoadFailure()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, failure);
+        ConclusionFacts facts = onLlvmpipe(oneGpuMachine());
+        const Conclusion quiet = conclude(facts);
+        QVERIFY(quiet.situation != Situation::DriverLoadFailed);
+        facts.driverLoaderLines = lines;
+        const Conclusion conclusion = conclude(facts);
+        if (failure.isEmpty()) {
+            QCOMPARE(situationKey(conclusion.situation), situationKey(quiet.situation));
+            QCOMPARE(conclusion.sentence, quiet.sentence);
+        } else {
+            QCOMPARE(situationKey(conclusion.situation), QStringLiteral("driver-load-failed"));
+            QVERIFY2(conclusion.sentence.contains(QLatin1Char('\'') + failure + QLatin1Char('\'')),
+                     qPrintable(conclusion.sentence));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_OpenglCheckDiagnosis)

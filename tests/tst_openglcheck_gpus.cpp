@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +35,22 @@ bool mesaDriverInstalled(const QString& name)
             return true;
     return QFileInfo(QStringLiteral("/usr/lib64/dri/%1_dri.so").arg(name)).isFile() ||
            QFileInfo(QStringLiteral("/usr/lib/dri/%1_dri.so").arg(name)).isFile();
+}
+
+// The major version of the Mesa that renders here, as the tool reports it; 0 where no Mesa does.
+int mesaMajorVersion()
+{
+    static const int major = [] {
+        ToolRun run;
+        run.arguments = QStringList{QStringLiteral("--json")};
+        const QJsonObject report = QJsonDocument::fromJson(runTool(run).out.toUtf8()).object();
+        const QString version =
+            report.value(QLatin1String("probe")).toObject().value(QLatin1String("version")).toString();
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Mesa (\\d+)\\.")).match(version);
+        return match.hasMatch() ? match.captured(1).toInt() : 0;
+    }();
+    return major;
 }
 
 } // namespace
@@ -232,16 +249,26 @@ private Q_SLOTS:
             << Environment{{"WAYLAND_DISPLAY", "wayland-elsewhere"}, {"QT_QPA_PLATFORM", "xcb"}} << suite << 0
             << "software-no-gpu" << QString() << "the machine shows no GPU" << none << none
             << QVariantMap{{"xwayland", true}};
-        QTest::newRow("the driver's loader says why")
-            << oneGpuMachine() << Environment{{"LIBGL_DRIVERS_PATH", "/nonexistent"}} << suite << 1
-            << "environment"
-            << "unknown-opengl-error"
-            << "(LIBGL_DRIVERS_PATH=/nonexistent)" << none << QStringList{"LIBGL_DRIVERS_PATH"}
-            << QVariantMap{{"conclusion/nextStepTrial", "tried"},
-                           {"driverLoaderMessages~",
-                            "MESA-LOADER: failed to open swrast: /nonexistent/swrast_dri.so: "
-                            "cannot open shared object file: No such file or directory "
-                            "(search paths /nonexistent, suffix _dri)"}};
+        // Before Mesa 25 GLX loads its DRI driver from LIBGL_DRIVERS_PATH; from Mesa 25 on the DRI
+        // drivers are stubs of libgallium, and a path without them no longer keeps GLX from it:
+        // the variable changes nothing there, and is not blamed.
+        const int mesa = mesaMajorVersion();
+        if (mesa > 0 && mesa < 25)
+            QTest::newRow("the driver's loader says why (Mesa before 25)")
+                << oneGpuMachine() << Environment{{"LIBGL_DRIVERS_PATH", "/nonexistent"}} << suite << 1
+                << "environment"
+                << "unknown-opengl-error"
+                << "(LIBGL_DRIVERS_PATH=/nonexistent)" << none << QStringList{"LIBGL_DRIVERS_PATH"}
+                << QVariantMap{{"conclusion/nextStepTrial", "tried"},
+                               {"driverLoaderMessages~",
+                                "MESA-LOADER: failed to open swrast: /nonexistent/swrast_dri.so: "
+                                "cannot open shared object file: No such file or directory "
+                                "(search paths /nonexistent, suffix _dri)"}};
+        else if (mesa >= 25)
+            QTest::newRow("a driver path that GLX no longer needs (Mesa 25 on)")
+                << oneGpuMachine() << Environment{{"LIBGL_DRIVERS_PATH", "/nonexistent"}} << suite << 0
+                << "software-driver-missing" << QString() << "although the machine has the GPU Intel 8086:9bc4"
+                << none << none << QVariantMap{{"driverLoaderMessages", QVariantList()}, {"outcome", "success"}};
 
         // Variables that change nothing here are not blamed: the facts say so, or their removal is
         // tried.

@@ -513,6 +513,12 @@ private Q_SLOTS:
         QTest::newRow("sv_SE:de:en") << QByteArray("sv_SE.UTF-8") << QByteArray("sv_SE:de:en") << "de";
         QTest::newRow("zh_TW:zh_CN:en")
             << QByteArray("zh_TW.UTF-8") << QByteArray("zh_TW:zh_CN:en") << "zh_CN";
+        // Taiwan's and Hong Kong's Chinese is Traditional on every Qt, also where Qt 6.11 lists
+        // zh_Hant and a bare zh after them; a bare zh of the user's own is Simplified.
+        QTest::newRow("zh_TW:en") << QByteArray("zh_TW.UTF-8") << QByteArray("zh_TW:en") << "";
+        QTest::newRow("zh_Hant_HK:ja:en")
+            << QByteArray("zh_HK.UTF-8") << QByteArray("zh_Hant_HK:ja:en") << "ja";
+        QTest::newRow("zh:en") << QByteArray("zh_CN.UTF-8") << QByteArray("zh:en") << "zh_CN";
         QTest::newRow("ja, no LANGUAGE") << QByteArray("ja_JP.UTF-8") << QByteArray() << "ja";
     }
 

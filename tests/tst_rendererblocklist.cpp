@@ -27,6 +27,7 @@
 #include <OpenglSwitcherAPI/OpenglInitializer.h>
 
 #include <boost/exception/get_error_info.hpp>
+#include <curl/curl.h>
 
 #include <QNetworkProxy>
 #include <QProcess>
@@ -39,6 +40,7 @@
 #include <limits>
 #include <thread>
 
+#include <dlfcn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -101,6 +103,19 @@ QByteArray deflate(const QByteArray& bytes)
 LocalHttpServer::Response raw(const QByteArray& bytes)
 {
     return answer(0, bytes, Delivery::Raw);
+}
+
+// The version of the libcurl that the download loads (libcurl.so.4), as CURLVERSION_NOW gives it
+// (0xXXYYZZ); 0 where there is none.
+unsigned curlVersion()
+{
+    void* const library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return 0;
+    using VersionInfo = curl_version_info_data* (*)(CURLversion);
+    const auto versionInfo = reinterpret_cast<VersionInfo>(::dlsym(library, "curl_version_info"));
+    // Left loaded, as the download leaves it: its version text reaches into OpenSSL.
+    return versionInfo ? versionInfo(CURLVERSION_NOW)->version_num : 0;
 }
 
 } // namespace
@@ -442,10 +457,16 @@ private Q_SLOTS:
             << Verdict::Malformed;
         QTest::newRow("signed Content-Length")
             << raw("HTTP/1.1 200 OK\r\nContent-Length: +17\r\n\r\n" + shortList) << Verdict::Malformed;
-        QTest::newRow("folded header hides a coding")
-            << raw("HTTP/1.1 200 OK\r\nContent-Length: 17\r\nX-A: b\r\n Transfer-Encoding: chunked\r\n\r\n" +
-                   shortList)
-            << Verdict::Malformed;
+        // Up to 8.17 libcurl passes a folded line on, and the head's reader refuses it; from 8.18
+        // on it unfolds the line first, so that the coding is part of X-A's value and the body is
+        // framed by its length, as a server that folds nothing frames it.
+        const QByteArray folded =
+            "HTTP/1.1 200 OK\r\nContent-Length: 17\r\nX-A: b\r\n Transfer-Encoding: chunked\r\n\r\n" +
+            shortList;
+        if (curlVersion() < 0x081200)
+            QTest::newRow("folded header hides a coding") << raw(folded) << Verdict::Malformed;
+        else
+            QTest::newRow("folded header, unfolded by libcurl 8.18 on") << raw(folded) << Verdict::Taken;
         QTest::newRow("space before the colon")
             << raw("HTTP/1.1 200 OK\r\nContent-Length : 17\r\n\r\n" + shortList) << Verdict::Malformed;
         // Interim answers come before the answer and are read past, within the head's one bound.

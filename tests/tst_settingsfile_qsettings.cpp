@@ -63,8 +63,13 @@ QByteArray generatedFile(QRandomGenerator& random)
     static const char* const headers[] = {"[General]", "[S]", "[x]", "[%General]", "[s\\t]"};
     QByteArray bytes;
     const int marks = random.bounded(8) == 0 ? 2 : random.bounded(6) == 0 ? 1 : 0;
-    for (int i = 0; i < marks; ++i)
+    for (int i = 0; i < marks; ++i) {
         bytes += "\xef\xbb\xbf";
+        // Blanks or a line break after a mark: Qt 6.8 skips them as before any line, Qt 6.4 keeps
+        // them in the first key.
+        if (random.bounded(4) == 0)
+            bytes += random.bounded(2) ? " \t" : "\n";
+    }
     const int lines = 1 + random.bounded(6);
     for (int i = 0; i < lines; ++i) {
         if (i > 0)
@@ -127,6 +132,15 @@ private Q_SLOTS:
                                                                           "b=x\xc3\xa4\n");
         QTest::newRow("two byte-order marks, then a section")
             << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[S]\nk=1\n");
+        // Qt 6.8 cuts the file's mark off before it reads a line; up to 6.4 [General] starts with it.
+        QTest::newRow("byte-order mark, then blanks") << QByteArray("\xef\xbb\xbf  k=1\nb=2\n");
+        QTest::newRow("byte-order mark, a blank, a mark")
+            << QByteArray("\xef\xbb\xbf \xef\xbb\xbfopenglFailureCount=1\nb=2\n");
+        QTest::newRow("three byte-order marks") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf\xef\xbb\xbfk=1\n");
+        QTest::newRow("byte-order mark, line break, mark, tab")
+            << QByteArray("\xef\xbb\xbf\n\xef\xbb\xbf\tk=1\n\xef\xbb\xbf \tk2=2\n");
+        QTest::newRow("two byte-order marks, then a quoted key")
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbf\"k\"=1\nb=2\n");
         QRandomGenerator random(24);
         for (int i = 0; i < 300; ++i)
             QTest::newRow(qPrintable(QStringLiteral("generated %1").arg(i))) << generatedFile(random);

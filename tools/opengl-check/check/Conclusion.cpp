@@ -5,8 +5,11 @@
 #include "Conclusion.h"
 
 #include "DriverLibraries.h"
+#include "StderrCapture.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <iterator>
 
@@ -782,11 +785,19 @@ Conclusion missingGlx(const ConclusionFacts& facts)
     return conclusion;
 }
 
+// The first of the loaders' lines that says a driver did not load; empty where none does.
+QString firstLoadFailure(const ConclusionFacts& facts)
+{
+    const auto found =
+        std::find_if(facts.driverLoaderLines.cbegin(), facts.driverLoaderLines.cend(), isDriverLoadFailure);
+    return found == facts.driverLoaderLines.cend() ? QString() : *found;
+}
+
 Conclusion driverLoadFailed(const ConclusionFacts& facts)
 {
     Conclusion conclusion;
     conclusion.situation = Situation::DriverLoadFailed;
-    const QString line = facts.driverLoaderLines.front();
+    const QString line = firstLoadFailure(facts);
     conclusion.sentence =
         QStringLiteral("The OpenGL driver did not load, and its loader says why: %1; so %2.")
             .arg(quoted(line), whatTheProbeGot(facts));
@@ -1126,7 +1137,7 @@ Conclusion concludeFromFacts(const ConclusionFacts& facts)
         return displayDepth(facts);
     if (!facts.probeAnswered && facts.xServerHasGlx == false)
         return missingGlx(facts);
-    if ((!facts.probeAnswered || facts.softwareRendering) && !facts.driverLoaderLines.isEmpty())
+    if ((!facts.probeAnswered || facts.softwareRendering) && !firstLoadFailure(facts).isEmpty())
         return driverLoadFailed(facts);
     if (!facts.probeAnswered)
         return {Situation::NoContext,

@@ -234,6 +234,18 @@ bool isDriverLoaderLine(const QString& line)
            line.startsWith(QLatin1String("glx: failed to"));
 }
 
+bool isDriverLoadFailure(const QString& line)
+{
+    if (line.contains(QLatin1String("MESA-LOADER: failed to open")) ||
+        line.contains(QLatin1String("failed to load driver")))
+        return true;
+    if (line.startsWith(QLatin1String("libEGL warning:")) ||
+        line.startsWith(QLatin1String("libEGL error:")) ||
+        line.contains(QLatin1String("MESA-LOADER: failed to retrieve device information")))
+        return false;
+    return isDriverLoaderLine(line);
+}
+
 QString StderrCapture::heldLineWith(const char* text)
 {
     // What was written and not yet taken by the thread is taken now, so the search sees it.

@@ -50,4 +50,12 @@ private:
 // Whether a line of standard error is a driver loader's: Mesa's, libGL's or libEGL's.
 bool isDriverLoaderLine(const QString& line);
 
+// Whether a loader's line says that a driver did not load ("MESA-LOADER: failed to open iris: ...",
+// "libGL error: failed to load driver: iris", also behind "libEGL warning:"), rather than only
+// warning: Mesa 26's libEGL writes "DRI3 error: Could not get DRI3 device" on an X server without
+// DRI3 (Xvfb), and "failed to get driver name for fd -1", the loader's "failed to retrieve device
+// information" and "egl: failed to create dri2 screen" where it has no DRM device (Weston), then
+// loads its software driver all the same.
+bool isDriverLoadFailure(const QString& line);
+
 } // namespace OpenglCheck
