@@ -4,6 +4,8 @@
 
 #include "EglPlatforms.h"
 
+#include "RuntimeLibrary_p.h"
+
 #include <QJsonObject>
 
 #include <EGL/egl.h>
@@ -15,6 +17,10 @@
 namespace OpenglCheck {
 
 namespace {
+
+using Norvane::Ogl::detail::hasExtension;
+using Norvane::Ogl::detail::residentLibrary;
+using Norvane::Ogl::detail::symbol;
 
 using GetProcAddress = void* (*)(const char*);
 using GetPlatformDisplay = EGLDisplay (*)(EGLenum, void*, const EGLint*);
@@ -32,17 +38,6 @@ constexpr unsigned glRenderer = 0x1F01;
 QString text(const char* value)
 {
     return value ? QString::fromUtf8(value).left(256) : QString();
-}
-
-bool hasExtension(const char* extensions, const char* name)
-{
-    if (!extensions)
-        return false;
-    const std::size_t length = std::strlen(name);
-    for (const char* at = std::strstr(extensions, name); at; at = std::strstr(at + 1, name))
-        if ((at == extensions || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
 }
 
 struct Egl
@@ -108,12 +103,12 @@ QList<EglPlatformState> eglPlatformStates()
             states.append({QString::fromLatin1(name), state, {}, {}, {}});
         return states;
     };
-    void* library = ::dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    void* library = residentLibrary("libEGL.so.1");
     if (!library)
         return all(QStringLiteral("no-egl"));
     Egl egl;
-    egl.getProcAddress = reinterpret_cast<GetProcAddress>(::dlsym(library, "eglGetProcAddress"));
-    egl.queryString = reinterpret_cast<QueryString>(::dlsym(library, "eglQueryString"));
+    egl.getProcAddress = symbol<GetProcAddress>(library, "eglGetProcAddress");
+    egl.queryString = symbol<QueryString>(library, "eglQueryString");
     if (!egl.getProcAddress || !egl.queryString)
         return all(QStringLiteral("no-egl"));
     const auto proc = [&egl](const char* name) { return egl.getProcAddress(name); };
