@@ -16,6 +16,7 @@
 #include "support/ShortBounds.h"
 #include "support/SilentAddress.h"
 
+#include "BlockListCurlLibrary_p.h"
 #include "BlockListDownload_p.h"
 #include "BlockListEarlyDownload_p.h"
 #include "BlockListEntries_p.h"
@@ -133,6 +134,15 @@ private Q_SLOTS:
         // for it, so a forked child that calls exit() would hang in Qt; the proxy's own tests are
         // in tst_downloadproxy.
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        // One download before the first row, whatever it answers: what only the process's first
+        // one pays (libcurl and its TLS library loaded, the worker's first thread, Qt's first proxy
+        // query) takes some 0.8 s under valgrind on a quiet machine, and on a busy one longer than
+        // the download's bound, so that whichever row came first timed out.
+        QVERIFY2(detail::curlLibrary(), detail::curlLibraryRefusal().c_str());
+        init();
+        m_server->setResponse(answer(200, "Warm Up\n"));
+        detail::runBlockListStep();
+        cleanup();
     }
 
     // Every test gets an empty data directory, an empty working directory (for the fallback
