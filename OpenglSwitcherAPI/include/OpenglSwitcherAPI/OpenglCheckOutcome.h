@@ -36,6 +36,7 @@ struct OpenglCheckOutcomeAccess;
 /// made it. Its only member is a pointer to that record, which lives inside the library, so a
 /// later version can learn more about a check without changing the size or the layout that a
 /// host was compiled against. A default-constructed outcome describes no check (isNull()).
+/// @since 1.1
 class OpenglCheckOutcome
 {
 public:
@@ -206,10 +207,12 @@ private:
 /// @endcode
 /// An exception without it did not come from the check's own failure report (a misuse of the
 /// check, or a host service's exception).
+/// @since 1.1
 using OpenglCheckOutcomeInfo = boost::error_info<struct OpenglCheckOutcomeTag, OpenglCheckOutcome>;
 
 /// A one-line summary of the outcome, which boost::diagnostic_information() shows for the
 /// exception of a failed check.
+/// @since 1.1
 OPENGLSWITCHERAPI_EXPORT std::string to_string(const OpenglCheckOutcome& outcome);
 
 } // namespace Norvane::App
