@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SPDX-FileCopyrightText: 2026 Norvane
 #
 # SPDX-License-Identifier: MIT
@@ -13,6 +14,7 @@ if ! command -v mmdebstrap >/dev/null; then
     [ "${OPENGLSWITCHER_REQUIRE_ALL_TOOLS:-0}" = 1 ] && exit 1
     exit 77
 fi
+# shellcheck disable=SC2034 # read by the script that sources this one
 if [ "$(id -u)" -eq 0 ]; then
     mode=root
 else
@@ -28,6 +30,7 @@ fi
 # The release of a root, from the os-release that a hook copied out of it into $1.
 root_release() {
     if [ -f "$1/os-release" ]; then
+        # shellcheck disable=SC1091 # the root's own file
         (. "$1/os-release" && echo "${PRETTY_NAME:-$ID}")
     else
         echo "release unknown"
