@@ -64,10 +64,11 @@ public:
         HeadTooLarge = 10,  ///< the status line and headers did not end within their bound
         Malformed = 11,     ///< not an HTTP/1.x answer, or headers that contradict themselves
         InvalidServer = 12, ///< the server address is unusable, so no request was made
-        Untrusted = 13,     ///< an https:// server whose certificate is not trusted or not its name's
+        Untrusted = 13,     ///< an https:// server whose certificate is not trusted or not its name's (2.0)
     };
 
     /// How the download reached its server: the proxy the host's Qt network access would use.
+    /// @since 2.0
     enum class DownloadRoute : std::int32_t {
         Direct = 0,      ///< no proxy
         HttpProxy = 1,   ///< an HTTP proxy (a CONNECT tunnel for https://)
@@ -147,13 +148,16 @@ public:
     OPENGLSWITCHERAPI_EXPORT std::string downloadVerdictText() const;
 
     /// How the download went: directly, or through which kind of proxy.
+    /// @since 2.0
     OPENGLSWITCHERAPI_EXPORT DownloadRoute downloadRoute() const;
 
     /// The proxy's host and port ("proxy.example:3128", "[::1]:1080"), without its credentials;
     /// empty for a direct download.
+    /// @since 2.0
     OPENGLSWITCHERAPI_EXPORT QString downloadProxy() const;
 
     /// Whether the download was asked for over TLS (an https:// server).
+    /// @since 2.0
     OPENGLSWITCHERAPI_EXPORT bool downloadOverTls() const;
 
     /// The server's HTTP status; empty when no status line arrived.

@@ -106,6 +106,7 @@ public:
     ///@}
 
     /// The device behind the context, as the driver describes it.
+    /// @since 2.0
     OglDeviceFacts device() const;
 
     ///@{
