@@ -37,17 +37,25 @@ set(reference_strip "${PROJECT_SOURCE_DIR}/OpenglSwitcherAPI/include ${PROJECT_S
 configure_file(${PROJECT_SOURCE_DIR}/docs/reference/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)
 
 add_custom_command(OUTPUT ${reference_dir}/html/index.html ${reference_dir}/OpenglSwitcherAPI.qch
+           ${reference_dir}/OpenglSwitcherAPI.tags
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${reference_dir}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${reference_dir}
     COMMAND Doxygen::doxygen ${PROJECT_BINARY_DIR}/Doxyfile
     # Files of Doxygen's incremental runs; nothing reads them.
     COMMAND ${CMAKE_COMMAND} -E rm -f ${reference_dir}/html/index.qhp
+    COMMAND ${CMAKE_COMMAND} -DTAGS=${reference_dir}/OpenglSwitcherAPI.tags
+            -P ${PROJECT_SOURCE_DIR}/cmake/ReferenceTagFile.cmake
     DEPENDS ${reference_headers} ${reference_pages} ${version_header} ${PROJECT_BINARY_DIR}/Doxyfile
+            ${PROJECT_SOURCE_DIR}/cmake/ReferenceTagFile.cmake
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     COMMENT "Writing the API reference (HTML and Qt help)"
     VERBATIM)
-add_custom_target(reference ALL DEPENDS ${reference_dir}/html/index.html ${reference_dir}/OpenglSwitcherAPI.qch)
+add_custom_target(reference ALL DEPENDS ${reference_dir}/html/index.html ${reference_dir}/OpenglSwitcherAPI.qch
+                  ${reference_dir}/OpenglSwitcherAPI.tags)
 # The Qt 6 build's copy goes beside the Qt 5 one, so both install into one prefix.
 set(reference_install_dir ${OPENGLSWITCHER_DOC_DIR})
 install(DIRECTORY ${reference_dir}/html DESTINATION ${reference_install_dir} COMPONENT Documentation)
-install(FILES ${reference_dir}/OpenglSwitcherAPI.qch DESTINATION ${reference_install_dir} COMPONENT Documentation)
+# The help file and the tag file also where Qt Creator and KDevelop look for Qt's own
+# (QT_INSTALL_DOCS, /usr/share/qt5/doc on Debian), under their own names.
+install(FILES ${reference_dir}/OpenglSwitcherAPI.qch ${reference_dir}/OpenglSwitcherAPI.tags
+    DESTINATION ${reference_install_dir} COMPONENT Documentation)

@@ -51,7 +51,9 @@ if(error)
 endif()
 file(STRINGS ${BASELINE} corpus REGEX "<abi-corpus " LIMIT_COUNT 1)
 string(REGEX MATCH "soname='[^']*'" old_soname "${corpus}")
-execute_process(COMMAND readelf -d ${LIBRARY} OUTPUT_VARIABLE dynamic)
+# readelf's labels are matched in English, whatever the builder's locale.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE LC_ALL=C readelf -d ${LIBRARY}
+    OUTPUT_VARIABLE dynamic)
 string(REGEX MATCH "Library soname: \\[[^]]*\\]" new_soname "${dynamic}")
 string(REGEX REPLACE "^soname='(.*)'$" "\\1" old_soname "${old_soname}")
 string(REGEX REPLACE "^Library soname: \\[(.*)\\]$" "\\1" new_soname "${new_soname}")

@@ -134,6 +134,12 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(first.captured(1)).canonicalFilePath(),
                  QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
         QProcess resolver;
+        // What the tools say is matched in English, whatever the builder's locale (LANGUAGE=fr
+        // would translate readelf's "Build ID").
+        QProcessEnvironment english = QProcessEnvironment::systemEnvironment();
+        english.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        english.remove(QStringLiteral("LANGUAGE"));
+        resolver.setProcessEnvironment(english);
         if (tool == QLatin1String("addr2line"))
             resolver.start(tool, {QStringLiteral("-f"), QStringLiteral("-C"), QStringLiteral("-e"),
                                   first.captured(1), first.captured(2)});

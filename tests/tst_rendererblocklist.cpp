@@ -923,6 +923,8 @@ private Q_SLOTS:
         // for this check, matched in memory (it blocks nothing), rather than the fallback.
         QTest::newRow("cache path is a directory")
             << Place::Cache << Fault::Directory << true << Source::Download << false;
+        // A cache file its owner may not write is left as it is, for root as for its owner, and
+        // read: the download counts as a list that could not be stored.
         QTest::newRow("read-only cache file")
             << Place::Cache << Fault::ReadOnlyFile << true << Source::Cache << false;
         QTest::newRow("data directory cannot be created")
@@ -959,8 +961,9 @@ private Q_SLOTS:
         QCOMPARE(outcome.source, source);
         QCOMPARE(outcome.blocked(), blocked);
         if (fault == Fault::ReadOnlyFile) {
-            // The list is replaced by renaming a new file over it, which the directory allows.
-            QCOMPARE(readAll(cachePath()), QByteArray("Nothing Like It\n"));
+            QCOMPARE(readAll(cachePath()), QByteArray("Old Entry\n"));
+            QVERIFY(!QFileInfo(cachePath()).permission(QFileDevice::WriteOwner));
+            QCOMPARE(QDir(QFileInfo(cachePath()).path()).entryList(QDir::Files), QStringList{"DevicesList"});
         }
     }
 

@@ -51,6 +51,11 @@ bool storeDevicesList(const QString& cachePath, const QByteArray& payload)
 {
     if (payload.isEmpty() || cachePath.isEmpty())
         return false;
+    // A file its owner may not write stays as it is. QSaveFile asks access(), which lets root
+    // replace it: the owner's write bit gives every user the same answer.
+    const QFileInfo existing(cachePath);
+    if (existing.exists() && !existing.permission(QFileDevice::WriteOwner))
+        return false;
     QSaveFile file(cachePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;

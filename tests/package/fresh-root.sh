@@ -4,9 +4,9 @@
 #
 # SPDX-License-Identifier: MIT
 
-# Installs the built Debian packages as a user installs them, with apt-get into a fresh Debian 12
-# root made by mmdebstrap from this machine's apt sources, then builds examples/host-app against
-# them and runs it there:
+# Installs the built Debian packages as a user installs them, with apt-get into a fresh Debian
+# root made by mmdebstrap from this machine's apt sources (of the release that they name), then
+# builds examples/host-app against them and runs it there:
 #   tests/package/fresh-root.sh DEBS_DIR qt5|qt6|both WORK_DIR
 # Exit 77 (skipped, with the reason) where no root can be made: not root and no unprivileged user
 # namespaces, or no apt source answers. A root that was made and then fails fails the test.
@@ -26,22 +26,8 @@ case "$scenario" in
     *) echo "unknown scenario $scenario" >&2; exit 2 ;;
 esac
 
-if ! command -v mmdebstrap >/dev/null; then
-    echo "SKIP: mmdebstrap is not installed, so no Debian root can be made"
-    [ "${OPENGLSWITCHER_REQUIRE_ALL_TOOLS:-0}" = 1 ] && exit 1
-    exit 77
-fi
-if [ "$(id -u)" -eq 0 ]; then
-    mode=root
-else
-    mode=unshare
-fi
-sources="${FRESH_ROOT_SOURCES:-/etc/apt/sources.list.d/debian.sources}"
-[ -f "$sources" ] || [ -n "${FRESH_ROOT_SOURCES:-}" ] || sources=/etc/apt/sources.list
-if [ ! -f "$sources" ]; then
-    echo "SKIP: this machine has no apt sources ($sources) to make a Debian root from"
-    exit 77
-fi
+# shellcheck source=tests/package/root-common.sh
+. "$here/root-common.sh"
 
 rm -rf "$work"
 mkdir -p "$work/in/debs" "$work/in/src/examples" "$work/in/src/tests/package"
@@ -63,15 +49,16 @@ extra=(g++ cmake ninja-build pkgconf libgoogle-glog-dev)
 # Reading the answer from the root, not from the host: each hook runs on the host with the root
 # in "$1"; the marker tells a root that could not be made from one whose test failed.
 start=$SECONDS
-if mmdebstrap --mode="$mode" --variant=apt bookworm /dev/null "$sources" \
+if mmdebstrap --mode="$mode" --variant=apt "" /dev/null "$sources" \
     --customize-hook="touch '$work/root-made'" \
+    --customize-hook="copy-out /etc/os-release '$work'" \
     --customize-hook='mkdir -p "$1/work"' \
     --customize-hook="sync-in '$work/in' /work" \
     --customize-hook="chroot \"\$1\" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${debs[*]} ${extra[*]}" \
     --customize-hook="chroot \"\$1\" sh -c 'cd /work && cmake -DSOURCE_DIR=/work/src -DQT_MAJORS=\"$majors\" -DLIBDIR=lib/\$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch) -P /work/src/tests/package/in-root.cmake'" \
     >"$work/mmdebstrap.log" 2>&1; then
     grep -E '^-- (host-app|in the root|the installed)' "$work/mmdebstrap.log" || true
-    echo "fresh root ($scenario): apt installed ${#debs[@]} packages, host-app built and ran; $((SECONDS - start)) s"
+    echo "fresh root ($scenario, $(root_release "$work")): apt installed ${#debs[@]} packages, host-app built and ran; $((SECONDS - start)) s"
     exit 0
 fi
 if [ ! -f "$work/root-made" ]; then
@@ -80,5 +67,5 @@ if [ ! -f "$work/root-made" ]; then
     exit 77
 fi
 cat "$work/mmdebstrap.log"
-echo "fresh root ($scenario): the packages did not install, or host-app failed against them"
+echo "fresh root ($scenario, $(root_release "$work")): the packages did not install, or host-app failed against them"
 exit 1

@@ -34,6 +34,15 @@ file(CREATE_LINK ${SOURCE_DIR}/examples ${WORK_DIR}/app/examples SYMBOLIC)
 file(WRITE ${WORK_DIR}/build.sh "set -eux\n${build}")
 file(WRITE ${WORK_DIR}/pkg-config.sh "set -eux\n${pkgconfig}")
 
+# Through ccache where it is installed (CMake takes the launcher from the environment): this
+# build is no package's, and a second run of the gate compiles nothing again. Without a base
+# directory, so that the compiler sees the paths as written and the objects keep them.
+find_program(CCACHE ccache)
+if(CCACHE)
+    set(ENV{CMAKE_C_COMPILER_LAUNCHER} ${CCACHE})
+    set(ENV{CMAKE_CXX_COMPILER_LAUNCHER} ${CCACHE})
+    unset(ENV{CCACHE_BASEDIR})
+endif()
 execute_process(COMMAND bash ${WORK_DIR}/build.sh WORKING_DIRECTORY ${SOURCE_DIR}
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT result EQUAL 0)

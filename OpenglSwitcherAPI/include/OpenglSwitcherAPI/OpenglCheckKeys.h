@@ -15,6 +15,7 @@ namespace Norvane::App {
 /// keeps its meaning in every later version; a later version may add keys for new values.
 /// A value outside its enumeration has no key: nullptr.
 ///@{
+/// @since 2.0
 OPENGLSWITCHERAPI_EXPORT const char* machineKey(CauseOfFailure cause);
 OPENGLSWITCHERAPI_EXPORT const char* machineKey(OpenglCheckOutcome::DownloadVerdict verdict);
 OPENGLSWITCHERAPI_EXPORT const char* machineKey(OpenglCheckOutcome::ListSource source);

@@ -36,6 +36,7 @@ struct OpenglCheckOutcomeAccess;
 /// made it. Its only member is a pointer to that record, which lives inside the library, so a
 /// later version can learn more about a check without changing the size or the layout that a
 /// host was compiled against. A default-constructed outcome describes no check (isNull()).
+/// @since 1.1
 class OpenglCheckOutcome
 {
 public:
@@ -63,10 +64,11 @@ public:
         HeadTooLarge = 10,  ///< the status line and headers did not end within their bound
         Malformed = 11,     ///< not an HTTP/1.x answer, or headers that contradict themselves
         InvalidServer = 12, ///< the server address is unusable, so no request was made
-        Untrusted = 13,     ///< an https:// server whose certificate is not trusted or not its name's
+        Untrusted = 13,     ///< an https:// server whose certificate is not trusted or not its name's (2.0)
     };
 
     /// How the download reached its server: the proxy the host's Qt network access would use.
+    /// @since 2.0
     enum class DownloadRoute : std::int32_t {
         Direct = 0,      ///< no proxy
         HttpProxy = 1,   ///< an HTTP proxy (a CONNECT tunnel for https://)
@@ -146,13 +148,16 @@ public:
     OPENGLSWITCHERAPI_EXPORT std::string downloadVerdictText() const;
 
     /// How the download went: directly, or through which kind of proxy.
+    /// @since 2.0
     OPENGLSWITCHERAPI_EXPORT DownloadRoute downloadRoute() const;
 
     /// The proxy's host and port ("proxy.example:3128", "[::1]:1080"), without its credentials;
     /// empty for a direct download.
+    /// @since 2.0
     OPENGLSWITCHERAPI_EXPORT QString downloadProxy() const;
 
     /// Whether the download was asked for over TLS (an https:// server).
+    /// @since 2.0
     OPENGLSWITCHERAPI_EXPORT bool downloadOverTls() const;
 
     /// The server's HTTP status; empty when no status line arrived.
@@ -206,10 +211,12 @@ private:
 /// @endcode
 /// An exception without it did not come from the check's own failure report (a misuse of the
 /// check, or a host service's exception).
+/// @since 1.1
 using OpenglCheckOutcomeInfo = boost::error_info<struct OpenglCheckOutcomeTag, OpenglCheckOutcome>;
 
 /// A one-line summary of the outcome, which boost::diagnostic_information() shows for the
 /// exception of a failed check.
+/// @since 1.1
 OPENGLSWITCHERAPI_EXPORT std::string to_string(const OpenglCheckOutcome& outcome);
 
 } // namespace Norvane::App

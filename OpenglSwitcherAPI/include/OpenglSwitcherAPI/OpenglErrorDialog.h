@@ -24,6 +24,17 @@ class QShowEvent;
 /// Widgets carry object names (contentFrame, description, suggestion, linksFrame,
 /// urlDescriptionsLabel, downloadDriverLink, useSoftwareOpenGL, buttonBox), so style sheets and
 /// tests can find them.
+/// Shown by the host after a failed check, with the cause that the check found:
+/// \code
+/// } catch (const std::exception& e) {
+///     if (const auto* failed = boost::get_error_info<Norvane::App::OpenglCheckOutcomeInfo>(e)) {
+///         OpenglErrorDialog dialog(nullptr, links, *failed->causeOfFailure(), strategy);
+///         dialog.setMode(OpenglErrorDialog::Message, strategy);
+///         dialog.exec();
+///     }
+/// }
+/// \endcode
+/// @since 1.0
 class OPENGLSWITCHERAPI_EXPORT OpenglErrorDialog : public QDialog
 {
     Q_OBJECT
@@ -40,6 +51,7 @@ public:
     /// The dialog keeps a share of the links generator for its lifetime. A null links generator
     /// throws std::invalid_argument here, before anything is shown (and the parent gets no child).
     /// No mode is applied until setMode().
+    /// \throws std::invalid_argument for a null links generator.
     OpenglErrorDialog(QWidget* parent, const std::shared_ptr<Norvane::App::ILinksGenerator>& links,
                       const Norvane::App::CauseOfFailure& cause,
                       const Norvane::App::InitializationStrategy& strategy);

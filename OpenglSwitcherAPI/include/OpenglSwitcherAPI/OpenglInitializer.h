@@ -41,6 +41,13 @@ namespace Norvane::App {
 /// - only the first check collects the early download; a later check downloads afresh;
 /// - the application may end while the probe or the download runs: the download is stopped at
 ///   once and nothing is stored.
+/// \code
+/// QApplication app(argc, argv);
+/// Norvane::App::StartOpenglCheck(Norvane::App::Strict);
+/// // ... the rest of the start-up: settings, main window ...
+/// Norvane::App::InitializeOpengl(settings, customization, links, &window, Norvane::App::Strict);
+/// \endcode
+/// @since 1.1
 OPENGLSWITCHERAPI_EXPORT void StartOpenglCheck(InitializationStrategy strategy);
 
 /// The start-up check. Call it once on the GUI thread before the renderer comes up.
@@ -69,6 +76,19 @@ OPENGLSWITCHERAPI_EXPORT void StartOpenglCheck(InitializationStrategy strategy);
 /// - a call off the GUI thread (or without a QApplication) throws std::logic_error saying that the
 ///   check must run on the GUI thread.
 /// These exceptions carry no OpenglCheckOutcomeInfo. parent may be null.
+/// \code
+/// try {
+///     Norvane::App::InitializeOpengl(settings, customization, links, &window, Norvane::App::Strict);
+/// } catch (const std::logic_error& failure) {
+///     std::cerr << boost::diagnostic_information(failure); // the stack and the throw location
+/// }
+/// \endcode
+/// \throws boost::wrapexcept<std::logic_error> "OpenGL initialization failed" when the check fails,
+///         with the call stack and an OpenglCheckOutcomeInfo.
+/// \throws std::invalid_argument for a null settings store, or a null customization service or
+///         links manager while the notice is requested.
+/// \throws std::logic_error off the GUI thread or without a QApplication.
+/// @since 1.0
 OPENGLSWITCHERAPI_EXPORT OpenglStatus InitializeOpengl(
     const std::shared_ptr<ISettingsManager>& settings,
     const std::shared_ptr<ICustomizationManager>& customization, const std::shared_ptr<ILinksManager>& links,
@@ -77,6 +97,9 @@ OPENGLSWITCHERAPI_EXPORT OpenglStatus InitializeOpengl(
 /// The same check, which also fills in what it found: on a pass before it returns, on a failure
 /// before it throws (the exception carries the same outcome). When the check itself does not
 /// finish (misuse, a host service's exception), @p outcome is left as it was.
+/// \throws boost::wrapexcept<std::logic_error> when the check fails, as the overload above.
+/// \throws std::invalid_argument and std::logic_error on misuse, as the overload above.
+/// @since 1.1
 OPENGLSWITCHERAPI_EXPORT OpenglStatus InitializeOpengl(
     const std::shared_ptr<ISettingsManager>& settings,
     const std::shared_ptr<ICustomizationManager>& customization, const std::shared_ptr<ILinksManager>& links,

@@ -19,6 +19,7 @@ class QWidget;
 namespace Norvane::App {
 
 /// An object that applies a switch between OpenGL implementations, held by boost::intrusive_ptr.
+/// @since 1.0
 class OPENGLSWITCHERAPI_EXPORT IOpenglSwitcher : public virtual Norvane::IRefCountable
 {
 public:
@@ -32,6 +33,7 @@ public:
 /// Which OpenGL implementation the application uses, and the switching between them. This build
 /// always runs on the platform's own implementation: it reports Native, knows of no software
 /// implementation, remembers no request and its switchers apply nothing.
+/// @since 1.0
 class OPENGLSWITCHERAPI_EXPORT OpenglSwitchHelper
 {
 public:

@@ -16,6 +16,7 @@ class QLocale;
 namespace Norvane::App {
 
 /// What InstallOpenglTranslations() installs besides the dialog's own texts.
+/// @since 1.1
 enum OpenglTranslationsOption : std::int32_t {
     /// The dialog's texts only; the OK and Cancel buttons keep whatever the application installed.
     DialogTextsOnly = 0,
@@ -45,11 +46,18 @@ enum OpenglTranslationsOption : std::int32_t {
 /// Call it on the GUI thread once the QCoreApplication exists, before the dialog is built: the
 /// dialog's title and check box take their texts when it is constructed. Without an application,
 /// or from another thread, it throws std::logic_error and installs nothing.
+/// \code
+/// QApplication app(argc, argv);
+/// Norvane::App::InstallOpenglTranslations(QLocale(), Norvane::App::WithQtBaseTexts);
+/// \endcode
+/// \throws std::logic_error without an application or off the GUI thread.
+/// @since 1.1
 OPENGLSWITCHERAPI_EXPORT bool InstallOpenglTranslations(const QLocale& locale,
                                                         OpenglTranslationsOption option = DialogTextsOnly);
 
 /// The languages whose catalogues the library ships, as InstallOpenglTranslations() matches them:
 /// "de", "es", "fr", "it", "ja", "pl", "pt_BR", "ru", "zh_CN".
+/// @since 1.1
 OPENGLSWITCHERAPI_EXPORT QStringList OpenglSupportedLanguages();
 
 } // namespace Norvane::App

@@ -28,6 +28,7 @@ namespace Norvane::App {
 ///     Norvane::App::OpenglStatus{})
 ///     startRenderer();
 /// \endcode
+/// @since 1.0
 enum OpenglStatus : std::int32_t {
     Success = 0, ///< OpenGL can carry the renderer.
 };
@@ -38,6 +39,7 @@ enum OpenglStatus : std::int32_t {
 #endif
 
 /// Why OpenGL cannot be used, as OpenglErrorDialog explains it.
+/// @since 1.0
 enum CauseOfFailure : std::int32_t {
     ObsoleteDriver = 0,           ///< Obsolete or incompatible OpenGL version: update the graphics driver.
     UnsupportedOpenglVersion = 1, ///< The system does not support the necessary OpenGL version.
@@ -48,6 +50,7 @@ enum CauseOfFailure : std::int32_t {
 
 /// How strictly the application treats OpenGL problems. Only equality with Strict is ever tested:
 /// every other value behaves as Tolerant.
+/// @since 1.0
 enum InitializationStrategy : std::int32_t {
     Tolerant = 0, ///< OpenGL problems are reported; the check consults no block list.
     Strict =
@@ -55,6 +58,7 @@ enum InitializationStrategy : std::int32_t {
 };
 
 /// An OpenGL implementation the application can run on.
+/// @since 1.0
 enum OpenglImplementation : std::int32_t {
     Unspecified = 0, ///< None in particular.
     Software = 1,    ///< A software renderer.
@@ -63,6 +67,7 @@ enum OpenglImplementation : std::int32_t {
 
 /// How much an implementation switch tells the user. This build switches nothing, so no level is
 /// defined yet; the type keeps applyImplentationSwitch()'s signature stable for hosts.
+/// @since 1.0
 enum OpenglImplSwitchDetailLevel : std::int32_t {};
 
 } // namespace Norvane::App

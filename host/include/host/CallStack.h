@@ -14,9 +14,14 @@ namespace Norvane {
 
 /// The calling thread's current call stack, one frame a line: the function from the dynamic symbol
 /// table, the module, and the offset and build-id that resolve the line offline (see docs/host-guide.md).
+/// @since 1.0
 NORVANEHOST_EXPORT std::string GetCallStack();
 
 /// A copy of the exception whose message carries the call stack of the place that raised it.
+/// \code
+/// throw boost::enable_error_info(Norvane::AddStack(std::runtime_error("no settings file")));
+/// \endcode
+/// @since 1.0
 template <class E, class = std::enable_if_t<std::is_base_of_v<std::logic_error, E> ||
                                             std::is_base_of_v<std::runtime_error, E>>>
 const E AddStack(const E& e)

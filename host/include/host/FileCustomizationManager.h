@@ -11,6 +11,7 @@ namespace Norvane::App {
 
 /// The default customization service: the window icon is a file (or Qt resource) path given at
 /// construction; the default is the icon that the host layer carries as a Qt resource.
+/// @since 1.0
 class NORVANEHOST_EXPORT FileCustomizationManager : public ICustomizationManager
 {
 public:

@@ -10,6 +10,7 @@ namespace Norvane::Ogl {
 
 /// Answers with the same OglInfo every time: for hosts that know their renderer in advance and
 /// for diagnostics that ask "what would the check say on that machine".
+/// @since 1.0
 class NORVANEHOST_EXPORT FixedOglInfoSource : public IOglInfoSource
 {
 public:

@@ -12,6 +12,7 @@
 namespace Norvane::Tracking {
 
 /// The application's usage tracker, held through boost::intrusive_ptr.
+/// @since 1.0
 class NORVANEHOST_EXPORT IApplicationTracker : public virtual IRefCountable
 {
 public:

@@ -10,6 +10,7 @@
 namespace Norvane::App {
 
 /// The application's branding: what its windows look like.
+/// @since 1.0
 class NORVANEHOST_EXPORT ICustomizationManager
 {
 public:

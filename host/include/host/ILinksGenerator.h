@@ -12,6 +12,7 @@
 namespace Norvane::App {
 
 /// Turns a link key into the URL the application offers for it.
+/// @since 1.0
 class NORVANEHOST_EXPORT ILinksGenerator
 {
 public:

@@ -10,6 +10,7 @@
 namespace Norvane::App {
 
 /// The application's links service. The OpenGL library only uses it as a links generator.
+/// @since 1.0
 class NORVANEHOST_EXPORT ILinksManager : public virtual ILinksGenerator
 {
 public:

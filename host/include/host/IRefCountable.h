@@ -11,6 +11,7 @@
 namespace Norvane {
 
 /// Interface of intrusively counted objects handed out to the application.
+/// @since 1.0
 class NORVANEHOST_EXPORT IRefCountable
 {
 public:
@@ -26,8 +27,10 @@ public:
 
 /// The hooks through which boost::intrusive_ptr counts IRefCountable objects (found by
 /// argument-dependent lookup for every class derived from IRefCountable).
+/// @since 1.0
 NORVANEHOST_EXPORT void intrusive_ptr_add_ref(const IRefCountable* object);
 /// Drops the reference that an intrusive pointer held.
+/// @since 1.0
 NORVANEHOST_EXPORT void intrusive_ptr_release(const IRefCountable* object);
 
 } // namespace Norvane

@@ -11,6 +11,7 @@ namespace Norvane::App {
 
 /// The application's persistent key-value store. Keys are UTF-8; the OpenGL check reads and writes
 /// only integers, and tests only the presence of its one-shot notice request.
+/// @since 1.0
 class NORVANEHOST_EXPORT ISettingsManager
 {
 public:

@@ -25,6 +25,11 @@ namespace Norvane::App {
 /// or one larger than 16 MiB, never aborts a start and never loses its bytes: at the first write it
 /// is renamed aside (to "<file>.unreadable-<time>"), a warning names both paths, and the store
 /// starts a new file with the values it could read.
+/// \code
+/// const QString directory = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+/// auto settings = std::make_shared<Norvane::App::IniSettingsManager>(directory + "/settings.ini");
+/// \endcode
+/// @since 1.0
 class NORVANEHOST_EXPORT IniSettingsManager : public ISettingsManager
 {
 public:
@@ -49,10 +54,12 @@ public:
     /// Whether the file holds the key.
     bool Contains(const std::string& key) const override;
     /// Remove() and SetInt() throw std::runtime_error when the file cannot be written.
+    /// \throws std::runtime_error when the file cannot be written.
     void Remove(const std::string& key) override;
     /// The key's integer value; defaultValue where it is missing or holds no integer.
     int GetInt(const std::string& key, int defaultValue) const override;
     /// Stores the value and writes the file at once.
+    /// \throws std::runtime_error when the file cannot be written.
     void SetInt(const std::string& key, int value) override;
 
 private:

@@ -16,6 +16,7 @@ namespace Norvane::App {
 /// can be overridden from an INI file, group [Links], one entry per key string, e.g.
 ///   [Links]
 ///   DRIVER_UPDATE_GUIDE_URL_other=https://intranet.example/drivers
+/// @since 1.0
 class NORVANEHOST_EXPORT KeyTableLinksManager : public ILinksManager
 {
 public:

@@ -14,9 +14,11 @@ namespace Norvane::Util {
 /// style's layout margins, and a fixed-size window whose contents come to need more room than the
 /// size it was fixed at is fixed anew at the size they need (it never shrinks). Widgets that are
 /// not windows keep their layout's own behaviour. Calling it twice is harmless.
+/// @since 1.0
 NORVANEHOST_EXPORT void installLayoutController(QWidget* widget);
 
 /// Whether installLayoutController() was called on the widget.
+/// @since 1.0
 NORVANEHOST_EXPORT bool hasLayoutController(const QWidget* widget);
 
 } // namespace Norvane::Util

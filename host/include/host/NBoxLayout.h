@@ -11,6 +11,7 @@
 namespace Norvane {
 
 /// A box layout that can fill itself from the widget it is installed on.
+/// @since 1.0
 class NORVANEHOST_EXPORT NBoxLayout : public QBoxLayout
 {
     Q_OBJECT
@@ -26,6 +27,7 @@ public:
 };
 
 /// A vertical NBoxLayout.
+/// @since 1.0
 class NORVANEHOST_EXPORT NVBoxLayout : public NBoxLayout
 {
     Q_OBJECT

@@ -11,6 +11,7 @@
 namespace Norvane {
 
 /// A plain container widget of the application's widget kit; style sheets target it by class name.
+/// @since 1.0
 class NORVANEHOST_EXPORT NFrame : public QWidget
 {
     Q_OBJECT

@@ -20,6 +20,7 @@ class OglInfoData;
 /// EGL_EXT_device_query under EGL), asked of the probe's own context. Every fact is empty where the
 /// driver does not say. An implicitly shared value: copies are cheap, and facts can be added
 /// without changing its size.
+/// @since 2.0
 class NORVANEHOST_EXPORT OglDeviceFacts
 {
 public:
@@ -77,6 +78,7 @@ private:
 /// What the probe learned from the driver: the context's answer and the device behind it. An
 /// implicitly shared value that an info source returns by value: copies are cheap, and facts can be
 /// added without changing its size.
+/// @since 1.0
 class NORVANEHOST_EXPORT OglInfo
 {
 public:
@@ -104,6 +106,7 @@ public:
     ///@}
 
     /// The device behind the context, as the driver describes it.
+    /// @since 2.0
     OglDeviceFacts device() const;
 
     ///@{

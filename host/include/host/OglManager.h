@@ -16,6 +16,11 @@ namespace Norvane::Ogl {
 
 /// The process's OpenGL probe. Every query asks the installed info source afresh, so a source
 /// that throws makes every query throw.
+/// \code
+/// QApplication app(argc, argv);
+/// Norvane::Ogl::OglManager::GetInstance().StartProbe();
+/// \endcode
+/// @since 1.0
 class NORVANEHOST_EXPORT OglManager
 {
 public:
@@ -40,6 +45,7 @@ public:
     void StartProbe();
 
     /// The major OpenGL version the machine supports.
+    /// \throws what the info source throws (IOglInfoSource::Probe()).
     int GetOglVersion();
     std::string GetRenderer() const;      ///< GL_RENDERER, UTF-8.
     std::string GetVendor() const;        ///< GL_VENDOR, UTF-8.

@@ -38,6 +38,7 @@ namespace Norvane::Ogl {
 /// On xcb and Wayland the application may make windows and widgets while the probe runs. An
 /// OpenGL context of its own is best made after the answer: some drivers do not bear OpenGL on two
 /// threads at once, and on the platforms of the last case the worker uses Qt's integration.
+/// @since 1.0
 class NORVANEHOST_EXPORT QtOglInfoSource : public IOglInfoSource
 {
 public:
@@ -56,6 +57,7 @@ public:
     QtOglInfoSource& operator=(const QtOglInfoSource&) = delete;
 
     /// Throws std::runtime_error naming what failed and the Qt platform it failed on.
+    /// \throws std::runtime_error naming what failed and the Qt platform it failed on.
     OglInfo Probe() override;
 
     /// On the GUI thread, with a QGuiApplication; anywhere else, or a second time, it does nothing.

@@ -13,6 +13,7 @@ namespace Norvane {
 
 /// The reference count an IRefCountable keeps as a member. It is atomic so that a counted object
 /// may be passed between threads; the owner deletes itself when ReleaseImpl() returns zero.
+/// @since 1.0
 class NORVANEHOST_EXPORT RefCountImpl
 {
 public:
