@@ -401,10 +401,13 @@ private Q_SLOTS:
         }
         ToolRun run;
         run.arguments = arguments;
-        run.env = {{QStringLiteral("DISPLAY"), wayland ? QString() : name},
-                   {QStringLiteral("WAYLAND_DISPLAY"), wayland ? name : QString()},
-                   {QStringLiteral("QT_QPA_PLATFORM"), platform},
-                   {QLatin1String(shortBoundsName), shortBoundsVariable({displayBound})}};
+        run.env = {
+            {QStringLiteral("DISPLAY"), wayland ? QString() : name},
+            {QStringLiteral("WAYLAND_DISPLAY"), wayland ? name : QString()},
+            {QStringLiteral("QT_QPA_PLATFORM"), platform},
+            // A dead display fails at once, within the real watchdog however slow the start
+            // (the sanitizers, a loaded machine); only a silent one waits it out.
+            {QLatin1String(shortBoundsName), silent ? shortBoundsVariable({displayBound}) : QString()}};
         const Result result = runTool(run);
         QCOMPARE(result.exitCode, 3);
         QVERIFY2(result.err.contains(stderr), qPrintable(result.err));
