@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -108,6 +109,10 @@ void warnSetAside(const QString& path, const QString& aside, const char* why)
 
 struct IniSettingsManager::State
 {
+    // Guards what follows but the path, which never changes: a read on one thread must not meet
+    // a write replacing the document on another. Writes take it for their whole length, so two
+    // threads' changes are made one after the other, each on the file as the other left it.
+    mutable std::mutex mutex;
     QString filePath;
     QString refusal; // what the path is, and that it is left alone; empty while the store uses it
     QString setAsidePath;
@@ -142,6 +147,7 @@ QString IniSettingsManager::filePath() const
 
 QString IniSettingsManager::refusal() const
 {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
     if (m_state->refusal.isEmpty())
         return QString();
     return QStringLiteral("the settings file %1 %2")
@@ -150,12 +156,14 @@ QString IniSettingsManager::refusal() const
 
 QString IniSettingsManager::setAsidePath() const
 {
+    std::lock_guard<std::mutex> lock(m_state->mutex);
     return m_state->setAsidePath;
 }
 
 bool IniSettingsManager::Contains(const std::string& key) const
 {
     const QString name = toKey(key);
+    std::lock_guard<std::mutex> lock(m_state->mutex);
     return !name.isEmpty() && m_state->document.contains(name);
 }
 
@@ -170,7 +178,9 @@ int IniSettingsManager::GetInt(const std::string& key, int defaultValue) const
     if (name.isEmpty())
         return defaultValue;
     bool ok = false;
+    std::unique_lock<std::mutex> lock(m_state->mutex);
     const int value = m_state->document.value(name).toInt(&ok);
+    lock.unlock();
     // A value that is not a number (a hand-edited file) reads as absent.
     return ok ? value : defaultValue;
 }
@@ -184,11 +194,11 @@ void IniSettingsManager::SetInt(const std::string& key, int value)
 // as QConfFile's), and reads the file again under it, so that it changes the file as it is now,
 // never a file that was swapped for something else, and that a QSettings writing at the same time
 // in another process neither loses its update nor has ours lost. QSettings waits for the lock
-// without a bound; the store waits past the 30 s after which QLockFile takes a lock over as stale,
-// and then gives up rather than hold up a start.
+// without a bound; the store waits 5 s (lockWait()) and then gives up rather than hold up a start.
 void IniSettingsManager::write(const std::string& rawKey, const int* value)
 {
     State& state = *m_state;
+    std::lock_guard<std::mutex> threads(state.mutex);
     const QString key = toKey(rawKey);
     if (key.isEmpty())
         throw std::runtime_error("cannot write the settings file " + nativePath(state.filePath) +

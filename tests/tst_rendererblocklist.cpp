@@ -43,6 +43,7 @@
 
 #include <dlfcn.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -69,11 +70,14 @@ template <> char* toString(const OpenglCheckOutcome::DownloadVerdict& verdict)
 // Where a file-system fault is, and what it is.
 enum class Place { Cache, Fallback, DataDirectory };
 enum class Fault { Directory, ReadOnlyFile, Fifo, TooLarge, BelowAPlainFile };
+// What keeps a whole list out of the cache while an older one stays readable.
+enum class StoreFault { ReadOnlyDirectory, FileSizeLimit };
 
 Q_DECLARE_METATYPE(Source)
 Q_DECLARE_METATYPE(Delivery)
 Q_DECLARE_METATYPE(Place)
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(StoreFault)
 Q_DECLARE_METATYPE(QHostAddress)
 Q_DECLARE_METATYPE(LocalHttpServer::Response)
 Q_DECLARE_METATYPE(Verdict)
@@ -924,9 +928,9 @@ private Q_SLOTS:
         QTest::newRow("cache path is a directory")
             << Place::Cache << Fault::Directory << true << Source::Download << false;
         // A cache file its owner may not write is left as it is, for root as for its owner, and
-        // read: the download counts as a list that could not be stored.
+        // not read: the download counts, as a list that could not be stored.
         QTest::newRow("read-only cache file")
-            << Place::Cache << Fault::ReadOnlyFile << true << Source::Cache << false;
+            << Place::Cache << Fault::ReadOnlyFile << true << Source::Download << false;
         QTest::newRow("data directory cannot be created")
             << Place::DataDirectory << Fault::BelowAPlainFile << true << Source::Download << false;
         QTest::newRow("fallback is a directory")
@@ -967,6 +971,67 @@ private Q_SLOTS:
         }
     }
 
+    // A whole list that the cache cannot take decides the check all the same: an older cache that
+    // does not block the renderer is neither read nor changed. The file size limit refuses the
+    // store to root as to anyone else; a read-only directory refuses it to anyone but root (the
+    // list then decides through the cache).
+    void freshListBeatsAnOlderCache_data()
+    {
+        QTest::addColumn<StoreFault>("storeFault");
+        QTest::newRow("cache directory read-only") << StoreFault::ReadOnlyDirectory;
+        QTest::newRow("file size limit below the list") << StoreFault::FileSizeLimit;
+    }
+
+    void freshListBeatsAnOlderCache()
+    {
+        QFETCH(StoreFault, storeFault);
+        const QByteArray older("Nothing Like It\n");
+        const QString directory = QFileInfo(cachePath()).path();
+        QVERIFY(QDir().mkpath(directory));
+        writeFixture(cachePath(), older);
+        writeFixture(QStringLiteral("DevicesList"), "Nothing Like It Either\n");
+        m_server->setResponse(answer(200, "GeForce 210\nUHD Graphics\n"));
+
+        bool storable = false;
+        struct rlimit previousLimit
+        {
+        };
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &previousLimit) == 0);
+        void (*previousHandler)(int) = SIG_DFL;
+        switch (storeFault) {
+        case StoreFault::ReadOnlyDirectory:
+            QVERIFY(QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            storable = ::access(QFile::encodeName(directory).constData(), W_OK) == 0; // root
+            break;
+        case StoreFault::FileSizeLimit: {
+            // Writing past the limit fails with EFBIG once SIGXFSZ no longer ends the process.
+            previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit = previousLimit;
+            limit.rlim_cur = 8;
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &limit) == 0);
+            break;
+        }
+        }
+
+        const detail::BlockListOutcome outcome = checkOutcome();
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &previousLimit) == 0);
+        std::signal(SIGXFSZ, previousHandler);
+        QFile::setPermissions(directory,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        QCOMPARE(outcome.download.verdict, Verdict::Taken);
+        QVERIFY(outcome.blocked());
+        QCOMPARE(outcome.match.entryCount, 2);
+        QCOMPARE(outcome.match.matchedLine, 2);
+        QCOMPARE(outcome.cacheUpdated, storable);
+        QCOMPARE(outcome.cacheStoreFailed, !storable);
+        QCOMPARE(outcome.source, storable ? Source::Cache : Source::Download);
+        if (!storable) {
+            QCOMPARE(readAll(cachePath()), older);
+            QVERIFY(outcome.path.isEmpty());
+        }
+    }
+
     // On a full file system the new list cannot be written whole, and the previous one stays,
     // byte for byte. A real tmpfs, mounted by the test (as root); skipped where that is impossible.
     void fullDiskKeepsThePreviousList_data()
@@ -1001,8 +1066,10 @@ private Q_SLOTS:
 
         const detail::BlockListOutcome outcome = detail::runBlockListStep();
         QCOMPARE(outcome.cacheUpdated, taken);
+        QCOMPARE(outcome.cacheStoreFailed, !taken);
         QCOMPARE(readAll(cachePath()), taken ? body : previous);
-        QCOMPARE(outcome.blocked(), taken);
+        // The whole list received decides the check, stored or not.
+        QVERIFY(outcome.blocked());
         QCOMPARE(QDir(QFileInfo(cachePath()).path()).entryList(QDir::Files), QStringList{"DevicesList"});
     }
 

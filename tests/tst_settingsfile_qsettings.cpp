@@ -16,8 +16,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -263,6 +267,53 @@ private Q_SLOTS:
         QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 keys lost, first %2")
                                                 .arg(lost.size())
                                                 .arg(lost.mid(0, 5).join(QLatin1Char(' ')))));
+        QVERIFY(!QFileInfo::exists(file + QStringLiteral(".lock")));
+    }
+
+    // One store shared by eight threads, each writing keys of its own and reading them back
+    // between writes, while the others write: no change is lost, no read sees a torn document,
+    // and QSettings reads every value from the file.
+    void oneStoreManyThreads()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("threads.ini"));
+        const int threads = 8;
+        const int count = qEnvironmentVariableIsSet("OPENGLSWITCHER_INSTRUMENTED") ? 15 : 60;
+        IniSettingsManager store(file);
+        std::atomic<int> wrongReads{0};
+        std::atomic<int> failedWrites{0};
+        std::vector<std::thread> writers;
+        for (int t = 0; t < threads; ++t)
+            writers.emplace_back([&store, &wrongReads, &failedWrites, t, count] {
+                for (int i = 0; i < count; ++i) {
+                    const std::string key = "t" + std::to_string(t) + "/k" + std::to_string(i);
+                    try {
+                        store.SetInt(key, i + 1);
+                    } catch (const std::runtime_error&) {
+                        ++failedWrites;
+                    }
+                    if (store.GetInt(key, 0) != i + 1 || !store.Contains(key) ||
+                        (i > 0 && store.GetInt("t" + std::to_string(t) + "/k0", 0) != 1))
+                        ++wrongReads;
+                    if (i % 10 == 9)
+                        store.Remove(key);
+                }
+            });
+        for (std::thread& writer : writers)
+            writer.join();
+        QCOMPARE(failedWrites.load(), 0);
+        QCOMPARE(wrongReads.load(), 0);
+        const Reading reading = readByQSettings(readFile(file));
+        QVERIFY(!reading.formatError);
+        QStringList wrong;
+        for (int t = 0; t < threads; ++t)
+            for (int i = 0; i < count; ++i) {
+                const QString key = QStringLiteral("t%1/k%2").arg(t).arg(i);
+                const bool removed = i % 10 == 9;
+                if (reading.values.contains(key) == removed ||
+                    (!removed && reading.values.value(key).toInt() != i + 1))
+                    wrong << key;
+            }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.mid(0, 5).join(QLatin1Char(' '))));
         QVERIFY(!QFileInfo::exists(file + QStringLiteral(".lock")));
     }
 

@@ -13,8 +13,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -49,11 +51,25 @@ struct FetchesToStop
     std::vector<DevicesListFetch*> fetches;
 };
 
+std::atomic<FetchesToStop*> fetchesOnceMade{nullptr};
+
 FetchesToStop& fetchesToStop()
 {
     static auto* fetches = new FetchesToStop;
+    fetchesOnceMade.store(fetches, std::memory_order_release);
     return *fetches;
 }
+
+// A child forked while a parent's thread held the lock would wait for it forever, and the set
+// names the parent's downloads, which are not the child's to stop: the child starts with a free
+// lock and an empty set (the parent's, perhaps half-changed, is left as it is). Registered as the
+// library loads, so that no first call is halfway through registering it at a fork.
+[[maybe_unused]] const int forkHandler = ::pthread_atfork(nullptr, nullptr, [] {
+    if (FetchesToStop* inChild = fetchesOnceMade.load(std::memory_order_acquire)) {
+        new (&inChild->mutex) std::mutex;
+        new (&inChild->fetches) std::vector<DevicesListFetch*>;
+    }
+});
 
 // exit() runs the handlers that atexit() registered newest first, and what a worker makes after
 // our statics (Qt's global proxy object, the clean-up of the TLS library it loads with libcurl)
@@ -298,6 +314,11 @@ void DevicesListFetch::joinOrLeaveWorker()
 {
     if (!m_worker.joinable())
         return;
+    // The parent's worker is not in a forked child, and its lock may have been held at the fork.
+    if (!startedInThisProcess()) {
+        m_worker.detach();
+        return;
+    }
     bool finished;
     {
         std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -306,9 +327,8 @@ void DevicesListFetch::joinOrLeaveWorker()
     // A worker that has handed over its result has only its thread's end left, where the
     // thread-local state of the libraries it used (OpenSSL's, through libcurl) is freed. Joined,
     // it cannot be ending while exit() frees the same state in those libraries' handlers. One
-    // still in the proxy query, which nothing can stop, is left to itself, and so is the
-    // parent's worker in a forked child.
-    if (finished && startedInThisProcess())
+    // still in the proxy query, which nothing can stop, is left to itself.
+    if (finished)
         m_worker.join();
     else
         m_worker.detach();
@@ -321,12 +341,16 @@ bool DevicesListFetch::startedInThisProcess() const
 
 std::optional<ProxyRoute> DevicesListFetch::proxyRoute() const
 {
+    if (!startedInThisProcess()) // the parent's worker may have held the lock at the fork
+        return std::nullopt;
     std::lock_guard<std::mutex> lock(m_state->mutex);
     return m_state->proxy;
 }
 
 bool DevicesListFetch::routeUnchanged() const
 {
+    if (!startedInThisProcess())
+        return false;
     std::lock_guard<std::mutex> lock(m_state->mutex);
     return m_state->routeUnchanged;
 }
@@ -358,6 +382,14 @@ void DevicesListFetch::stop(WaitInProxyQuery proxyQuery)
 DevicesListDownload DevicesListFetch::collect()
 {
     DevicesListFetchState& state = *m_state;
+    if (!startedInThisProcess()) {
+        // A forked child has no worker to wait for, and the parent's may have held the lock.
+        joinOrLeaveWorker();
+        DevicesListDownload elsewhere;
+        elsewhere.verdict = AnswerVerdict::TimedOut;
+        elsewhere.errorString = QStringLiteral("the download runs in the parent process");
+        return elsewhere;
+    }
     const auto finished = [&state] {
         std::lock_guard<std::mutex> lock(state.mutex);
         return state.finished;

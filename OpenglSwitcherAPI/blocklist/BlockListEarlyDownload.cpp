@@ -6,7 +6,11 @@
 
 #include "BlockListEntries_p.h"
 
+#include <atomic>
 #include <mutex>
+#include <new>
+
+#include <pthread.h>
 
 namespace Norvane::App::detail {
 namespace {
@@ -25,11 +29,27 @@ struct EarlyFetch
     std::unique_ptr<DevicesListFetch> fetch;
 };
 
+std::atomic<EarlyFetch*> earlyOnceMade{nullptr};
+
 EarlyFetch& earlyFetch()
 {
     static EarlyFetch early;
+    earlyOnceMade.store(&early, std::memory_order_release);
     return early;
 }
+
+// A child forked while a parent's thread held the lock would wait for it forever. The early
+// download is the parent's (its worker is not in the child): the child lets it go without
+// stopping or destroying it, and may begin one of its own. Registered as the library loads, so
+// that no first call is halfway through registering it at a fork. One window stays: a fork while
+// another thread makes the static above, under the compiler's guard (the process's first early
+// start); the static is made on first use so that it ends before Qt's globals.
+[[maybe_unused]] const int forkHandler = ::pthread_atfork(nullptr, nullptr, [] {
+    if (EarlyFetch* early = earlyOnceMade.load(std::memory_order_acquire)) {
+        new (&early->mutex) std::mutex;
+        (void)early->fetch.release();
+    }
+});
 
 } // namespace
 

@@ -63,19 +63,20 @@ BlockListOutcome runBlockListStep()
     DevicesListDownload download = fetch ? collectFollowingTheProxy(std::move(fetch))
                                          : DevicesListFetch(devicesListUrl(), devicesListMaxBytes).collect();
     const QString cachePath = devicesListCachePath();
-    const bool cacheUpdated = storeDevicesList(cachePath, download.payload);
-
-    // Read back from the file: when the write failed, an older cache is read instead.
     BlockListOutcome outcome;
     QByteArray contents;
-    outcome.source = readBlockListFile(cachePath, outcome.path, contents);
-    // A whole list that could not be stored, with no older one to stand in for it, still counts
-    // for this check: only the cache makes it last.
-    if (!cacheUpdated && download.verdict == AnswerVerdict::Taken &&
-        outcome.source != BlockListOutcome::Source::Cache) {
-        outcome.source = BlockListOutcome::Source::Download;
-        outcome.path.clear();
+    if (download.verdict == AnswerVerdict::Taken) {
+        // A whole list decides this check as it arrived; storing it only makes it last. Were it
+        // read back instead, a store that failed would let an older cache stand in for it.
         contents = download.payload;
+        outcome.cacheUpdated = storeDevicesList(cachePath, download.payload);
+        outcome.cacheStoreFailed = !outcome.cacheUpdated;
+        outcome.source =
+            outcome.cacheUpdated ? BlockListOutcome::Source::Cache : BlockListOutcome::Source::Download;
+        if (outcome.cacheUpdated)
+            outcome.path = cachePath;
+    } else {
+        outcome.source = readBlockListFile(cachePath, outcome.path, contents);
     }
     download.payload.clear();
     const std::string renderer = Ogl::OglManager::GetInstance().GetRenderer();
@@ -83,7 +84,6 @@ BlockListOutcome runBlockListStep()
         scanDevicesList(contents, QString::fromUtf8(renderer.data(), static_cast<int>(renderer.size())));
     outcome.renderer = renderer;
     outcome.download = std::move(download);
-    outcome.cacheUpdated = cacheUpdated;
     return outcome;
 }
 

@@ -25,6 +25,9 @@ namespace Norvane::App {
 /// or one larger than 16 MiB, never aborts a start and never loses its bytes: at the first write it
 /// is renamed aside (to "<file>.unreadable-<time>"), a warning names both paths, and the store
 /// starts a new file with the values it could read.
+///
+/// One store may be used from several threads at once: its reads and writes are made one at a
+/// time.
 /// \code
 /// const QString directory = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
 /// auto settings = std::make_shared<Norvane::App::IniSettingsManager>(directory + "/settings.ini");

@@ -60,6 +60,16 @@ QString downloadText(const BlockListReport& list)
     return text + QStringLiteral(", %1 bytes received").arg(list.bytesReceived);
 }
 
+// What became of a whole list just downloaded: the source "download" is one the cache could not take.
+QString storeText(const BlockListReport& list)
+{
+    if (list.cacheUpdated)
+        return QStringLiteral(", just downloaded");
+    if (list.source == QLatin1String("download"))
+        return QStringLiteral(", just downloaded, not stored (the cache could not be written)");
+    return QString();
+}
+
 QString routeText(const BlockListReport& list)
 {
     QString text = list.route == QLatin1String("direct")
@@ -264,7 +274,7 @@ QString formatReport(const CheckRun& run)
                 : QStringLiteral("%1%2, %3 entries%4")
                       .arg(list.source, list.path.isEmpty() ? QString() : QLatin1Char(' ') + list.path)
                       .arg(list.entryCount)
-                      .arg(list.cacheUpdated ? QStringLiteral(", just downloaded") : QString()));
+                      .arg(storeText(list)));
         // The entry is a field of its own, quoted: its quotes cannot end it.
         escapedRow("Matched entry", list.matchedEntry ? QStringLiteral("'%1' (line %2)")
                                                             .arg(printableField(*list.matchedEntry))
