@@ -510,6 +510,8 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), silentDisplay);
         env.remove(QStringLiteral("QT_QPA_OFFSCREEN_NO_GLX"));
+        // The bound is what matters, not its length: silentDisplayServerDuringTheProbe keeps the real one.
+        setShortBounds(env, {probeBound});
         host.setProcessEnvironment(env);
         const qint64 startedAt = steadyNowNs();
         host.start(QStringLiteral(CHECK_HOST_PATH),
@@ -528,8 +530,9 @@ private Q_SLOTS:
         QCOMPARE(host.exitCode(), 0);
         const QString line = output.section(QStringLiteral("\ncheck "), 1).section(QLatin1Char('\n'), 0, 0);
         QVERIFY2(QString(QStringLiteral("check ") + line).startsWith(expected), qPrintable(output));
-        QVERIFY2(line.contains(QStringLiteral(
-                     "the OpenGL probe did not answer within 10 s on Qt platform 'offscreen'")),
+        QVERIFY2(line.contains(
+                     QStringLiteral("the OpenGL probe did not answer within %1 on Qt platform 'offscreen'")
+                         .arg(boundText(boundInEffect(probeBound, true)))),
                  qPrintable(line));
         QVERIFY2(output.contains(QStringLiteral("probe threads at exit: 0\n")), qPrintable(output));
         qInfo("the host ended %.1f ms after its start", double(endedAt - startedAt) / 1e6);

@@ -1461,6 +1461,8 @@ private Q_SLOTS:
                         QStringLiteral("--settings"),      base + QStringLiteral("/upper/dir/settings.ini")};
         run.platform = QStringLiteral("offscreen");
         run.env.insert(downloadServerEnvironment(server.baseUrl()));
+        // The server holds the check past its bound only so that the swap happens during it.
+        run.env.insert(QLatin1String(shortBoundsName), shortBoundsVariable({downloadBound}));
         run.workDir = m_dir.path();
         const Result result = runTool(run);
         QCOMPARE(server.requests().size(), 1);

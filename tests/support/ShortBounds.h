@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <initializer_list>
+
+#include "TestableBound_p.h"
 
 // The waits that a row sits out when it shows what happens past them (a silent display, server or
 // lock holder), made short where the build lets the suite shorten them (-DOPENGLSWITCHER_TEST_BOUNDS=ON,
@@ -42,8 +45,7 @@ inline int boundInEffect(const ShortBound& bound, bool shortened)
 // How the code under test writes a bound in its messages.
 inline QString boundText(int milliseconds)
 {
-    return milliseconds % 1000 == 0 ? QStringLiteral("%1 s").arg(milliseconds / 1000)
-                                    : QStringLiteral("%1 ms").arg(milliseconds);
+    return QString::fromStdString(Norvane::detail::boundText(std::chrono::milliseconds(milliseconds)));
 }
 
 inline constexpr const char* shortBoundsName = "OPENGLSWITCHER_TEST_BOUNDS";
