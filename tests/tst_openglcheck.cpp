@@ -280,7 +280,8 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         ToolRun run;
         run.arguments = arguments;
-        run.env = {{QStringLiteral("LIBGL_DRIVERS_PATH"), QStringLiteral(FAKE_DRI_DIR)},
+        run.env = {{QStringLiteral("__GLX_VENDOR_LIBRARY_NAME"), QStringLiteral("fake")},
+                   {QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(FAKE_DRI_DIR)},
                    {QStringLiteral("NORVANE_DOWNLOAD_SERVER"), QStringLiteral("http://127.0.0.1:9/")}};
         const Result result = runTool(run);
         QCOMPARE(result.exitCode, -2);

@@ -20,6 +20,10 @@
 namespace Norvane::App::detail {
 namespace {
 
+// CURLE_TOO_LARGE, which the libcurl loaded at run time may give (8.6 and later) though the headers
+// this builds with (7.88 on Debian 12) do not name it.
+constexpr CURLcode curlTooLarge = CURLcode(100);
+
 using Clock = std::chrono::steady_clock;
 
 // How long an address may try to connect before the next one is tried beside it (the connection
@@ -396,9 +400,11 @@ private:
             fail(AnswerVerdict::Malformed, text);
             break;
         case CURLE_OUT_OF_MEMORY:
+        case curlTooLarge:
             // Before the head has ended, this is curl's own bound on one header line (100 KiB),
             // the status line included: curl refuses such a line before it hands it on, so the
-            // head's own, smaller bounds never see it.
+            // head's own, smaller bounds never see it. Before curl 8.6 it says out of memory,
+            // from 8.6 on CURLE_TOO_LARGE.
             if (!m_headDone)
                 fail(AnswerVerdict::HeadTooLarge,
                      QStringLiteral("a header line is longer than libcurl's limit of 100 KiB"));

@@ -2,9 +2,10 @@
 //
 // SPDX-License-Identifier: MIT
 
-// A stand-in for a Mesa driver (swrast_dri.so, found through LIBGL_DRIVERS_PATH) that fails as a
-// broken driver does: it prints its assertion, a loader's line and last words without a line
-// feed to standard error, and aborts while it is loaded.
+// A stand-in for a GL driver (a glvnd GLX vendor library, libGLX_fake.so.0, which libGL loads for
+// __GLX_VENDOR_LIBRARY_NAME=fake) that fails as a broken driver does: it prints its assertion, a
+// loader's line and last words without a line feed to standard error, and aborts while it is
+// loaded.
 
 #include <cstdlib>
 #include <unistd.h>

@@ -221,8 +221,10 @@ int runCommand(int argc, char** argv)
         // Qt's offscreen platform opens the X display that DISPLAY names (for GLX) only at its
         // first OpenGL context, without a bound: that context is made here, under the same
         // watchdog, so that a display that accepts and never answers ends the check as it does on
-        // xcb. (QT_QPA_OFFSCREEN_NO_GLX keeps the platform away from any display.)
-        if (check && QGuiApplication::platformName() == QLatin1String("offscreen") &&
+        // xcb. (QT_QPA_OFFSCREEN_NO_GLX keeps the platform away from any display.) A probe answered
+        // on the command line makes no context, and loads no driver to print its own complaints.
+        if (check && !displayFailureRequest.probeFixed &&
+            QGuiApplication::platformName() == QLatin1String("offscreen") &&
             !qEnvironmentVariableIsEmpty("DISPLAY") &&
             !qEnvironmentVariableIsSet("QT_QPA_OFFSCREEN_NO_GLX")) {
             const DisplayWatchdog watchdog(reportSilentDisplay);
