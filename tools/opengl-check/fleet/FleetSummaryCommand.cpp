@@ -48,6 +48,8 @@ std::vector<FleetKey> keysOf(const QCommandLineParser& parser, const QString& va
 std::mutex stderrLock;
 void reportSkipped(const SkippedRecord& skipped)
 {
+    if (!skipped.shown)
+        return;
     const std::string line = qUtf8Printable(printable(QString::fromStdString(skippedLine(skipped))));
     const std::lock_guard<std::mutex> lock(stderrLock);
     std::fprintf(stderr, "opengl-check: %s\n", line.c_str());
