@@ -321,7 +321,8 @@ bool mergeSummaryFile(const std::string& path, FleetSummary& summary, std::strin
     std::vector<std::optional<std::string>> values(keys.size());
     for (simdjson::dom::element group : groups) {
         uint64_t count = 0;
-        (void)group["count"].get_uint64().get(count);
+        if (group["count"].get_uint64().get(count))
+            return false; // checked above
         for (std::size_t i = 0; i < keys.size(); ++i) {
             std::string_view text;
             if (group[fleetKeyName(keys[i])].get_string().get(text))
