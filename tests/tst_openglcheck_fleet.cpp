@@ -16,6 +16,7 @@
 #include "SharedReport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -246,11 +247,17 @@ private Q_SLOTS:
             {QStringLiteral("driverLoaderMessages"),
              QJsonArray{QStringLiteral("MESA-LOADER: /run/anna/dri")}},
             {QStringLiteral("system"),
-             QJsonObject{{QStringLiteral("display"), QStringLiteral("annas-laptop:10.0")},
-                         {QStringLiteral("waylandDisplay"), QStringLiteral("/run/user/1000/wayland-1")},
-                         {QStringLiteral("openglEnvironment"),
-                          QJsonObject{{QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral("/opt/anna/lib")},
-                                      {QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QStringLiteral("2.1")}}}}},
+             QJsonObject{
+                 {QStringLiteral("display"), QStringLiteral("annas-laptop:10.0")},
+                 {QStringLiteral("waylandDisplay"), QStringLiteral("/run/user/1000/wayland-1")},
+                 {QStringLiteral("openglEnvironment"),
+                  QJsonObject{{QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral("/opt/anna/lib")},
+                              {QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QStringLiteral("2.1")},
+                              {QStringLiteral("MESA_LOADER_DRIVER_OVERRIDE"), QStringLiteral("anna-drv")},
+                              {QStringLiteral("QT_QPA_PLATFORM"),
+                               QStringLiteral("vnc:addr=annas-laptop:size=800x600")}}}}},
+            {QStringLiteral("fleet"),
+             QJsonObject{{QStringLiteral("application"), QStringLiteral("anna/annas-laptop-anna")}}},
             {QStringLiteral("probe"),
              QJsonObject{{QStringLiteral("renderer"), QStringLiteral("Mesa Intel(R) Xe Graphics")},
                          {QStringLiteral("error"), QStringLiteral("cannot open /home/anna")}}},
@@ -263,7 +270,10 @@ private Q_SLOTS:
         const QJsonObject shared = sharedReport(report, names);
         const QString text = QString::fromUtf8(QJsonDocument(shared).toJson());
         QVERIFY2(!text.contains(QLatin1String("/home/anna/")), qPrintable(text));
-        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("\\banna\\b"))), qPrintable(text));
+        // Not even as a part of a longer token ("anna-drv", "laptop-anna"): only a longer word of
+        // letters and digits ("joanna") keeps the letters.
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("(^|[^A-Za-z0-9])anna($|[^A-Za-z0-9])"))),
+                 qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("annas-laptop")), qPrintable(text));
         QCOMPARE(shared.value(QLatin1String("settingsFile")).toString(),
                  QStringLiteral("~/.config/Norvane/Quellara/settings.ini"));
@@ -280,6 +290,13 @@ private Q_SLOTS:
                  QStringLiteral("2.1"));
         QCOMPARE(environment.value(QLatin1String("LD_LIBRARY_PATH")).toString(),
                  QStringLiteral("(withheld)"));
+        QCOMPARE(environment.value(QLatin1String("MESA_LOADER_DRIVER_OVERRIDE")).toString(),
+                 QStringLiteral("(user)-drv"));
+        QCOMPARE(environment.value(QLatin1String("QT_QPA_PLATFORM")).toString(),
+                 QStringLiteral("vnc:addr=(host):size=800x600"));
+        QCOMPARE(
+            shared.value(QLatin1String("fleet")).toObject().value(QLatin1String("application")).toString(),
+            QStringLiteral("(user)/(host)-(user)"));
         QCOMPARE(shared.value(QLatin1String("note")).toString(),
                  QStringLiteral("user (user) on (host), not joanna"));
         QCOMPARE(shared.value(QLatin1String("probe")).toObject().value(QLatin1String("renderer")).toString(),
@@ -287,6 +304,43 @@ private Q_SLOTS:
         QVERIFY(
             shared.value(QLatin1String("conclusion")).toObject().value(QLatin1String("sentence")).isNull());
         QVERIFY(shared.value(QLatin1String("fleet")).toObject().value(QLatin1String("shared")).toBool());
+    }
+
+    // A user or host name goes wherever it stands between characters that are no letter or digit;
+    // inside a longer word of letters and digits it is no name.
+    void sharedReportReplacesWholeTokens_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* name, const char* user, const char* host, const char* value,
+                            const char* expected) {
+            QTest::newRow(name) << QString::fromUtf8(user) << QString::fromUtf8(host)
+                                << QString::fromUtf8(value) << QString::fromUtf8(expected);
+        };
+        row("app of user and host", "annab", "vm", "annab/vm-annab", "(user)/(host)-(user)");
+        row("driver override", "annab", "vm", "annab-drv", "(user)-drv");
+        row("path part", "annab", "vm", "/srv/annab-data", "/srv/(user)-data");
+        row("underscore and dot", "annab", "vm", "x_annab.y", "x_(user).y");
+        row("after an equals sign", "annab", "vm", "vnc:addr=vm:0", "vnc:addr=(host):0");
+        row("host with a dash", "anna", "annas-laptop", "annas-laptop.lan", "(host).lan");
+        row("inside a longer word", "ann", "vm", "annual vmware", "annual vmware");
+        row("digits extend a word", "ann", "vm", "ann2 vm3", "ann2 vm3");
+    }
+
+    void sharedReportReplacesWholeTokens()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, host);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        PrivateNames names;
+        names.homeDirectories = QStringList{QStringLiteral("/tmp/x/homes/") + user};
+        names.userNames = QStringList{user};
+        names.hostNames = QStringList{host};
+        const QJsonObject shared = sharedReport(QJsonObject{{QStringLiteral("note"), value}}, names);
+        QCOMPARE(shared.value(QLatin1String("note")).toString(), expected);
     }
 
     // The real tool, on a HOME whose path holds the user's name, with the host's name in DISPLAY:
@@ -311,11 +365,12 @@ private Q_SLOTS:
         run.env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
         run.env.insert(QStringLiteral("LD_LIBRARY_PATH"), home + QStringLiteral("/lib"));
         run.env.insert(QStringLiteral("DISPLAY"), host + QStringLiteral(":0"));
+        run.env.insert(QStringLiteral("MESA_LOADER_DRIVER_OVERRIDE"), user + QStringLiteral("-drv"));
         const ToolResult result = runTool(run);
         QCOMPARE(result.exitCode, 1); // blocked
         QVERIFY2(!result.out.contains(home), qPrintable(result.out));
         const QRegularExpression word(
-            QStringLiteral("(^|[^A-Za-z0-9_.-])(%1|%2)($|[^A-Za-z0-9_.-])")
+            QStringLiteral("(^|[^A-Za-z0-9])(%1|%2)($|[^A-Za-z0-9])")
                 .arg(QRegularExpression::escape(user), QRegularExpression::escape(host)));
         QVERIFY2(!result.out.contains(word), qPrintable(result.out));
         if (schemaValidatorAvailable())
@@ -560,6 +615,182 @@ private Q_SLOTS:
         QCOMPARE(stdinResult.exitCode, 1);
         QVERIFY(stdinResult.err.contains(QLatin1String("(standard input):7: skipped:")));
         QCOMPARE(summaryCount(stdinResult.out, "reports"), 4);
+    }
+
+    // A small file of garbage (a gzip bomb of empty records) names its first skipped records and
+    // counts the rest in one line; the count of skipped records stays exact.
+    void summaryBoundsSkipLines()
+    {
+        QByteArray lines;
+        for (int n = 0; n < 5000; ++n)
+            lines += "{}\n";
+        lines +=
+            reportLine(QStringLiteral("after"), QStringLiteral("passed"), QStringLiteral("NV136")) + '\n';
+        const QString file = writeFixture(m_dir.path(), QStringLiteral("bomb.jsonl.gz"), gzipped(lines));
+        QVERIFY(QFileInfo(file).size() < 1000);
+        const ToolResult result = runTool({"fleet", "summary", "--json", "--by", "situation", file});
+        QCOMPARE(result.exitCode, 1);
+        const QStringList err = result.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(err.size(), 21);
+        QVERIFY2(err.first().startsWith(QStringLiteral("opengl-check: %1:1: skipped: ").arg(file)),
+                 qPrintable(err.first()));
+        QVERIFY2(err.at(19).startsWith(QStringLiteral("opengl-check: %1:20: skipped: ").arg(file)),
+                 qPrintable(err.at(19)));
+        QCOMPARE(err.last(), QStringLiteral("opengl-check: %1: and 4980 more records skipped").arg(file));
+        QCOMPARE(summaryCount(result.out, "skipped"), 5000);
+        QCOMPARE(summaryCount(result.out, "reports"), 1);
+
+        // Each file has its own bound; the table says the exact count.
+        const QString other = writeFixture(m_dir.path(), QStringLiteral("bomb2.jsonl"), "[]\n[]\n");
+        const ToolResult both =
+            runTool({"fleet", "summary", "--by", "situation", "--jobs", "2", file, other});
+        QCOMPARE(both.err.count(QLatin1String(" skipped: ")), 22);
+        QVERIFY2(both.out.endsWith(QLatin1String("1 reports, 0 sent more than once, 0 without an id, "
+                                                 "5002 records skipped\n")),
+                 qPrintable(both.out));
+
+        // fleet propose reads reports the same way.
+        const QString incidents = writeFixture(m_dir.path(), QStringLiteral("bomb-incidents"), "NV136\n");
+        const ToolResult propose = runTool({"fleet", "propose", "--incidents", incidents, file});
+        QCOMPARE(propose.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 21);
+        QVERIFY2(propose.err.contains(QStringLiteral("%1: and 4980 more records skipped").arg(file)),
+                 qPrintable(propose.err));
+    }
+
+    // A summary for --merge that would wrap a count, that holds more in its groups than it
+    // counted, or whose counts are no whole numbers, is refused and named; it adds nothing, and
+    // the good one still counts.
+    void mergeRefusesBadCounts_data()
+    {
+        QTest::addColumn<QByteArray>("counters");
+        QTest::addColumn<QByteArray>("groups");
+        QTest::addColumn<QString>("why");
+        const auto row = [](const char* name, const char* counters, const char* groups, const char* why) {
+            QTest::newRow(name) << QByteArray(counters) << QByteArray(groups) << QString::fromUtf8(why);
+        };
+        row("reports wrap",
+            "\"reports\": 18446744073709551615, \"duplicates\": 0, \"withoutId\": 0, \"skipped\": 0",
+            "{\"count\": 18446744073709551615, \"situation\": \"passed\"}",
+            "its \"reports\" would make the total overflow");
+        row("skipped wrap",
+            "\"reports\": 0, \"duplicates\": 0, \"withoutId\": 0, \"skipped\": 18446744073709551615", "",
+            "its \"skipped\" would make the total overflow");
+        row("groups over reports", "\"reports\": 2, \"duplicates\": 0, \"withoutId\": 0, \"skipped\": 0",
+            "{\"count\": 2, \"situation\": \"passed\"}, {\"count\": 1, \"situation\": \"blocked\"}",
+            "its groups hold more reports than its \"reports\"");
+        row("groups wrap among themselves",
+            "\"reports\": 18446744073709551610, \"duplicates\": 0, \"withoutId\": 0, \"skipped\": 0",
+            "{\"count\": 18446744073709551610, \"situation\": \"a\"}, {\"count\": 9, \"situation\": \"b\"}",
+            "its groups hold more reports than its \"reports\"");
+        row("negative reports", "\"reports\": -1, \"duplicates\": 0, \"withoutId\": 0, \"skipped\": 0", "",
+            "\"reports\" is no count of reports");
+        row("fraction of a report", "\"reports\": 1.5, \"duplicates\": 0, \"withoutId\": 0, \"skipped\": 0",
+            "", "\"reports\" is no count of reports");
+        row("negative group", "\"reports\": 1, \"duplicates\": 0, \"withoutId\": 0, \"skipped\": 0",
+            "{\"count\": -1, \"situation\": \"a\"}", "a group without a count");
+        row("no duplicates", "\"reports\": 0, \"withoutId\": 0, \"skipped\": 0", "",
+            "\"duplicates\" is no count of reports");
+    }
+
+    void mergeRefusesBadCounts()
+    {
+        QFETCH(QByteArray, counters);
+        QFETCH(QByteArray, groups);
+        QFETCH(QString, why);
+        const QString good =
+            writeFixture(m_dir.path(), QStringLiteral("good.summary.json"),
+                         "{\"fleetSummary\": 1, \"by\": [\"situation\"], \"reports\": 3, \"duplicates\": 1, "
+                         "\"withoutId\": 0, "
+                         "\"skipped\": 2, \"groups\": [{\"count\": 3, \"situation\": \"passed\"}]}");
+        const QString bad = writeFixture(m_dir.path(), QStringLiteral("bad.summary.json"),
+                                         "{\"fleetSummary\": 1, \"by\": [\"situation\"], " + counters +
+                                             ", \"groups\": [" + groups + "]}");
+        const ToolResult merged =
+            runTool({"fleet", "summary", "--json", "--merge", "--by", "situation", good, bad});
+        QCOMPARE(merged.exitCode, 3);
+        QVERIFY2(merged.err.startsWith(QStringLiteral("opengl-check: %1: skipped: ").arg(bad)) &&
+                     merged.err.contains(why),
+                 qPrintable(merged.err));
+        QCOMPARE(summaryCount(merged.out, "reports"), 3);
+        QCOMPARE(summaryCount(merged.out, "duplicates"), 1);
+        QCOMPARE(summaryCount(merged.out, "skipped"), 2);
+        QCOMPARE(groupsOf(merged.out), QStringList{"passed=3"});
+    }
+
+    // A value that a spreadsheet would run as a formula is written as text (a quote first, inside
+    // the quoting); other values as they are.
+    void csvDefusesFormulas_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("cell");
+        const auto row = [](const char* name, const char* value, const char* cell) {
+            QTest::newRow(name) << QString::fromUtf8(value) << QString::fromUtf8(cell);
+        };
+        row("equals", "=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"");
+        row("plus", "+1+1", "\"'+1+1\"");
+        row("minus", "-2+3", "\"'-2+3\"");
+        row("at", "@SUM(A1)", "\"'@SUM(A1)\"");
+        row("tab", "\t=1", "\"'\t=1\"");
+        row("carriage return", "\r=1", "\"'\r=1\"");
+        row("plain", "passed", "passed");
+        row("sign inside", "a=b-c", "a=b-c");
+    }
+
+    void csvDefusesFormulas()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, cell);
+        const QString file = writeFixture(m_dir.path(), QStringLiteral("formula.jsonl"),
+                                          reportLine(QStringLiteral("f-1"), value, QStringLiteral("NV136")));
+        const ToolResult csv = runTool({"fleet", "summary", "--csv", "--by", "situation", file});
+        QCOMPARE(csv.exitCode, 0);
+        QCOMPARE(csv.out, QStringLiteral("situation,count\r\n%1,1\r\n").arg(cell));
+    }
+
+    // A hostile incidents file cannot make the proposal's memory grow past its bounds: no candidate
+    // is longer than the longest entry, an incident of words too long for one is not covered, and
+    // a line longer than a renderer can be is skipped with its file and line named.
+    void proposeBoundsCandidates()
+    {
+        ProposalInput input;
+        std::string huge;
+        for (int i = 0; i < 64; ++i)
+            huge += (i ? " " : "") + std::string(300, char('a' + i % 26));
+        std::string manyWords;
+        for (int i = 0; i < 200; ++i)
+            manyWords += (i ? " " : "") + std::string(12, char('a' + i % 26)) + std::to_string(i);
+        input.incidents = {huge, manyWords, "NVIDIA GeForce 210"};
+        input.fleet = {{"NVIDIA GeForce 210", 3}, {manyWords, 1}};
+        const Proposal proposal = proposeEntries(input, ProposalMethod::WeightedCover);
+        for (const ProposedEntry& entry : proposal.entries)
+            QVERIFY2(entry.text.size() <= maxEntryBytes, entry.text.c_str());
+        QCOMPARE(proposal.uncovered, std::vector<std::size_t>{0});
+        QCOMPARE(proposal.entries.size(), std::size_t(2));
+
+        QByteArray reports = reportLine(QStringLiteral("b-1"), QStringLiteral("passed"),
+                                        QStringLiteral("NVIDIA GeForce 210")) +
+                             '\n';
+        const QString fleet = writeFixture(m_dir.path(), QStringLiteral("bounds.jsonl"), reports);
+        QByteArray lines = "NVIDIA GeForce 210\n";
+        for (int k = 0; k < 3; ++k) {
+            QByteArray line;
+            for (int i = 0; i < 64; ++i)
+                line += (i ? " " : "") + QByteArray(200, char('a' + k));
+            lines += line + '\n';
+        }
+        const QString incidents = writeFixture(m_dir.path(), QStringLiteral("long-incidents"), lines);
+        const ToolResult result = runTool({"fleet", "propose", "--incidents", incidents, fleet});
+        QCOMPARE(result.exitCode, 1);
+        for (int line = 2; line <= 4; ++line)
+            QVERIFY2(result.err.contains(
+                         QStringLiteral("opengl-check: %1:%2: skipped: longer than %3 bytes, the longest "
+                                        "incident read\n")
+                             .arg(incidents)
+                             .arg(line)
+                             .arg(maxIncidentBytes)),
+                     qPrintable(result.err));
+        QVERIFY2(result.out.contains(QLatin1String("Entry 1          'NVIDIA GeForce 210'")),
+                 qPrintable(result.out));
     }
 
     // Cases whose best entries are known: the weighted cover finds them; the plain greedy baseline

@@ -26,20 +26,23 @@ void addDistinct(QStringList& into, const QString& value)
         into.append(value);
 }
 
-bool isNameChar(QChar c)
+// What a file name is made of: a home of /home/anna is not the start of /home/anna.old.
+bool isFileNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.');
 }
 
-// Every occurrence of the name as a word of its own (not inside a longer name) replaced.
+// Every occurrence of the name as a token of its own replaced: delimited by anything that is not
+// a letter or a digit, so that the name goes out of "vm-anna", "anna-drv", "/srv/anna_data" and
+// "addr=vm" too; only a longer word of letters and digits ("annual" for "ann") keeps it.
 QString withoutWord(QString text, const QString& name, const QString& replacement)
 {
     if (name.size() < 2)
         return text; // a one-letter name would take letters out of everything
     for (int at = text.indexOf(name); at >= 0; at = text.indexOf(name, at)) {
         const int end = at + name.size();
-        const bool alone =
-            (at == 0 || !isNameChar(text.at(at - 1))) && (end == text.size() || !isNameChar(text.at(end)));
+        const bool alone = (at == 0 || !text.at(at - 1).isLetterOrNumber()) &&
+                           (end == text.size() || !text.at(end).isLetterOrNumber());
         if (!alone) {
             at = end;
             continue;
@@ -58,7 +61,7 @@ QString scrubbed(QString text, const PrivateNames& names)
         // The home itself and every path below it; not /home/anna2 for /home/anna.
         for (int at = text.indexOf(home); at >= 0; at = text.indexOf(home, at)) {
             const int end = at + home.size();
-            if (end < text.size() && text.at(end) != QLatin1Char('/') && isNameChar(text.at(end))) {
+            if (end < text.size() && text.at(end) != QLatin1Char('/') && isFileNameChar(text.at(end))) {
                 at = end;
                 continue;
             }

@@ -25,6 +25,17 @@ constexpr std::size_t maxTokens = 32;
 // renderer has a dozen words; incidents past the bound are reported as not covered.
 constexpr std::size_t maxStartTokens = 64;
 constexpr std::size_t maxCandidates = std::size_t(1) << 21;
+// And the bytes of all candidates together: with each at most maxEntryBytes, the count alone
+// would still allow half a gigabyte of texts (and an automaton several times that).
+constexpr std::size_t maxCandidateBytes = std::size_t(32) << 20;
+
+struct CandidateTexts
+{
+    std::unordered_map<std::string, bool> texts; // text -> whether it holds a version number
+    std::size_t bytes = 0;
+
+    bool full() const { return texts.size() >= maxCandidates || bytes >= maxCandidateBytes; }
+};
 
 // Whether a list line of exactly this text reads back as this text and passes lint: no control
 // character, no blank other than the space (no-break, thin, ideographic), no invisible format
@@ -58,8 +69,7 @@ bool fitsAsEntry(std::string_view text)
 // end in the middle of a list (a comma) or on a word a version follows ("LLVM") are left out: a
 // shorter run blocks what they block, and reads better. The value: whether a version number of
 // the renderer stands in the run (in some renderer it comes from: false wins).
-void addCandidates(std::string_view renderer, std::size_t minLength,
-                   std::unordered_map<std::string, bool>& into)
+void addCandidates(std::string_view renderer, std::size_t minLength, CandidateTexts& into)
 {
     const auto versions = rendererVersionSpans(renderer);
     std::vector<std::pair<std::size_t, std::size_t>> tokens; // start, end
@@ -76,6 +86,8 @@ void addCandidates(std::string_view renderer, std::size_t minLength,
         for (std::size_t last = first; last < tokens.size() && last - first < maxTokens; ++last) {
             const std::string_view text =
                 renderer.substr(tokens[first].first, tokens[last].second - tokens[first].first);
+            if (text.size() > maxEntryBytes || into.full())
+                break; // a longer run of the same start is longer still
             if (text.size() < minLength || !fitsAsEntry(text) || text.back() == ',' ||
                 endsWithVersionWord(text))
                 continue;
@@ -84,7 +96,9 @@ void addCandidates(std::string_view renderer, std::size_t minLength,
             const bool holdsVersion = std::any_of(versions.begin(), versions.end(), [&](const auto& span) {
                 return span.first < end && span.second > start;
             });
-            auto inserted = into.emplace(text, holdsVersion);
+            auto inserted = into.texts.emplace(text, holdsVersion);
+            if (inserted.second)
+                into.bytes += text.size();
             if (!holdsVersion)
                 inserted.first->second = false;
         }
@@ -142,10 +156,11 @@ Proposal proposeEntries(const ProposalInput& input, ProposalMethod method)
         if (!incident.empty() && incidentIndex.emplace(incident, proposal.incidents.size()).second)
             proposal.incidents.push_back(incident);
 
-    std::unordered_map<std::string, bool> texts;
+    CandidateTexts candidateTexts;
     for (const std::string& incident : proposal.incidents)
-        if (texts.size() < maxCandidates)
-            addCandidates(incident, input.minEntryLength, texts);
+        if (!candidateTexts.full())
+            addCandidates(incident, input.minEntryLength, candidateTexts);
+    const auto& texts = candidateTexts.texts;
     std::vector<Candidate> candidates;
     candidates.reserve(texts.size());
     QList<QByteArray> patterns;

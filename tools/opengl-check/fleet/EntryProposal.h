@@ -21,6 +21,13 @@ enum class ProposalMethod {
     MostIncidents,
 };
 
+// The longest entry proposed, in bytes: a real renderer's name is a fraction of it, and a longer
+// run of an incident's words is no entry a maintainer would write.
+constexpr std::size_t maxEntryBytes = 256;
+// The longest incident read, in bytes: longer lines are no renderer and are skipped, so that a
+// hostile incidents file costs no more than its real renderers would.
+constexpr std::size_t maxIncidentBytes = 1024;
+
 struct ProposalInput
 {
     std::vector<std::string> incidents; // renderer strings of machines where the renderer misbehaved

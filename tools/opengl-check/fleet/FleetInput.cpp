@@ -18,23 +18,31 @@ void readAll(RecordReader& reader, const std::string& name, std::size_t maxRecor
     FleetRecord record;
     std::string why;
     RecordReader::Line line;
+    std::uint64_t skipped = 0;
+    const auto skip = [&](std::string reason) {
+        ++skipped;
+        onSkipped({name, line.number, std::move(reason), skipped <= maxSkippedLinesPerFile});
+    };
     while (reader.next(line)) {
         if (line.tooLong) {
-            onSkipped({name, line.number,
-                       "longer than " + std::to_string(maxRecordBytes) + " bytes, the longest record read"});
+            skip("longer than " + std::to_string(maxRecordBytes) + " bytes, the longest record read");
             continue;
         }
         if (parser.parse(line.text, record, why))
             onRecord(record);
         else
-            onSkipped({name, line.number, why});
+            skip(why);
     }
+    if (skipped > maxSkippedLinesPerFile)
+        onSkipped({name, 0, std::string(), true, skipped - maxSkippedLinesPerFile});
 }
 
 } // namespace
 
 std::string skippedLine(const SkippedRecord& skipped)
 {
+    if (skipped.more)
+        return skipped.file + ": and " + std::to_string(skipped.more) + " more records skipped";
     return skipped.file + (skipped.line ? ":" + std::to_string(skipped.line) : std::string()) +
            ": skipped: " + skipped.why;
 }

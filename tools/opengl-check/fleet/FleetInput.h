@@ -13,15 +13,24 @@
 
 namespace OpenglCheck {
 
-// A record that was skipped, or a file that could not be read (line 0).
+// The skipped records of one file that are named on standard error; the rest are counted, and
+// named together in one line, so that a small file of garbage (a gzip bomb of empty records)
+// cannot flood standard error.
+constexpr std::uint64_t maxSkippedLinesPerFile = 20;
+
+// A record that was skipped, or a file that could not be read (line 0); or, with more set, the
+// line that closes a file's skipped records past maxSkippedLinesPerFile (not itself a record).
 struct SkippedRecord
 {
     std::string file;
     std::uint64_t line = 0;
     std::string why;
+    bool shown = true;      // false: past the file's first maxSkippedLinesPerFile, only counted
+    std::uint64_t more = 0; // the closing line: this many records were skipped unnamed
 };
 
-// The one line on standard error for it: "FILE:LINE: skipped: WHY".
+// The one line on standard error for it: "FILE:LINE: skipped: WHY", or "FILE: and N more records
+// skipped".
 std::string skippedLine(const SkippedRecord& skipped);
 
 // Reads every report of one file (JSON Lines, plain or gzip-compressed; "-": standard input): each

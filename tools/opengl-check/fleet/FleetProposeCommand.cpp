@@ -116,7 +116,7 @@ int runFleetPropose(const QStringList& arguments)
     if (files.count(QStringLiteral("-")) > 1)
         failUsage(parser, QStringLiteral("standard input (-) can be given only once"));
 
-    QStringList incidentLines;
+    QVector<ListEntry> incidentLines;
     using Norvane::BlockList::FileError;
     const FileError incidentsError = readRenderers(parser.value(incidentsOption), incidentLines);
     if (incidentsError != FileError::NoError)
@@ -133,9 +133,28 @@ int runFleetPropose(const QStringList& arguments)
                 .arg(parser.value(listOption), Norvane::BlockList::describeFileError(listError))
                 .toStdString());
 
+    const auto onSkipped = [](const SkippedRecord& skipped) {
+        if (skipped.shown)
+            std::fprintf(stderr, "opengl-check: %s\n",
+                         qUtf8Printable(printable(QString::fromStdString(skippedLine(skipped)))));
+    };
     ProposalInput input;
-    for (const QString& line : incidentLines)
-        input.incidents.push_back(line.toStdString());
+    std::uint64_t incidentsSkipped = 0;
+    for (const ListEntry& line : incidentLines) {
+        std::string incident = line.text.toStdString();
+        if (incident.size() > maxIncidentBytes) {
+            ++incidentsSkipped;
+            onSkipped(
+                {parser.value(incidentsOption).toStdString(), std::uint64_t(line.line),
+                 "longer than " + std::to_string(maxIncidentBytes) + " bytes, the longest incident read",
+                 incidentsSkipped <= maxSkippedLinesPerFile});
+            continue;
+        }
+        input.incidents.push_back(std::move(incident));
+    }
+    if (incidentsSkipped > maxSkippedLinesPerFile)
+        onSkipped({parser.value(incidentsOption).toStdString(), 0, std::string(), true,
+                   incidentsSkipped - maxSkippedLinesPerFile});
     std::unordered_map<std::string, std::uint64_t> renderers;
     std::uint64_t unnamed = 0; // reports without a renderer, or past the bound of distinct ones
     ReportIdSet ids;
@@ -154,10 +173,6 @@ int runFleetPropose(const QStringList& arguments)
             renderers.emplace(std::string(record.rawRenderer), 1);
         else
             ++unnamed;
-    };
-    const auto onSkipped = [](const SkippedRecord& skipped) {
-        std::fprintf(stderr, "opengl-check: %s\n",
-                     qUtf8Printable(printable(QString::fromStdString(skippedLine(skipped)))));
     };
     for (const QString& path : paths) {
         std::string error;
@@ -188,7 +203,7 @@ int runFleetPropose(const QStringList& arguments)
         QStringLiteral("%1 reports, %2 distinct renderers; %3 incidents (%4 distinct)")
             .arg(fleetReports)
             .arg(input.fleet.size())
-            .arg(input.incidents.size())
+            .arg(input.incidents.size() + incidentsSkipped)
             .arg(proposal.incidents.size()));
     row(QStringLiteral("Method"), methodName(method));
     for (std::size_t e = 0; e < proposal.entries.size(); ++e) {
@@ -257,7 +272,7 @@ int runFleetPropose(const QStringList& arguments)
         throw CommandError("cannot write to standard output");
     if (!allRead)
         return ExitError;
-    return proposal.uncovered.empty() ? ExitSuccess : ExitFound;
+    return proposal.uncovered.empty() && incidentsSkipped == 0 ? ExitSuccess : ExitFound;
 }
 
 } // namespace OpenglCheck

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,9 +233,13 @@ std::string summaryJson(const FleetSummary& summary)
 std::string summaryCsv(const FleetSummary& summary)
 {
     const auto field = [](std::string_view text) {
-        if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        // A cell that a spreadsheet would take for a formula (OWASP's "CSV injection": a renderer
+        // or an application name is the sender's text) is written as text: a quote first.
+        const bool formula =
+            !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+        if (!formula && text.find_first_of(",\"\r\n") == std::string_view::npos)
             return std::string(text);
-        std::string quoted = "\"";
+        std::string quoted = formula ? "\"'" : "\"";
         for (const char c : text)
             quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         return quoted + '"';
@@ -283,17 +288,41 @@ bool mergeSummaryFile(const std::string& path, FleetSummary& summary, std::strin
         error = "its keys (\"by\") differ from those of the summary";
         return false;
     }
-    const auto counter = [&root](const char* name) {
-        uint64_t value = 0;
-        return root[name].get_uint64().get(value) ? uint64_t(0) : value;
-    };
-    std::vector<std::optional<std::string>> values(keys.size());
+    // Every count is checked before any is added: a summary that is refused adds nothing. Its
+    // counters are whole numbers that, added to the summary's, do not wrap, and its groups hold
+    // no more reports than it counted (so no group's share exceeds the whole).
+    std::uint64_t counts[4] = {};
+    const char* const counterNames[4] = {"reports", "duplicates", "withoutId", "skipped"};
+    const std::uint64_t sofar[4] = {summary.reports(), summary.duplicates(), summary.withoutId(),
+                                    summary.skipped()};
+    for (int i = 0; i < 4; ++i) {
+        if (root[counterNames[i]].get_uint64().get(counts[i])) {
+            error = std::string("not a summary: \"") + counterNames[i] + "\" is no count of reports";
+            return false;
+        }
+        if (counts[i] > std::numeric_limits<std::uint64_t>::max() - sofar[i]) {
+            error = std::string("its \"") + counterNames[i] + "\" would make the total overflow";
+            return false;
+        }
+    }
+    std::uint64_t inGroups = 0;
     for (simdjson::dom::element group : groups) {
         uint64_t count = 0;
         if (group["count"].get_uint64().get(count)) {
             error = "not a summary: a group without a count";
             return false;
         }
+        if (count > counts[0] - inGroups) {
+            error = "not a summary: its groups hold more reports than its \"reports\"";
+            return false;
+        }
+        inGroups += count;
+    }
+    std::vector<std::optional<std::string>> values(keys.size());
+    for (simdjson::dom::element group : groups) {
+        uint64_t count = 0;
+        if (group["count"].get_uint64().get(count))
+            return false; // checked above
         for (std::size_t i = 0; i < keys.size(); ++i) {
             std::string_view text;
             if (group[fleetKeyName(keys[i])].get_string().get(text))
@@ -303,8 +332,8 @@ bool mergeSummaryFile(const std::string& path, FleetSummary& summary, std::strin
         }
         summary.addGroup(values, count);
     }
-    summary.addCounts(counter("reports"), counter("duplicates"), counter("withoutId"));
-    summary.addSkipped(counter("skipped"));
+    summary.addCounts(counts[0], counts[1], counts[2]);
+    summary.addSkipped(counts[3]);
     return true;
 }
 

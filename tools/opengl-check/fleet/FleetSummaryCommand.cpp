@@ -48,6 +48,8 @@ std::vector<FleetKey> keysOf(const QCommandLineParser& parser, const QString& va
 std::mutex stderrLock;
 void reportSkipped(const SkippedRecord& skipped)
 {
+    if (!skipped.shown)
+        return;
     const std::string line = qUtf8Printable(printable(QString::fromStdString(skippedLine(skipped))));
     const std::lock_guard<std::mutex> lock(stderrLock);
     std::fprintf(stderr, "opengl-check: %s\n", line.c_str());
@@ -117,14 +119,16 @@ int runFleetSummary(const QStringList& arguments)
             "gzip-compressed) by what they met. A report sent more than once counts once (by its "
             "fleet.reportId). A line that is no report (malformed, cut short, nested deeper than %1 levels, "
             "longer than %2 bytes, not UTF-8) is skipped with one line on standard error naming its file "
-            "and line; everything else is counted.\n\n"
+            "and line (the first %3 of a file; then one line for the rest); everything else is counted. "
+            "CSV cells that a spreadsheet would take for a formula are written with a ' first.\n\n"
             "PATH is a report file, a directory (its regular files, recursively, symbolic links not "
             "followed) or - for standard input; with --merge, a summary printed by --json.\n\n"
             "Keys (--by): situation, cause, outcome, vendor, device, driver, driver-version, renderer "
             "(normalised), list (its SHA-256), entry (the matched one), application, system, "
             "probe-answer.\n\n")
             .arg(FleetRecordParser::maxDepth)
-            .arg(RecordReader::defaultMaxRecordBytes) +
+            .arg(RecordReader::defaultMaxRecordBytes)
+            .arg(maxSkippedLinesPerFile) +
         exitStatusHelp(QStringLiteral("records skipped")));
     parser.addPositionalArgument(QStringLiteral("summary"), QStringLiteral("The action."),
                                  QStringLiteral("summary"));

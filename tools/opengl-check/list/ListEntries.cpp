@@ -65,17 +65,29 @@ FileError readListEntries(const QString& path, QVector<ListEntry>& entries)
     });
 }
 
-FileError readRenderers(const QString& path, QStringList& renderers)
+FileError readRenderers(const QString& path, QVector<ListEntry>& renderers)
 {
-    QStringList read;
+    QVector<ListEntry> read;
     const FileError error = forEachListLine(path, [&read](const Line& line) {
         const QByteArray& raw = line.bytes;
         const QByteArray text = raw.endsWith('\r') ? raw.left(raw.size() - 1) : raw;
         if (!text.trimmed().isEmpty())
-            read.append(QString::fromUtf8(text));
+            read.append({line.number, QString::fromUtf8(text)});
     });
     if (error == FileError::NoError)
         renderers = std::move(read);
+    return error;
+}
+
+FileError readRenderers(const QString& path, QStringList& renderers)
+{
+    QVector<ListEntry> read;
+    const FileError error = readRenderers(path, read);
+    if (error == FileError::NoError) {
+        renderers.clear();
+        for (const ListEntry& renderer : read)
+            renderers.append(renderer.text);
+    }
     return error;
 }
 

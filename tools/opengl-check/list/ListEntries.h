@@ -47,6 +47,8 @@ Norvane::BlockList::FileError readListEntries(const QString& path, QVector<ListE
 // Renderer strings, one a line (a path, or "-" for standard input), taken as they are but for a
 // CR before the LF; blank lines are skipped. The same bound as for a list.
 Norvane::BlockList::FileError readRenderers(const QString& path, QStringList& renderers);
+// The same with their line numbers.
+Norvane::BlockList::FileError readRenderers(const QString& path, QVector<ListEntry>& renderers);
 
 // The check's verdict on any renderer, in time linear in the renderer's length whatever the size
 // of the list: the library's automaton over the distinct entries, in the order of their first
