@@ -105,6 +105,70 @@ private:
     QString m_name;
 };
 
+// The check run with a first trial that hangs (support/FakeHangingTrial.cpp, preloaded): OpenGL
+// 1.4 makes the check fail, so that it tries steps. The hanging processes write their pids into a
+// directory of the fixture's; the check's temporary directories go to one of its own.
+struct HangingTrial
+{
+    HangingTrial(const QString& settings, bool forkGrandchild)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAKE_HANGING_TRIAL));
+        env.insert(QStringLiteral("FAKE_HANG_DIR"), pids.path());
+        if (forkGrandchild)
+            env.insert(QStringLiteral("FAKE_HANG_FORK"), QStringLiteral("1"));
+        env.insert(QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QStringLiteral("1.4"));
+        env.insert(QStringLiteral("TMPDIR"), temporary.path());
+        env.insert(QStringLiteral("NORVANE_DOWNLOAD_SERVER"), LocalHttpServer::refusedUrl().toString());
+        tool.setProcessEnvironment(env);
+        tool.setProgram(QStringLiteral(OPENGL_CHECK_PATH));
+        tool.setArguments(
+            {QStringLiteral("check"), QStringLiteral("--json"), QStringLiteral("--settings"), settings});
+    }
+    ~HangingTrial()
+    {
+        // Whatever the tool left, so that a failing test does not leave it to the next ones.
+        for (const char* name : {"child", "grandchild"})
+            if (pid(name) > 0)
+                ::kill(pid(name), SIGKILL);
+    }
+
+    bool start()
+    {
+        if (!pids.isValid() || !temporary.isValid())
+            return false;
+        tool.start();
+        return tool.waitForStarted();
+    }
+
+    // The pid that the hanging process of that name wrote, 0 before it did.
+    pid_t pid(const char* name) const
+    {
+        QFile file(pids.filePath(QLatin1String(name)));
+        return file.open(QIODevice::ReadOnly) ? pid_t(file.readAll().toInt()) : 0;
+    }
+
+    QStringList temporaryEntries() const
+    {
+        return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QTemporaryDir pids;
+    QTemporaryDir temporary;
+    QProcess tool;
+};
+
+// Whether the process has ended: no longer there, or a zombie that its new parent has yet to reap.
+bool processGone(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const int end = text.lastIndexOf(')'); // the state follows the command's name, which may hold anything
+    return end >= 0 && text.mid(end + 2, 1) == "Z";
+}
+
 } // namespace
 
 class tst_OpenglCheck : public QObject
@@ -1068,6 +1132,50 @@ private Q_SLOTS:
                  QStringList());
         QCOMPARE(snapshot(settings), settingsBefore);
         QCOMPARE(snapshot(cache), cacheBefore);
+    }
+
+    // A trial child that hangs (a driver stuck while it loads, before the program's own code runs)
+    // goes with the check when a signal ends it: no trial process is left behind, and neither is
+    // the trial's temporary directory.
+    void trialSignals_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+
+    void trialSignals()
+    {
+        QFETCH(int, signal);
+        HangingTrial trial(m_dir.filePath(QStringLiteral("config/trial-signal.ini")), false);
+        QVERIFY(trial.start());
+        QTRY_VERIFY_WITH_TIMEOUT(trial.pid("child") > 0, 30000);
+        QCOMPARE(trial.temporaryEntries().size(), 1); // the trial's own directory
+        QCOMPARE(::kill(pid_t(trial.tool.processId()), signal), 0);
+        QVERIFY(trial.tool.waitForFinished(30000));
+        QCOMPARE(trial.tool.exitStatus(), QProcess::CrashExit);
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(trial.pid("child")), 5000);
+        QCOMPARE(trial.temporaryEntries(), QStringList());
+    }
+
+    // A trial that hangs after forking a grandchild is ended with all that it forked when its time
+    // is up, and the check goes on to its report.
+    void timedOutTrialLeavesNoProcess()
+    {
+        HangingTrial trial(m_dir.filePath(QStringLiteral("config/trial-timeout.ini")), true);
+        QVERIFY(trial.start());
+        QTRY_VERIFY_WITH_TIMEOUT(trial.pid("child") > 0 && trial.pid("grandchild") > 0, 30000);
+        QVERIFY(trial.tool.waitForFinished(60000));
+        QCOMPARE(trial.tool.exitStatus(), QProcess::NormalExit);
+        const QJsonObject report = QJsonDocument::fromJson(trial.tool.readAllStandardOutput()).object();
+        const QJsonArray trials = report.value(QLatin1String("trials")).toArray();
+        QVERIFY(!trials.isEmpty());
+        QCOMPARE(trials.first().toObject().value(QLatin1String("outcome")).toString(),
+                 QStringLiteral("timed-out"));
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(trial.pid("child")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(processGone(trial.pid("grandchild")), 5000);
+        QCOMPARE(trial.temporaryEntries(), QStringList());
     }
 
     // What reached standard error while the drivers' loaders were being listened to goes on when

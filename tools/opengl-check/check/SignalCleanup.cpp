@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -35,7 +37,32 @@ std::string& directoryToRemove()
     return directory;
 }
 
+std::string& childDirectoryToRemove()
+{
+    static std::string directory;
+    return directory;
+}
+
+pid_t childGroup = 0; // guarded by directoryMutex()
+
 std::atomic<void (*)()> extraAction{nullptr};
+
+// Kills the child's group and waits a little for its leader (the tool's own child, reaped only
+// by the thread that registered it after it unregistered it, so still ours to wait for): the
+// directory is removed after the child stopped writing into it, or at the latest after half a
+// second, since a driver stuck in the kernel must not keep the signal from ending the process.
+void endChildGroup()
+{
+    if (childGroup <= 0)
+        return;
+    ::kill(-childGroup, SIGKILL);
+    for (int waited = 0; waited < 250; ++waited) {
+        const pid_t ended = ::waitpid(childGroup, nullptr, WNOHANG);
+        if (ended == childGroup || (ended < 0 && errno != EINTR))
+            break;
+        ::usleep(2000);
+    }
+}
 
 sigset_t cleanupSignals()
 {
@@ -70,6 +97,10 @@ sigset_t cleanupSignals()
                 } catch (const std::system_error&) {
                 }
             }
+            endChildGroup();
+            if (!childDirectoryToRemove().empty())
+                QDir(QFile::decodeName(QByteArray::fromStdString(childDirectoryToRemove())))
+                    .removeRecursively();
             if (!directoryToRemove().empty())
                 QDir(QFile::decodeName(QByteArray::fromStdString(directoryToRemove()))).removeRecursively();
             // The signal's own ending, so that the parent sees what it sent.
@@ -102,6 +133,13 @@ void removeOnSignal(const QString& directory)
 {
     std::lock_guard<std::mutex> lock(directoryMutex());
     directoryToRemove() = QFile::encodeName(directory).toStdString();
+}
+
+void childOnSignal(pid_t group, const QString& directory)
+{
+    std::lock_guard<std::mutex> lock(directoryMutex());
+    childGroup = group;
+    childDirectoryToRemove() = QFile::encodeName(directory).toStdString();
 }
 
 void alsoOnSignal(void (*action)())

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace OpenglCheck {
 
 // Removes a temporary directory when SIGTERM, SIGINT or SIGHUP ends the process, wherever the
@@ -22,6 +24,11 @@ void install();
 
 // The directory to remove on such a signal; an empty path removes none.
 void removeOnSignal(const QString& directory);
+
+// Besides that directory, a child process group of the tool and the child's own temporary
+// directory: on such a signal the group is killed (SIGKILL), its leader waited for briefly, and the
+// directory removed. Group 0 kills none; an empty path removes none.
+void childOnSignal(pid_t group, const QString& directory);
 
 // What else the watcher does before the signal ends the process, on its own thread; null for
 // nothing.

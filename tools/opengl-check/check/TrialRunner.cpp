@@ -4,6 +4,8 @@
 
 #include "TrialRunner.h"
 
+#include "SignalCleanup.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,7 +23,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,9 +94,95 @@ struct ChildRun
     double seconds = 0;
 };
 
+// Moves a descriptor onto target, clearing close-on-exec (dup2 onto itself would keep it).
+// Async-signal-safe: it runs between fork and exec.
+bool moveOnto(int fd, int target)
+{
+    if (fd == target)
+        return ::fcntl(fd, F_SETFD, 0) == 0;
+    return ::dup2(fd, target) == target;
+}
+
+// The child's side of the fork, up to exec: only async-signal-safe calls, since the tool has other
+// threads whose locks the child may have copied held. It leads a process group of its own, so that
+// the tool can kill whatever it forks in turn, and is killed when the tool dies, even by SIGKILL.
+// An exec that fails writes its errno to failure, which exec closes when it succeeds.
+[[noreturn]] void becomeChild(pid_t parent, char* const* argv, char* const* envp, int output, int failure)
+{
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) // the tool died before the line above: nobody would kill this child
+        ::_exit(127);
+    // The child's signals as a process starts with them, not as the tool's watcher blocked them;
+    // the dispositions first, so that an unblocked signal never reaches a handler of the tool's.
+    struct sigaction defaultAction = {};
+    defaultAction.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &defaultAction, nullptr); // SIGKILL, SIGSTOP and libc's own refuse
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Out of the way of descriptors 0 to 2 before they are replaced (a tool started with one of
+    // them closed gets the pipe's there).
+    if (output < 3)
+        output = ::fcntl(output, F_DUPFD_CLOEXEC, 3);
+    if (failure < 3)
+        failure = ::fcntl(failure, F_DUPFD_CLOEXEC, 3);
+    const int input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int discard = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int error = EBADF;
+    if (output >= 0 && failure >= 0 && input >= 0 && discard >= 0 && moveOnto(input, 0) &&
+        moveOnto(output, 1) && moveOnto(discard, 2)) {
+        ::execve(argv[0], argv, envp);
+        error = errno;
+    }
+    if (failure >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(failure, &error, sizeof error);
+    }
+    ::_exit(127);
+}
+
+// Starts the program in a child process, its standard output to output. Returns its pid, or -1
+// when it could not start. directory is the child's temporary directory, which a signal that ends
+// the tool meanwhile removes, after killing the child's group.
+pid_t startChild(std::vector<char*>& argv, std::vector<char*>& envp, int output, const QString& directory)
+{
+    int failure[2];
+    if (::pipe2(failure, O_CLOEXEC) != 0)
+        return -1;
+    // Named before the fork: a signal between the fork and the group's naming leaves the
+    // directory to nobody otherwise (the child dies with the tool all the same).
+    SignalCleanup::childOnSignal(0, directory);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0)
+        becomeChild(parent, argv.data(), envp.data(), output, failure[1]);
+    ::close(failure[1]);
+    if (child < 0) {
+        ::close(failure[0]);
+        return -1;
+    }
+    // The group exists before it is killed, whichever of the two runs first.
+    ::setpgid(child, child);
+    SignalCleanup::childOnSignal(child, directory);
+    int error = 0;
+    ssize_t got;
+    while ((got = ::read(failure[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(failure[0]);
+    if (got == 0)
+        return child; // exec closed the pipe: the program runs
+    SignalCleanup::childOnSignal(0, directory);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
+}
+
 // Runs the program with these arguments and environment, its standard output read up to a bound,
-// its standard error thrown away, for at most milliseconds; one that overruns is killed.
-ChildRun runChild(std::vector<std::string> arguments, std::vector<std::string> environment, int milliseconds)
+// its standard error thrown away, for at most milliseconds; one that overruns is killed with all
+// that it forked (its process group), and so is what it leaves behind when it ends in time.
+ChildRun runChild(std::vector<std::string> arguments, std::vector<std::string> environment, int milliseconds,
+                  const QString& directory = QString())
 {
     ChildRun run;
     QElapsedTimer clock;
@@ -104,27 +192,9 @@ ChildRun runChild(std::vector<std::string> arguments, std::vector<std::string> e
         return run;
     std::vector<char*> argv = pointers(arguments);
     std::vector<char*> envp = pointers(environment);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // The child's signals as a process starts with them, not as the tool's watcher blocked them.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t child = -1;
-    const int spawned = ::posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const pid_t child = startChild(argv, envp, output[1], directory);
     ::close(output[1]);
-    if (spawned != 0) {
+    if (child < 0) {
         ::close(output[0]);
         return run;
     }
@@ -149,20 +219,23 @@ ChildRun runChild(std::vector<std::string> arguments, std::vector<std::string> e
             run.output.append(buffer, int(got));
     }
     ::close(output[0]);
-    // A child that closed its output and lingers gets the rest of its time, no more.
-    int status = 0;
+    // A child that closed its output and lingers gets the rest of its time, no more. It is waited
+    // for without being reaped, so that its pid still names its group when the group is killed.
     for (;;) {
-        const pid_t ended = ::waitpid(child, &status, WNOHANG);
-        if (ended == child || (ended < 0 && errno != EINTR))
+        siginfo_t info = {};
+        const int waited = ::waitid(P_PID, id_t(child), &info, WEXITED | WNOHANG | WNOWAIT);
+        if ((waited == 0 && info.si_pid == child) || (waited < 0 && errno != EINTR))
             break;
         if (run.timedOut || clock.elapsed() >= milliseconds) {
             run.timedOut = true;
-            ::kill(child, SIGKILL);
-            while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
             break;
         }
         ::usleep(2000);
+    }
+    ::kill(-child, SIGKILL);
+    SignalCleanup::childOnSignal(0, directory);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     run.crashed = !run.timedOut && WIFSIGNALED(status);
     run.seconds = double(clock.elapsed()) / 1000.0;
@@ -185,7 +258,10 @@ TrialResult runTrial(const TrialStep& step, int milliseconds)
     QDir().mkpath(directory.filePath(QStringLiteral("config")));
     const ChildRun run = runChild({program, "check", "--json", "--no-try", "--strategy", "tolerant",
                                    "--settings", QFile::encodeName(settings).toStdString()},
-                                  childEnvironment(step, directory.path()), milliseconds);
+                                  childEnvironment(step, directory.path()), milliseconds, directory.path());
+    // Removed here rather than by the destructor, so that a signal meanwhile still finds it named.
+    directory.remove();
+    SignalCleanup::childOnSignal(0, QString());
     result.seconds = run.seconds;
     if (!run.started)
         return result;

@@ -16,8 +16,11 @@ namespace OpenglCheck {
 // Tries each step in a child process of this same program: "check --json --no-try" on a settings
 // file and data location of its own in a temporary directory, so that it touches no file of the
 // user's, with the environment changed as the step says. Each child has trialSeconds, all of them
-// allTrialsSeconds; one that overruns is killed. Its standard error goes nowhere, its report is
-// read up to a bound.
+// allTrialsSeconds; one that overruns is killed. Each child leads a process group of its own,
+// killed with all that it forked when the child's time is up or it ends, and when SIGTERM, SIGINT
+// or SIGHUP ends the tool (SignalCleanup, which also removes the child's directory then); the
+// child dies with the tool even when the tool is SIGKILLed. Its standard error goes nowhere, its
+// report is read up to a bound.
 QList<TrialResult> runTrials(const QList<TrialStep>& steps, int budgetMilliseconds = allTrialsSeconds * 1000);
 
 // EGL's state on each platform, asked in a child process of the tool ("check --egl-platforms"),
