@@ -12,6 +12,8 @@
 //
 //   scripts/with-display build/bench/bench_check_trials [--samples N]
 
+#include "Median.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,15 +41,6 @@ struct Sample
     double runPeakMib = 0;  // the largest of the tool and its trials' children
     int exitCode = -1;
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // One run of the tool in a fresh process, through a shell-free spawn; its children's peak is read
 // in a process of its own (this one's RUSAGE_CHILDREN would keep the largest of all earlier runs).

@@ -20,6 +20,8 @@
 //                                                           [--early none,probe,check]
 //                                                           [--failure-only]
 
+#include "Median.h"
+
 #include "support/LocalHttpServer.h"
 
 #include <QCoreApplication>
@@ -42,15 +44,6 @@ struct Sample
     QString outcome;
     double peakMib = 0;
 };
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // Runs one host to its end while this thread's event loop serves the local servers.
 bool runHost(const QString& program, const QStringList& arguments, const QString& server, Sample& sample)
