@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QOpenGLContext>
+#include <QScopeGuard>
 
 #include <cstdio>
 #include <cstring>
@@ -232,6 +233,14 @@ int runCommand(int argc, char** argv)
             context.create();
         }
     }
+    // Qt's Wayland client can leave a read prepared for its event thread when the application
+    // object goes right after an event-loop pass (the thread is told to stop before it takes the
+    // read up); its teardown then waits for that thread forever. Everything the tool says has
+    // been written by then, so the connection ends with the process instead.
+    const auto leaveWaylandToTheProcessEnd = qScopeGuard([&app] {
+        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+            static_cast<void>(app.release());
+    });
     QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
     QCoreApplication::setApplicationName(QStringLiteral("opengl-check"));
     QCoreApplication::setApplicationVersion(QStringLiteral(OPENGL_CHECK_VERSION));
