@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <csignal>
@@ -1199,17 +1200,26 @@ private Q_SLOTS:
         // Descriptor 2 goes to the capture's pipe, whose other end the tool itself holds (QProcess's
         // pipe has its reading end here); a line written there is the driver's.
         const QString err = QStringLiteral("/proc/%1/fd/2").arg(tool.processId());
-        const auto captureLives = [&tool, &err] {
+        const auto livingCapture = [&tool, &err] {
             const QString target = QFile::symLinkTarget(err);
             if (!target.contains(QLatin1String("pipe:")))
-                return false;
+                return QString();
             const QDir fds(QStringLiteral("/proc/%1/fd").arg(tool.processId()));
             for (const QString& fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
                 if (fd != QLatin1String("2") && QFile::symLinkTarget(fds.filePath(fd)) == target)
-                    return true;
-            return false;
+                    return target;
+            return QString();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(captureLives(), 30000);
+        // The display's opening has a capture of its own, for milliseconds; the driver capture is
+        // the one that is still the same pipe a moment later, while the tool waits for the lock.
+        const auto driverCaptureLives = [&livingCapture] {
+            const QString first = livingCapture();
+            if (first.isEmpty())
+                return false;
+            QThread::msleep(300);
+            return livingCapture() == first;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(driverCaptureLives(), 30000);
         const int captured = ::open(QFile::encodeName(err).constData(), O_WRONLY | O_APPEND);
         QVERIFY(captured >= 0);
         const char line[] = "MESA-LOADER: said before the signal\nanother line\n";

@@ -326,6 +326,9 @@ QStringList StderrCapture::finish()
     const quint64 stop = 1;
     [[maybe_unused]] const ssize_t woken = ::write(live.wake, &stop, sizeof stop);
     live.forwarder.join();
+    // A driver that kept a copy of descriptor 2 may have written after the thread's last read.
+    if (!live.ended)
+        drain();
     lock(0);
     if (!live.ended) {
         live.ended = true;
