@@ -180,10 +180,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
-        // A machine without GPUs, wherever the suite runs, so that the conclusions do not vary.
-        qputenv("OPENGL_CHECK_SYSFS_ROOT", QFile::encodeName(m_dir.filePath(QStringLiteral("no-sysfs"))));
+        isolateToolHome(m_dir);
     }
 
     void usageErrors_data()

@@ -109,9 +109,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("data"))));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
-        qputenv("OPENGL_CHECK_SYSFS_ROOT", QFile::encodeName(m_dir.filePath(QStringLiteral("no-sysfs"))));
+        isolateToolHome(m_dir);
     }
 
     // Real renderer strings of the drivers, and what a fleet groups them as.

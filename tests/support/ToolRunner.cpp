@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 ToolResult runTool(const ToolRun& run)
@@ -50,6 +51,13 @@ ToolResult runTool(const ToolRun& run)
         qInfo().noquote() << "opengl-check" << run.arguments.join(QLatin1Char(' ')) << "ended with"
                           << result.exitCode << "and said:" << result.err.trimmed();
     return result;
+}
+
+void isolateToolHome(const QTemporaryDir& dir)
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("config"))));
+    qputenv("OPENGL_CHECK_SYSFS_ROOT", QFile::encodeName(dir.filePath(QStringLiteral("no-sysfs"))));
 }
 
 QMap<QString, QString> downloadServerEnvironment(const QUrl& base)

@@ -32,7 +32,12 @@ ToolResult runTool(const QStringList& arguments, const QString& platform = QStri
 
 #include "Fixture.h"
 
+class QTemporaryDir;
 class QUrl;
+
+// Gives the tool runs of this test process a home of their own under dir: their settings and data
+// there, and a machine without GPUs wherever the suite runs, so that the conclusions do not vary.
+void isolateToolHome(const QTemporaryDir& dir);
 
 // The environment that points the tool's check at a download server (a LocalHttpServer's base).
 QMap<QString, QString> downloadServerEnvironment(const QUrl& base);
