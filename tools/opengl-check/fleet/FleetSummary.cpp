@@ -4,16 +4,17 @@
 
 #include "FleetSummary.h"
 
+#include "RegularFile_p.h"
+
+#include <QFile>
+
 #include <simdjson.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace OpenglCheck {
 
@@ -58,31 +59,33 @@ std::vector<std::optional<std::string>> decodedValues(const std::string& key, st
 bool readWholeFile(const std::string& path, std::size_t maxBytes, simdjson::padded_string& into,
                    std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    using Norvane::detail::OpenedFile;
+    const OpenedFile file = Norvane::detail::openRegularFile(QFile::decodeName(path.c_str()),
+                                                             Norvane::detail::FileLinks::Followed,
+                                                             Norvane::detail::FileOwner::Anyone);
+    if (file.status == OpenedFile::Status::NotRegular || file.status == OpenedFile::Status::NotOwned) {
+        error = "not a regular file";
         return false;
     }
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || std::size_t(status.st_size) > maxBytes) {
-        ::close(fd);
-        error = S_ISREG(status.st_mode) ? "larger than a summary can be" : "not a regular file";
+    if (file.status != OpenedFile::Status::Opened) {
+        error = std::strerror(file.error ? file.error : ENOENT);
         return false;
     }
-    std::string bytes(std::size_t(status.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::read(fd, &bytes[done], bytes.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        done += std::size_t(count);
+    QByteArray bytes;
+    switch (file.info.st_size > qint64(maxBytes)
+                ? Norvane::detail::ReadResult::TooLarge
+                : Norvane::detail::readAtMost(file.fd.get(), qint64(maxBytes), file.info.st_size, bytes)) {
+    case Norvane::detail::ReadResult::Whole:
+        into = simdjson::padded_string(bytes.constData(), std::size_t(bytes.size()));
+        return true;
+    case Norvane::detail::ReadResult::TooLarge:
+        error = "larger than a summary can be";
+        return false;
+    case Norvane::detail::ReadResult::ReadError:
+        break;
     }
-    ::close(fd);
-    bytes.resize(done);
-    into = simdjson::padded_string(bytes);
-    return true;
+    error = std::strerror(errno);
+    return false;
 }
 
 } // namespace
