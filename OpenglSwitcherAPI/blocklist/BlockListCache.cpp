@@ -40,20 +40,22 @@ bool storeDevicesList(const QString& cachePath, const QByteArray& payload)
 {
     if (payload.isEmpty() || cachePath.isEmpty())
         return false;
-    // Only nothing, or a regular file of this user that its owner may write, is replaced: not a
-    // link (nor what it points to), a FIFO, a directory or someone else's file. The owner's write
-    // bit gives root the same answer as every other user.
+    // A file its owner may not write stays as it is; the owner's write bit gives root the same
+    // answer as every other user. What else is there is replaced, not written into: a link is
+    // not followed, a FIFO never opened.
     struct stat info;
     Norvane::detail::FileSeen seen;
     if (::lstat(QFile::encodeName(cachePath).constData(), &info) == 0) {
-        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || !(info.st_mode & S_IWUSR))
+        if (S_ISDIR(info.st_mode) || !(info.st_mode & S_IWUSR))
             return false;
         seen = Norvane::detail::fileSeen(info);
     } else if (errno != ENOENT) {
         return false;
     }
     // Any failure (a full disk often shows only at the flush to disk) leaves the previous list.
-    return Norvane::detail::replaceFileAtomically(cachePath, payload, seen).empty();
+    return Norvane::detail::replaceFileAtomically(cachePath, payload, seen,
+                                                  Norvane::detail::Replacing::WhateverIsThere)
+        .empty();
 }
 
 } // namespace Norvane::App::detail

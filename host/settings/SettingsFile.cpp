@@ -93,7 +93,8 @@ void replaceSettingsFile(const QString& path, const QByteArray& bytes, const Set
     if (expected.kind == SettingsFileState::Kind::Refused)
         why = "it " + expected.refusal.toStdString();
     else
-        why = Norvane::detail::replaceFileAtomically(path, bytes, expected.seen);
+        why = Norvane::detail::replaceFileAtomically(path, bytes, expected.seen,
+                                                     Norvane::detail::Replacing::OnlyWhatWasSeen);
     if (!why.empty())
         throw std::runtime_error("cannot write the settings file " + nativePath(path) + ": " + why);
 }

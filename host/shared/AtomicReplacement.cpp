@@ -43,7 +43,7 @@ bool stillAsSeen(int directoryFd, const char* name, const FileSeen& seen)
     struct stat info;
     if (::fstatat(directoryFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT && !seen.exists;
-    return seen.exists && S_ISREG(info.st_mode) && info.st_dev == seen.device && info.st_ino == seen.inode;
+    return seen.exists && info.st_dev == seen.device && info.st_ino == seen.inode;
 }
 
 int renameNoReplace(int directoryFd, const char* from, const char* to)
@@ -76,7 +76,8 @@ bool syncToDisk(int fd)
     return result == 0 || errno == EINVAL;
 }
 
-std::string replaceFileAtomically(const QString& path, const QByteArray& bytes, const FileSeen& seen)
+std::string replaceFileAtomically(const QString& path, const QByteArray& bytes, const FileSeen& seen,
+                                  Replacing replacing)
 {
     const FileDescriptor directory = openDirectoryOf(path, !seen.exists);
     if (!directory.valid())
@@ -108,7 +109,10 @@ std::string replaceFileAtomically(const QString& path, const QByteArray& bytes, 
     if (const int error = file.close())
         return failWith("cannot close the new file", error);
 
-    if (!seen.exists) {
+    if (replacing == Replacing::WhateverIsThere) {
+        if (::renameat(directory.get(), temporaryName.constData(), directory.get(), name.constData()) != 0)
+            return failWith("cannot rename the new file into place", errno);
+    } else if (!seen.exists) {
         if (const int error = renameNoReplace(directory.get(), temporaryName.constData(), name.constData()))
             return failWith(error == EEXIST
                                 ? "something else appeared at the path meanwhile, and it was left as it is"

@@ -17,9 +17,9 @@
 // file beside it is written, flushed to disk and renamed over it, so that a reader sees the old
 // file or the new one, whole, never a part.
 //
-// QSaveFile does the same for the cache alone: it follows a symbolic link at the path and
-// replaces its target, replaces a file that changed since it was looked at, and does not flush
-// the directory, so the rename may not survive a crash. The settings file needs all three.
+// QSaveFile does the same, but it follows a symbolic link at the path and replaces its target,
+// cannot replace only what was looked at, and does not flush the directory, so the rename may not
+// survive a crash. The settings file needs all three; the cache, the first and the last.
 
 #include "FileDescriptor_p.h"
 
@@ -33,8 +33,8 @@
 
 namespace Norvane::detail {
 
-// What a path held when it was looked at: nothing, or a regular file (never followed through a
-// link). A replacement happens only while the path still holds it.
+// What a path held when it was looked at (never followed through a link): nothing, or a node
+// whose identity and mode a replacement keeps to.
 struct FileSeen
 {
     bool exists = false;
@@ -43,9 +43,19 @@ struct FileSeen
     mode_t mode = 0;
 };
 
+enum class Replacing {
+    // Only while the path still holds what was seen: nothing is created over something that
+    // appeared meanwhile, and a file that was replaced meanwhile stays (the settings file, whose
+    // writes each start from what they read).
+    OnlyWhatWasSeen,
+    // Whatever the path holds at the rename, except a directory (the cache, which concurrent
+    // starts replace, each with a whole list).
+    WhateverIsThere,
+};
+
 FileSeen fileSeen(const struct stat& info);
 
-// Whether the name in the directory still holds what was seen: nothing, or the same regular file.
+// Whether the name in the directory still holds what was seen: nothing, or the same node.
 bool stillAsSeen(int directoryFd, const char* name, const FileSeen& seen);
 
 // Renames without replacing: where the file system cannot promise that, the target is checked
@@ -61,12 +71,13 @@ FileDescriptor openDirectoryOf(const QString& path, bool create);
 // its data and counts as done; a file system may report a full disk only here.
 bool syncToDisk(int fd);
 
-// Replaces the file at the path with `bytes`, only while it holds what `seen` says (the rename
-// checks again just before): a new file is created where nothing was, with mode 0666 less the
-// umask as any new file; an existing file's mode is kept. Returns an empty string, or why the
-// file was not replaced ("cannot write the new file (No space left on device)"); the path then
-// holds what it held. A directory that cannot be flushed after the rename is reported too,
-// though the new file is in place.
-std::string replaceFileAtomically(const QString& path, const QByteArray& bytes, const FileSeen& seen);
+// Replaces the file at the path with `bytes`: a new file is created, with mode 0666 less the
+// umask where nothing was seen, and with the mode of what was seen otherwise. With
+// OnlyWhatWasSeen the rename checks just before that the path still holds what `seen` says.
+// Returns an empty string, or why the file was not replaced ("cannot write the new file (No space
+// left on device)"); the path then holds what it held. A directory that cannot be flushed after
+// the rename is reported too, though the new file is in place.
+std::string replaceFileAtomically(const QString& path, const QByteArray& bytes, const FileSeen& seen,
+                                  Replacing replacing);
 
 } // namespace Norvane::detail
