@@ -4,9 +4,7 @@
 
 #include "FleetSummary.h"
 
-#include "RegularFile_p.h"
-
-#include <QFile>
+#include "RecordReader.h"
 
 #include <simdjson.h>
 
@@ -59,18 +57,9 @@ std::vector<std::optional<std::string>> decodedValues(const std::string& key, st
 bool readWholeFile(const std::string& path, std::size_t maxBytes, simdjson::padded_string& into,
                    std::string& error)
 {
-    using Norvane::detail::OpenedFile;
-    const OpenedFile file = Norvane::detail::openRegularFile(QFile::decodeName(path.c_str()),
-                                                             Norvane::detail::FileLinks::Followed,
-                                                             Norvane::detail::FileOwner::Anyone);
-    if (file.status == OpenedFile::Status::NotRegular || file.status == OpenedFile::Status::NotOwned) {
-        error = "not a regular file";
+    const Norvane::detail::OpenedFile file = openFleetFile(path, error);
+    if (file.status != Norvane::detail::OpenedFile::Status::Opened)
         return false;
-    }
-    if (file.status != OpenedFile::Status::Opened) {
-        error = std::strerror(file.error ? file.error : ENOENT);
-        return false;
-    }
     QByteArray bytes;
     switch (file.info.st_size > qint64(maxBytes)
                 ? Norvane::detail::ReadResult::TooLarge

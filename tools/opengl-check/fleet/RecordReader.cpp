@@ -4,8 +4,6 @@
 
 #include "RecordReader.h"
 
-#include "RegularFile_p.h"
-
 #include <QFile>
 
 #include <zlib.h>
@@ -42,6 +40,19 @@ struct RecordReader::Gzip
     }
 };
 
+Norvane::detail::OpenedFile openFleetFile(const std::string& path, std::string& error)
+{
+    using Norvane::detail::OpenedFile;
+    OpenedFile file = Norvane::detail::openRegularFile(QFile::decodeName(path.c_str()),
+                                                       Norvane::detail::FileLinks::Followed,
+                                                       Norvane::detail::FileOwner::Anyone);
+    if (file.status == OpenedFile::Status::NotRegular)
+        error = "not a regular file";
+    else if (file.status != OpenedFile::Status::Opened)
+        error = std::strerror(file.error ? file.error : ENOENT);
+    return file;
+}
+
 RecordReader::RecordReader(size_t maxRecordBytes)
     : m_maxRecordBytes(maxRecordBytes), m_buffer(maxRecordBytes + chunkBytes + 1 + padding)
 {}
@@ -58,18 +69,9 @@ bool RecordReader::open(const std::string& path)
         m_fd = STDIN_FILENO;
         return true;
     }
-    using Norvane::detail::OpenedFile;
-    OpenedFile file = Norvane::detail::openRegularFile(QFile::decodeName(path.c_str()),
-                                                       Norvane::detail::FileLinks::Followed,
-                                                       Norvane::detail::FileOwner::Anyone);
-    if (file.status == OpenedFile::Status::NotRegular || file.status == OpenedFile::Status::NotOwned) {
-        m_error = "not a regular file";
+    Norvane::detail::OpenedFile file = openFleetFile(path, m_error);
+    if (file.status != Norvane::detail::OpenedFile::Status::Opened)
         return false;
-    }
-    if (file.status != OpenedFile::Status::Opened) {
-        m_error = std::strerror(file.error ? file.error : ENOENT);
-        return false;
-    }
     // A regular file's reads never wait; the open's O_NONBLOCK is not kept for them.
     ::fcntl(file.fd.get(), F_SETFL, ::fcntl(file.fd.get(), F_GETFL) & ~O_NONBLOCK);
     m_fd = file.fd.release();
