@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "OneShotNotice.h"
+#include "OneShotNotice_p.h"
 
 #include "SettingsKeys_p.h"
 

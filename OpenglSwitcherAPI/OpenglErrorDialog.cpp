@@ -4,7 +4,7 @@
 
 #include <OpenglSwitcherAPI/OpenglErrorDialog.h>
 
-#include "OpenglErrorDialogUI.h"
+#include "OpenglErrorDialogUI_p.h"
 
 #include <host/NFrame.h>
 #include <host/StyleHint.h>

@@ -2,7 +2,7 @@
 //
 // SPDX-License-Identifier: MIT
 
-#include "OpenglErrorDialogUI.h"
+#include "OpenglErrorDialogUI_p.h"
 
 #include <host/LayoutController.h>
 #include <host/NBoxLayout.h>

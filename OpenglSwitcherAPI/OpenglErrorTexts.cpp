@@ -6,7 +6,7 @@
 
 #include <OpenglSwitcherAPI/OpenglErrorDialog.h>
 
-#include "OpenglErrorDialogUI.h"
+#include "OpenglErrorDialogUI_p.h"
 
 #include <QLabel>
 

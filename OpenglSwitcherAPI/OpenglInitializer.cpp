@@ -7,7 +7,7 @@
 
 #include "BlockListEarlyDownload_p.h"
 #include "BlockListStep_p.h"
-#include "OneShotNotice.h"
+#include "OneShotNotice_p.h"
 #include "OpenglCheckOutcome_p.h"
 #include "SettingsKeys_p.h"
 

@@ -69,7 +69,7 @@ template <> char* toString(const OpenglCheckOutcome::DownloadVerdict& verdict)
 
 // Where a file-system fault is, and what it is.
 enum class Place { Cache, Fallback, DataDirectory };
-enum class Fault { Directory, ReadOnlyFile, Fifo, TooLarge, BelowAPlainFile };
+enum class Fault { Directory, ReadOnlyFile, Fifo, TooLarge, BelowAPlainFile, LinkElsewhere };
 // What keeps a whole list out of the cache while an older one stays readable.
 enum class StoreFault { ReadOnlyDirectory, FileSizeLimit };
 
@@ -941,6 +941,9 @@ private Q_SLOTS:
             << Place::Cache << Fault::Fifo << true << Source::Cache << false;
         QTest::newRow("fallback is a FIFO")
             << Place::Fallback << Fault::Fifo << false << Source::None << false;
+        // A link at the cache's path is replaced by the new list; what it pointed to stays as it was.
+        QTest::newRow("cache is a link that a download replaces")
+            << Place::Cache << Fault::LinkElsewhere << true << Source::Cache << false;
         QTest::newRow("cache larger than the bound")
             << Place::Cache << Fault::TooLarge << false << Source::Fallback << true;
         QTest::newRow("fallback larger than the bound")
@@ -969,7 +972,15 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo(cachePath()).permission(QFileDevice::WriteOwner));
             QCOMPARE(QDir(QFileInfo(cachePath()).path()).entryList(QDir::Files), QStringList{"DevicesList"});
         }
+        if (fault == Fault::LinkElsewhere) {
+            QCOMPARE(readAll(linkTarget()), QByteArray("Old Entry\n"));
+            QVERIFY(!QFileInfo(cachePath()).isSymLink());
+            QCOMPARE(readAll(cachePath()), QByteArray("Nothing Like It\n"));
+        }
     }
+
+    // Where the cache's link of Fault::LinkElsewhere points: outside the data directory.
+    QString linkTarget() const { return m_home->filePath(QStringLiteral("elsewhere-DevicesList")); }
 
     // A whole list that the cache cannot take decides the check all the same: an older cache that
     // does not block the renderer is neither read nor changed. The file size limit refuses the
@@ -1319,6 +1330,10 @@ private:
         case Fault::TooLarge:
             // Read, it would name the renderer: past the bound it must not be read at all.
             writeFixture(path, QByteArray(int(detail::devicesListMaxBytes), ' ') + "\nUHD\n");
+            break;
+        case Fault::LinkElsewhere:
+            writeFixture(linkTarget(), "Old Entry\n");
+            QVERIFY(QFile::link(linkTarget(), path));
             break;
         case Fault::BelowAPlainFile:
             QFAIL("only the data directory lies below a plain file");

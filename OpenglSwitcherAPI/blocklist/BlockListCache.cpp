@@ -6,29 +6,18 @@
 
 #include "BlockListEntries_p.h"
 
+#include "AtomicReplacement_p.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Norvane::App::detail {
-namespace {
-
-// A file system may report a full disk only when the data reaches it. EINVAL: this file cannot
-// be synced at all, which says nothing about its data.
-bool syncToDisk(QSaveFile& file)
-{
-    int result;
-    do
-        result = ::fsync(file.handle());
-    while (result != 0 && errno == EINTR);
-    return result == 0 || errno == EINVAL;
-}
-
-} // namespace
 
 QString devicesListCacheFile()
 {
@@ -51,21 +40,22 @@ bool storeDevicesList(const QString& cachePath, const QByteArray& payload)
 {
     if (payload.isEmpty() || cachePath.isEmpty())
         return false;
-    // A file its owner may not write stays as it is. QSaveFile asks access(), which lets root
-    // replace it: the owner's write bit gives every user the same answer.
-    const QFileInfo existing(cachePath);
-    if (existing.exists() && !existing.permission(QFileDevice::WriteOwner))
-        return false;
-    QSaveFile file(cachePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // QSaveFile notices only some failed writes by itself: the last buffered block fails in
-    // commit() unseen, and commit() ignores a failed sync. Any of them leaves the previous list.
-    if (file.write(payload) != payload.size() || !file.flush() || !syncToDisk(file)) {
-        file.cancelWriting();
+    // A file its owner may not write stays as it is; the owner's write bit gives root the same
+    // answer as every other user. What else is there is replaced, not written into: a link is
+    // not followed, a FIFO never opened.
+    struct stat info;
+    Norvane::detail::FileSeen seen;
+    if (::lstat(QFile::encodeName(cachePath).constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode) || !(info.st_mode & S_IWUSR))
+            return false;
+        seen = Norvane::detail::fileSeen(info);
+    } else if (errno != ENOENT) {
         return false;
     }
-    return file.commit();
+    // Any failure (a full disk often shows only at the flush to disk) leaves the previous list.
+    return Norvane::detail::replaceFileAtomically(cachePath, payload, seen,
+                                                  Norvane::detail::Replacing::WhateverIsThere)
+        .empty();
 }
 
 } // namespace Norvane::App::detail

@@ -26,11 +26,12 @@ QString devicesListCachePath();
 // The same path, named without creating anything (for reports and copies).
 QString devicesListCacheFile();
 
-// Replaces the cache with the payload, atomically: the bytes go to a temporary file beside it
-// that is renamed over the cache only when everything was written, so a crash, a full disk or
-// a concurrent start leaves the previous list whole. Every write is checked: a short or failed
-// write, flush or sync cancels the replacement. An empty payload leaves the cache alone.
-// Failures are silent; returns whether the cache now holds the payload.
+// Replaces the cache with the payload, atomically (replaceFileAtomically): the bytes go to a new
+// file beside it that is flushed to disk and renamed over the cache only when everything was
+// written, so a crash, a full disk or a concurrent start leaves the previous list whole. Every
+// write is checked: a short or failed write, flush or sync cancels the replacement. A link at the
+// path is replaced, not followed. An empty payload, a directory, and a file its owner may not
+// write are left alone. Failures are silent; returns whether the cache now holds the payload.
 bool storeDevicesList(const QString& cachePath, const QByteArray& payload);
 
 } // namespace Norvane::App::detail

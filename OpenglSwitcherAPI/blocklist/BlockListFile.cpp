@@ -6,107 +6,50 @@
 
 #include "BlockListLineSplitter_p.h"
 
-#include <QFile>
-
-#include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "RegularFile_p.h"
 
 namespace Norvane::App::detail {
 namespace {
 
-class FileDescriptor
+using Norvane::detail::OpenedFile;
+
+// Opens the path for reading only when it is a regular file (a link followed) of at most
+// maxBytes; no FIFO or device is ever opened, and the open never blocks.
+ListFileError openListFile(const QString& path, qint64 maxBytes, OpenedFile& file)
 {
-public:
-    FileDescriptor() = default;
-    ~FileDescriptor() { reset(-1); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
+    file = Norvane::detail::openRegularFile(path, Norvane::detail::FileLinks::Followed,
+                                            Norvane::detail::FileOwner::Anyone);
+    switch (file.status) {
+    case OpenedFile::Status::Opened:
+        return file.info.st_size > maxBytes ? ListFileError::TooLarge : ListFileError::NoError;
+    case OpenedFile::Status::NotRegular:
+        return ListFileError::NotRegularFile;
+    case OpenedFile::Status::Missing:
+    case OpenedFile::Status::CannotExamine:
+    case OpenedFile::Status::NotOwned:
+    case OpenedFile::Status::CannotOpen:
+        break;
     }
-
-private:
-    int m_fd = -1;
-};
-
-// read(2) that goes on when a signal interrupts it: the bytes read, 0 at the end, -1 on an error.
-ssize_t readRetrying(int fd, char* buffer, size_t size)
-{
-    ssize_t got;
-    do
-        got = ::read(fd, buffer, size);
-    while (got < 0 && errno == EINTR);
-    return got;
-}
-
-} // namespace
-
-namespace {
-
-// Opens the path for reading only when it is a regular file of at most maxBytes. It is looked at
-// before it is opened, so that no FIFO or device is ever opened, and again once open, in case the
-// path was replaced in between; the open itself never blocks.
-ListFileError openRegularFile(const QString& path, qint64 maxBytes, FileDescriptor& fd, qint64& size)
-{
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty())
-        return ListFileError::CannotOpen;
-    struct stat status;
-    if (::stat(name.constData(), &status) != 0)
-        return ListFileError::CannotOpen;
-    if (!S_ISREG(status.st_mode))
-        return ListFileError::NotRegularFile;
-    fd.reset(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return ListFileError::CannotOpen;
-    if (::fstat(fd.get(), &status) != 0)
-        return ListFileError::CannotOpen;
-    if (!S_ISREG(status.st_mode))
-        return ListFileError::NotRegularFile;
-    if (status.st_size > maxBytes)
-        return ListFileError::TooLarge;
-    size = status.st_size;
-    return ListFileError::NoError;
+    return ListFileError::CannotOpen;
 }
 
 } // namespace
 
 ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArray& contents)
 {
-    FileDescriptor fd;
-    qint64 size = 0;
-    const ListFileError error = openRegularFile(path, maxBytes, fd, size);
+    OpenedFile file;
+    const ListFileError error = openListFile(path, maxBytes, file);
     if (error != ListFileError::NoError)
         return error;
-    // One read for the size the file had; one byte more tells a file that grew since. A byte
-    // array holds less than 2 GiB, so this reader takes no file of 1 GiB or more.
-    constexpr qint64 largestWholeFile = (qint64(1) << 30) - 1;
-    if (size > largestWholeFile)
+    switch (Norvane::detail::readAtMost(file.fd.get(), maxBytes, file.info.st_size, contents)) {
+    case Norvane::detail::ReadResult::Whole:
+        return ListFileError::NoError;
+    case Norvane::detail::ReadResult::TooLarge:
         return ListFileError::TooLarge;
-    QByteArray bytes(int(size) + 1, Qt::Uninitialized);
-    qint64 total = 0;
-    for (;;) {
-        const ssize_t got = readRetrying(fd.get(), bytes.data() + total, size_t(bytes.size() - total));
-        if (got == 0)
-            break;
-        if (got < 0)
-            return ListFileError::ReadError;
-        total += got;
-        if (total > maxBytes || total > largestWholeFile)
-            return ListFileError::TooLarge;
-        if (total == bytes.size())
-            bytes.resize(int(std::min(std::min(maxBytes, largestWholeFile) + 1, total * 2 + 4096)));
+    case Norvane::detail::ReadResult::ReadError:
+        break;
     }
-    bytes.resize(int(total));
-    contents = std::move(bytes);
-    return ListFileError::NoError;
+    return ListFileError::ReadError;
 }
 
 } // namespace Norvane::App::detail
@@ -146,7 +89,7 @@ FileError forEachLine(int fd, qint64 maxBytes, const LineHandler& onLine, qint64
     if (bytesRead)
         *bytesRead = 0;
     for (;;) {
-        const ssize_t got = App::detail::readRetrying(fd, block.data(), size_t(block.size()));
+        const ssize_t got = Norvane::detail::readRetrying(fd, block.data(), size_t(block.size()));
         if (got == 0)
             break;
         if (got < 0)
@@ -164,12 +107,11 @@ FileError forEachLine(int fd, qint64 maxBytes, const LineHandler& onLine, qint64
 
 FileError forEachLine(const QString& path, qint64 maxBytes, const LineHandler& onLine, qint64* bytesRead)
 {
-    App::detail::FileDescriptor fd;
-    qint64 size = 0;
-    const FileError error = App::detail::openRegularFile(path, maxBytes, fd, size);
+    Norvane::detail::OpenedFile file;
+    const FileError error = App::detail::openListFile(path, maxBytes, file);
     if (error != FileError::NoError)
         return error;
-    return forEachLine(fd.get(), maxBytes, onLine, bytesRead);
+    return forEachLine(file.fd.get(), maxBytes, onLine, bytesRead);
 }
 
 } // namespace Norvane::BlockList

@@ -37,7 +37,7 @@ string(REGEX REPLACE "\\([^\n]*" "" names "${symbols}")
 foreach(unwanted FillDevicesList readDevicesList downloadDevicesList runBlockListStep scanDevicesList
         judgeDevicesListAnswer storeDevicesList "EntryAutomaton::Nodes" curlGetDevicesList beginEarlyDevicesListFetch
         "App::diagnostics::" "OpenglSwitcher::" "showOneShotNoticeIfRequested" "OpenglErrorDialog::UI" "shippedCatalogue"
-        "App::detail::" "OpenglCheckOutcomeAccess" "OpenglCheckOutcomeData" "BlockList::" "EntryAutomaton")
+        "App::detail::" "Norvane::detail::" "OpenglCheckOutcomeAccess" "OpenglCheckOutcomeData" "BlockList::" "EntryAutomaton")
     string(FIND "${names}" "${unwanted}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "internal symbol exported: ${unwanted}")
@@ -77,7 +77,7 @@ foreach(wanted "Norvane::Ogl::OglInfo::majorVersion() const" "Norvane::Ogl::OglI
         message(FATAL_ERROR "not exported: ${wanted}")
     endif()
 endforeach()
-foreach(unwanted "Norvane::Ogl::detail::" "OglInfoData" "OglDeviceFactsData" "QtOglInfoSource::Private"
+foreach(unwanted "Norvane::Ogl::detail::" "Norvane::detail::" "OglInfoData" "OglDeviceFactsData" "QtOglInfoSource::Private"
         "IniDocument" "SettingsFile")
     string(FIND "${host_names}" "${unwanted}" at)
     if(NOT at EQUAL -1)

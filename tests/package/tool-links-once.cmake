@@ -2,10 +2,11 @@
 #
 # SPDX-License-Identifier: MIT
 
-# opengl-check carries no code of the library but the block-list module's: it links the shared
-# library, and the module's internal target for the list commands (the library does not export the
-# module), so no symbol the library defines outside that module is defined in the tool too.
-# -DTOOL= -DLIBRARY= -DMODULE= (the module's archive) -DNM=
+# opengl-check carries no code of the library but the block-list module's and the host's internal
+# helpers': it links the shared library, the module's internal target for the list commands (the
+# library does not export the module), and the helpers' internal archive that every binary links
+# (the library exports none of them), so no other symbol the library defines is defined in the
+# tool too. -DTOOL= -DLIBRARY= -DMODULE= (the module's archive) -DINTERNALS= (the helpers') -DNM=
 cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND ${NM} -C --defined-only ${LIBRARY} OUTPUT_VARIABLE library_symbols RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -39,7 +40,12 @@ execute_process(COMMAND ${NM} -C --defined-only ${MODULE} OUTPUT_VARIABLE module
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "nm failed on ${MODULE}")
 endif()
+execute_process(COMMAND ${NM} -C --defined-only ${INTERNALS} OUTPUT_VARIABLE internals_symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${INTERNALS}")
+endif()
 own_names("${library_symbols}" library_names)
+own_names("${internals_symbols}" internals_names)
 own_names("${tool_symbols}" tool_names)
 own_names("${module_symbols}" module_names)
 list(LENGTH library_names count)
@@ -48,7 +54,7 @@ if(count LESS 20)
 endif()
 set(both "")
 foreach(name IN LISTS tool_names)
-    if(name IN_LIST library_names AND NOT name IN_LIST module_names)
+    if(name IN_LIST library_names AND NOT name IN_LIST module_names AND NOT name IN_LIST internals_names)
         list(APPEND both "${name}")
     endif()
 endforeach()

@@ -15,7 +15,7 @@
 
 // The waits that a row sits out when it shows what happens past them (a silent display, server or
 // lock holder), made short where the build lets the suite shorten them (-DOPENGLSWITCHER_TEST_BOUNDS=ON,
-// as scripts/test builds; host/TestableBound_p.h reads the variable). A test of a bound keeps one
+// as scripts/test builds; host/shared/TestableBound_p.h reads the variable). A test of a bound keeps one
 // row at the real value, so the real bound stays tested too; the benchmarks measure the real ones.
 struct ShortBound
 {

@@ -21,7 +21,7 @@ namespace OpenglCheck {
 class DisplayWatchdog
 {
 public:
-    // 5 s; the suite's builds may shorten it (host/TestableBound_p.h).
+    // 5 s; the suite's builds may shorten it (host/shared/TestableBound_p.h).
     static std::chrono::milliseconds deadline();
 
     // onSilence, when given, runs on the watchdog's thread after the line, before the end: it may

@@ -5,8 +5,9 @@
 #include "SettingsArgument.h"
 
 #include "CommandLine.h"
-#include "check/FileDescriptor.h"
 #include "check/HeldSettingsFile.h"
+
+#include "RegularFile_p.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,8 +17,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace OpenglCheck {
@@ -117,41 +116,34 @@ void requireInsideRootsConfiguration(const QString& path)
 // store then deals with (nothing there, or something it refuses on its own).
 bool readOwnRegularFile(const QString& path, QByteArray& bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status;
-    if (::lstat(name.constData(), &status) != 0) {
-        if (errno == ENOENT)
-            return false;
-        refuse(path,
-               QStringLiteral("cannot be examined (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+    using Norvane::detail::OpenedFile;
+    const OpenedFile file = Norvane::detail::openRegularFile(path, Norvane::detail::FileLinks::NotFollowed,
+                                                             Norvane::detail::FileOwner::EffectiveUser);
+    switch (file.status) {
+    case OpenedFile::Status::Opened:
+        break;
+    case OpenedFile::Status::Missing:
+    case OpenedFile::Status::NotRegular:
+    case OpenedFile::Status::NotOwned:
         return false;
-    if (status.st_size > maxSettingsBytes)
-        refuseAsNoSettingsFile(path, QStringLiteral("it is larger than 16 MiB"));
-    const FileDescriptor in(
-        ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    struct stat opened;
-    if (in.get() < 0 || ::fstat(in.get(), &opened) != 0 || opened.st_ino != status.st_ino ||
-        opened.st_dev != status.st_dev)
+    case OpenedFile::Status::CannotExamine:
+        refuse(
+            path,
+            QStringLiteral("cannot be examined (%1)").arg(QString::fromLocal8Bit(std::strerror(file.error))));
+    case OpenedFile::Status::CannotOpen:
         refuse(path, QStringLiteral("changed or could not be read while it was examined"));
-    bytes.clear();
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            refuse(
-                path,
-                QStringLiteral("could not be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
-        if (got == 0)
-            break;
-        bytes.append(buffer, int(got));
-        if (bytes.size() > maxSettingsBytes)
-            refuseAsNoSettingsFile(path, QStringLiteral("it is larger than 16 MiB"));
     }
-    return true;
+    if (file.info.st_size > maxSettingsBytes)
+        refuseAsNoSettingsFile(path, QStringLiteral("it is larger than 16 MiB"));
+    switch (Norvane::detail::readAtMost(file.fd.get(), maxSettingsBytes, file.info.st_size, bytes)) {
+    case Norvane::detail::ReadResult::Whole:
+        return true;
+    case Norvane::detail::ReadResult::TooLarge:
+        refuseAsNoSettingsFile(path, QStringLiteral("it is larger than 16 MiB"));
+    case Norvane::detail::ReadResult::ReadError:
+        break;
+    }
+    refuse(path, QStringLiteral("could not be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 // QSettings' verdict on exactly the bytes that were judged, not on a file that may have changed

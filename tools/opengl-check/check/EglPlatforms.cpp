@@ -18,9 +18,9 @@ namespace OpenglCheck {
 
 namespace {
 
-using Norvane::Ogl::detail::hasExtension;
-using Norvane::Ogl::detail::residentLibrary;
-using Norvane::Ogl::detail::symbol;
+using Norvane::detail::hasExtension;
+using Norvane::detail::residentLibrary;
+using Norvane::detail::symbol;
 
 using GetProcAddress = void* (*)(const char*);
 using GetPlatformDisplay = EGLDisplay (*)(EGLenum, void*, const EGLint*);

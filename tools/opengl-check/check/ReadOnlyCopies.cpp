@@ -5,16 +5,15 @@
 #include "ReadOnlyCopies.h"
 
 #include "CommandLine.h"
-#include "FileDescriptor.h"
 #include "SignalCleanup.h"
 
 #include "BlockList_p.h"
+#include "RegularFile_p.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,30 +32,31 @@ namespace {
 // without blocking and left once it shows what it is. Returns false when the file is larger.
 bool copyRegularFile(const QString& from, const QString& to, qint64 maxBytes)
 {
-    const QByteArray source = QFile::encodeName(from);
-    struct stat status;
-    if (source.isEmpty() || ::stat(source.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+    using Norvane::detail::OpenedFile;
+    const OpenedFile in = Norvane::detail::openRegularFile(from, Norvane::detail::FileLinks::Followed,
+                                                           Norvane::detail::FileOwner::Anyone);
+    switch (in.status) {
+    case OpenedFile::Status::Opened:
+        break;
+    case OpenedFile::Status::Missing:
+    case OpenedFile::Status::CannotExamine:
+    case OpenedFile::Status::NotRegular:
+    case OpenedFile::Status::NotOwned:
         return true;
-    if (status.st_size > maxBytes)
-        return false;
-    const FileDescriptor in(::open(source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (in.get() < 0 || ::fstat(in.get(), &status) != 0)
+    case OpenedFile::Status::CannotOpen:
         failCopy(from);
-    if (!S_ISREG(status.st_mode))
-        return true;
-    if (status.st_size > maxBytes)
+    }
+    if (in.info.st_size > maxBytes)
         return false;
     QDir().mkpath(QFileInfo(to).path());
-    const FileDescriptor out(::open(QFile::encodeName(to).constData(),
-                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (out.get() < 0)
+    const Norvane::detail::FileDescriptor out(::open(
+        QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out.valid())
         failCopy(from);
     char buffer[1 << 16];
     qint64 total = 0;
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const ssize_t got = Norvane::detail::readRetrying(in.fd.get(), buffer, sizeof buffer);
         if (got < 0)
             failCopy(from);
         if (got == 0)
@@ -64,16 +64,10 @@ bool copyRegularFile(const QString& from, const QString& to, qint64 maxBytes)
         total += got;
         if (total > maxBytes) // it grew while it was copied
             return false;
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::write(out.get(), buffer + written, size_t(got - written));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                failCopy(from);
-            written += put;
-        }
+        if (!Norvane::detail::writeAll(out.get(), buffer, got))
+            failCopy(from);
     }
-    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    const struct timespec times[2] = {in.info.st_atim, in.info.st_mtim};
     ::futimens(out.get(), times);
     return true;
 }

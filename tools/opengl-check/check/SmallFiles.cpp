@@ -4,11 +4,10 @@
 
 #include "SmallFiles.h"
 
-#include "FileDescriptor.h"
+#include "RegularFile_p.h"
 
 #include <QFile>
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,38 +17,25 @@ namespace OpenglCheck {
 
 std::optional<QByteArray> readSmallFile(const QString& path, int maxBytes)
 {
-    // O_NONBLOCK: opening a FIFO or a terminal must not wait; it is refused just below.
-    const FileDescriptor fd(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0)
+    using Norvane::detail::FileLinks;
+    using Norvane::detail::FileOwner;
+    const Norvane::detail::OpenedFile file =
+        Norvane::detail::openRegularFile(path, FileLinks::Followed, FileOwner::Anyone);
+    if (file.status != Norvane::detail::OpenedFile::Status::Opened)
         return std::nullopt;
-    struct stat status = {};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
+    // A pseudo-file of sysfs says it has 4096 bytes, whatever it holds: its size only sizes the
+    // first read.
+    QByteArray bytes;
+    if (Norvane::detail::readAtMost(file.fd.get(), maxBytes, file.info.st_size, bytes) !=
+        Norvane::detail::ReadResult::Whole)
         return std::nullopt;
-    // One byte more than the bound tells a file that is too large from one that just fits.
-    QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
-    int filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got =
-            ::read(fd.get(), bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        if (got == 0)
-            break;
-        filled += static_cast<int>(got);
-    }
-    if (filled > maxBytes)
-        return std::nullopt;
-    bytes.truncate(filled);
     return bytes;
 }
 
 QStringList directoryNames(const QString& path, int maxEntries)
 {
     QStringList names;
-    FileDescriptor fd(
+    Norvane::detail::FileDescriptor fd(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0)
         return names;

@@ -4,6 +4,8 @@
 
 #include "StderrCapture.h"
 
+#include "RegularFile_p.h"
+
 #include <QByteArray>
 
 #include <algorithm>
@@ -23,25 +25,14 @@ namespace OpenglCheck {
 
 namespace {
 
+using Norvane::detail::writeAll;
+
 constexpr int maxLoaderLines = 8;
 constexpr int maxLineLength = 512;
 
 // The signals with which a driver ends the process by itself: an assertion's abort() and faults.
 constexpr int fatalSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 constexpr int fatalSignalCount = int(sizeof fatalSignals / sizeof fatalSignals[0]);
-
-void writeAll(int fd, const char* data, qint64 size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size_t(size));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        data += written;
-        size -= written;
-    }
-}
 
 // The one live capture, in static storage: a signal handler reaches it without allocating, and its
 // memory is bounded whatever the driver writes.

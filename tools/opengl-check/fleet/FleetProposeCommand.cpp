@@ -16,11 +16,14 @@
 #include "Printable.h"
 #include "list/ListEntries.h"
 
+#include "AtomicReplacement_p.h"
+
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace OpenglCheck {
@@ -52,19 +55,22 @@ QString methodName(ProposalMethod method)
 // regular file (or none yet) is replaced, atomically, every write checked.
 void writeList(const QString& path, const QVector<ListEntry>& current, const Proposal& proposal)
 {
-    const QFileInfo target(path);
-    if (target.exists() && (!target.isFile() || target.isSymLink()))
-        throw CommandError(QStringLiteral("--output %1 is not a regular file").arg(path).toStdString());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw CommandError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    struct stat info;
+    Norvane::detail::FileSeen seen;
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            throw CommandError(QStringLiteral("--output %1 is not a regular file").arg(path).toStdString());
+        seen = Norvane::detail::fileSeen(info);
+    }
     QByteArray bytes;
     for (const ListEntry& entry : current)
         bytes += entry.text.toUtf8() + '\n';
     for (const ProposedEntry& entry : proposal.entries)
         bytes += QByteArray::fromStdString(entry.text) + '\n';
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw CommandError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+    const std::string why = Norvane::detail::replaceFileAtomically(
+        path, bytes, seen, Norvane::detail::Replacing::OnlyWhatWasSeen);
+    if (!why.empty())
+        throw CommandError("cannot write " + QFile::encodeName(path).toStdString() + ": " + why);
 }
 
 } // namespace

@@ -4,16 +4,15 @@
 
 #include "FleetSummary.h"
 
+#include "RecordReader.h"
+
 #include <simdjson.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace OpenglCheck {
 
@@ -58,31 +57,24 @@ std::vector<std::optional<std::string>> decodedValues(const std::string& key, st
 bool readWholeFile(const std::string& path, std::size_t maxBytes, simdjson::padded_string& into,
                    std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        error = std::strerror(errno);
+    const Norvane::detail::OpenedFile file = openFleetFile(path, error);
+    if (file.status != Norvane::detail::OpenedFile::Status::Opened)
         return false;
-    }
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || std::size_t(status.st_size) > maxBytes) {
-        ::close(fd);
-        error = S_ISREG(status.st_mode) ? "larger than a summary can be" : "not a regular file";
+    QByteArray bytes;
+    switch (file.info.st_size > qint64(maxBytes)
+                ? Norvane::detail::ReadResult::TooLarge
+                : Norvane::detail::readAtMost(file.fd.get(), qint64(maxBytes), file.info.st_size, bytes)) {
+    case Norvane::detail::ReadResult::Whole:
+        into = simdjson::padded_string(bytes.constData(), std::size_t(bytes.size()));
+        return true;
+    case Norvane::detail::ReadResult::TooLarge:
+        error = "larger than a summary can be";
         return false;
+    case Norvane::detail::ReadResult::ReadError:
+        break;
     }
-    std::string bytes(std::size_t(status.st_size), '\0');
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::read(fd, &bytes[done], bytes.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        done += std::size_t(count);
-    }
-    ::close(fd);
-    bytes.resize(done);
-    into = simdjson::padded_string(bytes);
-    return true;
+    error = std::strerror(errno);
+    return false;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "RecordReader.h"
 
+#include <QFile>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace OpenglCheck {
@@ -39,6 +40,19 @@ struct RecordReader::Gzip
     }
 };
 
+Norvane::detail::OpenedFile openFleetFile(const std::string& path, std::string& error)
+{
+    using Norvane::detail::OpenedFile;
+    OpenedFile file = Norvane::detail::openRegularFile(QFile::decodeName(path.c_str()),
+                                                       Norvane::detail::FileLinks::Followed,
+                                                       Norvane::detail::FileOwner::Anyone);
+    if (file.status == OpenedFile::Status::NotRegular)
+        error = "not a regular file";
+    else if (file.status != OpenedFile::Status::Opened)
+        error = std::strerror(file.error ? file.error : ENOENT);
+    return file;
+}
+
 RecordReader::RecordReader(size_t maxRecordBytes)
     : m_maxRecordBytes(maxRecordBytes), m_buffer(maxRecordBytes + chunkBytes + 1 + padding)
 {}
@@ -55,20 +69,12 @@ bool RecordReader::open(const std::string& path)
         m_fd = STDIN_FILENO;
         return true;
     }
-    // O_NONBLOCK: a FIFO named as a report file must not hold the reader at its open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        m_error = std::strerror(errno);
+    Norvane::detail::OpenedFile file = openFleetFile(path, m_error);
+    if (file.status != Norvane::detail::OpenedFile::Status::Opened)
         return false;
-    }
-    struct stat status = {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        m_error = "not a regular file";
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    m_fd = fd;
+    // A regular file's reads never wait; the open's O_NONBLOCK is not kept for them.
+    ::fcntl(file.fd.get(), F_SETFL, ::fcntl(file.fd.get(), F_GETFL) & ~O_NONBLOCK);
+    m_fd = file.fd.release();
     m_ownFd = true;
     return true;
 }
@@ -87,15 +93,11 @@ std::size_t RecordReader::readMore(char* into, std::size_t capacity)
         m_memory.remove_prefix(count);
         return count;
     }
-    for (;;) {
-        const ssize_t count = ::read(m_fd, into, capacity);
-        if (count >= 0)
-            return size_t(count);
-        if (errno == EINTR)
-            continue;
-        m_error = std::strerror(errno);
-        return 0;
-    }
+    const ssize_t count = Norvane::detail::readRetrying(m_fd, into, capacity);
+    if (count >= 0)
+        return size_t(count);
+    m_error = std::strerror(errno);
+    return 0;
 }
 
 bool RecordReader::fill()

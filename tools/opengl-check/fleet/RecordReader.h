@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "RegularFile_p.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +14,11 @@
 #include <vector>
 
 namespace OpenglCheck {
+
+// Opens a file that fleet reads (a report file, a summary): a regular file, a link followed, never
+// opened in a way that blocks. Otherwise its status says why, and so does `error` ("not a regular
+// file", or the system's reason).
+Norvane::detail::OpenedFile openFleetFile(const std::string& path, std::string& error);
 
 // Reads the records of one JSON Lines file, plain or gzip-compressed, or of standard input ("-"),
 // in chunks of a bounded size: memory stays the same whatever the size of the file or the length

@@ -13,19 +13,39 @@
 //
 // We mean it.
 
-// The window-system and OpenGL libraries that the probe's own routes look up at run time, so that
-// the host library links none of them.
+// The libraries looked up at run time, so that the binaries link none of them: the window-system
+// and OpenGL libraries of the probe's routes and of opengl-check's EGL report.
 
 #include <cstring>
 #include <dlfcn.h>
 
-namespace Norvane::Ogl::detail {
+namespace Norvane::detail {
 
 // A library that stays loaded for the life of the process: unloading a driver stack is not safe.
 inline void* residentLibrary(const char* name)
 {
     return ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
 }
+
+// A library that the process has loaded already, held until the scope ends; none when it has not
+// been loaded (nothing is loaded for it).
+class LoadedLibrary
+{
+public:
+    explicit LoadedLibrary(const char* name) : m_handle(::dlopen(name, RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD))
+    {}
+    ~LoadedLibrary()
+    {
+        if (m_handle)
+            ::dlclose(m_handle);
+    }
+    LoadedLibrary(const LoadedLibrary&) = delete;
+    LoadedLibrary& operator=(const LoadedLibrary&) = delete;
+    void* handle() const { return m_handle; }
+
+private:
+    void* m_handle;
+};
 
 template <typename Function> Function symbol(void* library, const char* name)
 {
@@ -44,4 +64,4 @@ inline bool hasExtension(const char* extensions, const char* name)
     return false;
 }
 
-} // namespace Norvane::Ogl::detail
+} // namespace Norvane::detail

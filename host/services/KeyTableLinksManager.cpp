@@ -4,8 +4,8 @@
 
 #include <host/KeyTableLinksManager.h>
 
-#include "IniDocument_p.h"
-#include "SettingsFile_p.h"
+#include "settings/IniDocument_p.h"
+#include "settings/SettingsFile_p.h"
 
 namespace Norvane::App {
 namespace {

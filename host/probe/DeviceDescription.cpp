@@ -16,6 +16,8 @@
 #include <GL/glxext.h>
 
 namespace Norvane::Ogl::detail {
+
+using Norvane::detail::hasExtension;
 namespace {
 
 template <typename Function> Function lookUp(const FunctionLookup& lookup, const char* name)

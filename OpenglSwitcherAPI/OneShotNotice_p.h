@@ -4,6 +4,15 @@
 
 #pragma once
 
+//
+//  W A R N I N G
+//  -------------
+//
+// This file is not part of the OpenglSwitcherAPI API. It exists purely as an implementation
+// detail. This header file may change from version to version without notice, or even be removed.
+//
+// We mean it.
+
 #include <host/ICustomizationManager.h>
 #include <host/ILinksManager.h>
 #include <host/ISettingsManager.h>

@@ -7,7 +7,9 @@
 #include "CoreProfileRetry_p.h"
 #include "CurrentContextAnswer_p.h"
 #include "DeviceDescription_p.h"
+#include "ExitWaiter_p.h"
 #include "OwnConnectionGlxProbe_p.h"
+#include "RuntimeLibrary_p.h"
 #include "SurfacelessEglProbe_p.h"
 #include "TestableBound_p.h"
 
@@ -23,7 +25,6 @@
 #include <QtGui/qguiapplication_platform.h>
 #endif
 
-#include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -117,19 +118,19 @@ OglDeviceFacts describeDevice(QOpenGLContext& context)
             [&context](const char* name) { return context.getProcAddress(name); }, currentDisplay(),
             currentContext());
     }
-    void* egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
-    if (!egl)
+    const Norvane::detail::LoadedLibrary egl("libEGL.so.1");
+    if (!egl.handle())
         return {};
+    using Norvane::detail::symbol;
     using CurrentHandle = void* (*)();
     using GetProcAddress = detail::AnyFunction (*)(const char*);
-    const auto currentContext = reinterpret_cast<CurrentHandle>(dlsym(egl, "eglGetCurrentContext"));
-    const auto currentDisplay = reinterpret_cast<CurrentHandle>(dlsym(egl, "eglGetCurrentDisplay"));
-    const auto queryString = reinterpret_cast<detail::EglQueryString>(dlsym(egl, "eglQueryString"));
-    const auto getProcAddress = reinterpret_cast<GetProcAddress>(dlsym(egl, "eglGetProcAddress"));
+    const auto currentContext = symbol<CurrentHandle>(egl.handle(), "eglGetCurrentContext");
+    const auto currentDisplay = symbol<CurrentHandle>(egl.handle(), "eglGetCurrentDisplay");
+    const auto queryString = symbol<detail::EglQueryString>(egl.handle(), "eglQueryString");
+    const auto getProcAddress = symbol<GetProcAddress>(egl.handle(), "eglGetProcAddress");
     OglDeviceFacts facts;
     if (currentContext && currentDisplay && getProcAddress && currentContext())
         facts = detail::describeEglDevice(getProcAddress, queryString, currentDisplay());
-    dlclose(egl);
     return facts;
 }
 
@@ -292,14 +293,14 @@ std::string x11DisplayName()
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
     void* display = native ? native->nativeResourceForIntegration(QByteArrayLiteral("display")) : nullptr;
 #endif
-    if (void* xlib = display ? dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD) : nullptr) {
-        using DisplayString = const char* (*)(void*);
-        const auto displayString = reinterpret_cast<DisplayString>(dlsym(xlib, "XDisplayString"));
-        const char* name = displayString ? displayString(display) : nullptr;
-        std::string copy = name ? std::string(name, strnlen(name, 4096)) : std::string();
-        dlclose(xlib);
-        return copy;
-    }
+    if (!display)
+        return std::string();
+    const Norvane::detail::LoadedLibrary xlib("libX11.so.6");
+    using DisplayString = const char* (*)(void*);
+    const auto displayString =
+        xlib.handle() ? Norvane::detail::symbol<DisplayString>(xlib.handle(), "XDisplayString") : nullptr;
+    if (const char* name = displayString ? displayString(display) : nullptr)
+        return std::string(name, strnlen(name, 4096));
     return std::string();
 }
 
@@ -380,26 +381,14 @@ void finishRunningProbesAtExit()
     finishRunningProbes();
 }
 
-// exit() runs the handlers that atexit() registered newest first, and a driver that a worker is
-// loading registers its own (LLVM's, llvmpipe's) while it loads, after ours: exit() would destroy
-// the driver's objects under the worker. But before any of those handlers, exit() destroys the
-// calling thread's thread-local objects. One of them, on the thread that starts the probe (the
-// main thread, which is the one that ends the process by exit() or by returning from main),
-// waits for the workers first.
-struct ExitWaiter
+// A driver that a worker is loading registers its own exit handlers (LLVM's, llvmpipe's) while it
+// loads, after ours: exit() would destroy the driver's objects under the worker. So the thread
+// that starts the probe (the main thread, which ends the process) waits for the workers first
+// (finishFirstAtExit). A child forked from it leaves its parent's workers alone.
+void finishRunningProbesOfThisProcessAtExit(pid_t registeredBy)
 {
-    ~ExitWaiter()
-    {
-        if (::getpid() == static_cast<pid_t>(::gettid()) && process == ::getpid())
-            finishRunningProbesAtExit();
-    }
-    pid_t process = ::getpid();
-};
-
-void waitForWorkersFirstAtExit()
-{
-    static thread_local ExitWaiter waiter;
-    Q_UNUSED(waiter)
+    if (registeredBy == ::getpid())
+        finishRunningProbesAtExit();
 }
 
 [[noreturn]] void failNoAnswer()
@@ -543,7 +532,7 @@ void QtOglInfoSource::StartProbe()
         return true;
     }();
     Q_UNUSED(finishedAtExit)
-    waitForWorkersFirstAtExit();
+    Norvane::detail::finishFirstAtExit<finishRunningProbesOfThisProcessAtExit>();
     try {
         started->worker = std::thread([work = std::move(task)]() mutable {
             onProbeWorker = true;

@@ -26,6 +26,10 @@
 
 namespace Norvane::Ogl::detail {
 
+using Norvane::detail::hasExtension;
+using Norvane::detail::residentLibrary;
+using Norvane::detail::symbol;
+
 #ifndef OPENGLSWITCHER_HAVE_EGL
 
 std::optional<OglInfo> probeWaylandWithoutSurface(const std::string&, const ContextRequest&,

@@ -28,6 +28,10 @@
 #include <GL/glxext.h>
 
 namespace Norvane::Ogl::detail {
+
+using Norvane::detail::hasExtension;
+using Norvane::detail::residentLibrary;
+using Norvane::detail::symbol;
 namespace {
 
 // Longer display names are not an X server's: "host:display.screen".

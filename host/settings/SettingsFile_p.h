@@ -13,10 +13,10 @@
 //
 // We mean it.
 
+#include "AtomicReplacement_p.h"
+
 #include <QByteArray>
 #include <QString>
-
-#include <sys/types.h>
 
 namespace Norvane::App::detail {
 
@@ -37,18 +37,14 @@ struct SettingsFileState
     Kind kind = Kind::Absent;
     QString refusal; // for Refused: what the path is, e.g. "is a FIFO"
     QByteArray bytes;
-    dev_t device = 0;
-    ino_t inode = 0;
-    mode_t mode = 0;
+    Norvane::detail::FileSeen seen; // for Ours and Oversized: the file, which a replacement keeps to
 };
 
 SettingsFileState inspectSettingsFile(const QString& path, qint64 maxBytes);
 
-// Replaces the file with `bytes` at once: a new file beside it is written, flushed to disk and
-// renamed over it, so that a reader sees the old file or the new one, whole, never a part. The
-// rename happens only while the path still holds what `expected` saw (nothing where there was
-// nothing, or the same file). Throws std::runtime_error, naming the path and why, on any failure;
-// the previous file is then as it was.
+// Replaces the file with `bytes` at once (replaceFileAtomically), only while the path still holds
+// what `expected` saw (nothing where there was nothing, or the same file), its mode kept. Throws
+// std::runtime_error, naming the path and why, on any failure; the previous file is then as it was.
 void replaceSettingsFile(const QString& path, const QByteArray& bytes, const SettingsFileState& expected);
 
 // Renames the file that `expected` saw to "<path>.unreadable-<UTC time>" beside it, replacing
