@@ -469,6 +469,21 @@ private Q_SLOTS:
         QTest::newRow("two Content-Lengths that disagree")
             << raw("HTTP/1.1 200 OK\r\nContent-Length: 17\r\nContent-Length: 5\r\n\r\n" + shortList)
             << Verdict::Malformed;
+        QTest::newRow("two Content-Lengths that agree")
+            << raw("HTTP/1.1 200 OK\r\nContent-Length: 17\r\nContent-Length: 17, 017\r\n\r\n" + shortList)
+            << Verdict::Taken;
+        QTest::newRow("a Content-Length list that disagrees")
+            << raw("HTTP/1.1 200 OK\r\nContent-Length: 17, 5\r\n\r\n" + shortList) << Verdict::Malformed;
+        QTest::newRow("empty transfer coding")
+            << raw("HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\nContent-Length: 17\r\n\r\n" + shortList)
+            << Verdict::TransferCoded;
+        QTest::newRow("empty Content-Length")
+            << raw("HTTP/1.1 200 OK\r\nContent-Length: \r\n\r\n" + shortList) << Verdict::Malformed;
+        QTest::newRow("HTTP/2 status line")
+            << raw("HTTP/2 200\r\nContent-Length: 17\r\n\r\n" + shortList) << Verdict::Malformed;
+        QTest::newRow("NUL in a header")
+            << raw(QByteArray("HTTP/1.1 200 OK\r\nX: a\0b\r\nContent-Length: 17\r\n\r\n", 47) + shortList)
+            << Verdict::Malformed;
         QTest::newRow("signed Content-Length")
             << raw("HTTP/1.1 200 OK\r\nContent-Length: +17\r\n\r\n" + shortList) << Verdict::Malformed;
         // Up to 8.17 libcurl passes a folded line on, and the head's reader refuses it; from 8.18
