@@ -27,7 +27,8 @@ constexpr CURLcode curlTooLarge = CURLcode(100);
 using Clock = std::chrono::steady_clock;
 
 // How long an address may try to connect before the next one is tried beside it (the connection
-// attempt delay of RFC 8305).
+// attempt delay of RFC 8305). curl races IPv6 against IPv4, but within one family a dead address
+// must not use up the download's bound (see Get::lookUp).
 constexpr auto connectionAttemptDelay = std::chrono::milliseconds(250);
 
 // The words Qt's network layer uses for the same failures, where it has them.
