@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-using namespace Norvane::App::detail;
+using namespace Norvane::BlockList;
 
 namespace {
 
@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                       : line;
         if (fault == HeadLineFault::None) {
             require(text.size() <= httpResponseHeadLineMaxBytes);
-            require(std::none_of(text.begin(), text.end(), isControl));
+            require(!text.contains('\0') && !text.contains('\r'));
+            require(statusLine || std::none_of(text.begin(), text.end(), isControl));
             if (statusLine)
                 require(text.startsWith("HTTP/1.") && text.size() >= 12 && text[9] >= '1' && text[9] <= '9');
             else

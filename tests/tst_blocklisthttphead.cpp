@@ -10,7 +10,7 @@
 
 #include <QtTest>
 
-using namespace Norvane::App::detail;
+using namespace Norvane::BlockList;
 using Fault = HeadLineFault;
 
 Q_DECLARE_METATYPE(Fault)
@@ -83,6 +83,12 @@ private Q_SLOTS:
                                     << Fault::Malformed << true;
         QTest::newRow("two-digit status") << QByteArray("HTTP/1.1 20 OK\r\n\r\n") << Fault::Malformed << true;
         QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH_9.2\r\n\r\n") << Fault::Malformed << true;
+        QTest::newRow("escape in the reason phrase")
+            << QByteArray("HTTP/1.1 404 Not \x1b[31mFound\r\n\r\n") << Fault::None << true;
+        QTest::newRow("escape in a header")
+            << QByteArray("HTTP/1.1 200 OK\r\nX: a\x1b[31m\r\n\r\n") << Fault::Malformed << true;
+        QTest::newRow("NUL in the status line")
+            << QByteArray("HTTP/1.1 200 O\0K\r\n\r\n", 20) << Fault::Malformed << true;
         QTest::newRow("NUL in a header")
             << QByteArray("HTTP/1.1 200 OK\r\nX: a\0b\r\n\r\n", 27) << Fault::Malformed << true;
         QTest::newRow("bare CR in a header")

@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 // A file system may report a full disk only when the data reaches it. EINVAL: this file cannot
@@ -68,4 +68,4 @@ bool storeDevicesList(const QString& cachePath, const QByteArray& payload)
     return file.commit();
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

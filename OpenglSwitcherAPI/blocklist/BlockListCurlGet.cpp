@@ -17,7 +17,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 // CURLE_TOO_LARGE, which the libcurl loaded at run time may give (8.6 and later) though the headers
@@ -646,4 +646,4 @@ DevicesListDownload curlGetDevicesList(const HttpGetTarget& target, const ProxyR
     return Get(target, proxy, maxBytes, deadline, stop).run();
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -24,7 +24,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // Where one GET goes, taken apart once from the list's URL.
 struct HttpGetTarget
@@ -86,4 +86,4 @@ private:
 DevicesListDownload curlGetDevicesList(const HttpGetTarget& target, const ProxyRoute& proxy, qint64 maxBytes,
                                        std::chrono::steady_clock::time_point deadline, DownloadStop& stop);
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -12,7 +12,7 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 // CURLOPT_QUICK_EXIT, the newest option the download sets.
@@ -115,4 +115,4 @@ std::string curlLibraryRefusal()
     return refusal;
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -18,7 +18,7 @@
 
 #include <string>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // The part of libcurl the download calls, loaded the first time a download runs, on its worker.
 // Linked, libcurl and the two dozen libraries it needs would be loaded and relocated at every
@@ -52,4 +52,4 @@ const CurlLibrary* curlLibrary();
 // Why curlLibrary() gave null, as a person reads it ("it has no TLS"); empty otherwise.
 std::string curlLibraryRefusal();
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

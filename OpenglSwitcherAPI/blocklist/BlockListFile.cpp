@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 class FileDescriptor
@@ -109,10 +109,6 @@ ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArr
     return ListFileError::NoError;
 }
 
-} // namespace Norvane::App::detail
-
-namespace Norvane::BlockList {
-
 QString describeFileError(FileError error)
 {
     switch (error) {
@@ -140,13 +136,13 @@ FileError forEachLine(int fd, qint64 maxBytes, const LineHandler& onLine, qint64
         line.entry = entryOf(line.bytes);
         onLine(line);
     };
-    App::detail::DevicesListLineSplitter splitter;
+    DevicesListLineSplitter splitter;
     QByteArray block(1 << 16, Qt::Uninitialized);
     qint64 total = 0;
     if (bytesRead)
         *bytesRead = 0;
     for (;;) {
-        const ssize_t got = App::detail::readRetrying(fd, block.data(), size_t(block.size()));
+        const ssize_t got = readRetrying(fd, block.data(), size_t(block.size()));
         if (got == 0)
             break;
         if (got < 0)
@@ -164,9 +160,9 @@ FileError forEachLine(int fd, qint64 maxBytes, const LineHandler& onLine, qint64
 
 FileError forEachLine(const QString& path, qint64 maxBytes, const LineHandler& onLine, qint64* bytesRead)
 {
-    App::detail::FileDescriptor fd;
+    FileDescriptor fd;
     qint64 size = 0;
-    const FileError error = App::detail::openRegularFile(path, maxBytes, fd, size);
+    const FileError error = openRegularFile(path, maxBytes, fd, size);
     if (error != FileError::NoError)
         return error;
     return forEachLine(fd.get(), maxBytes, onLine, bytesRead);

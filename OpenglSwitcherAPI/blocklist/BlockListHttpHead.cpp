@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 bool isDigit(char c)
@@ -47,11 +47,15 @@ HeadLineFault headLineFault(const char* line, std::size_t size, bool statusLine)
     if (size > std::size_t(httpResponseHeadLineMaxBytes))
         return HeadLineFault::TooLong;
     const QByteArray text = QByteArray::fromRawData(line, int(size));
+    // A NUL or a bare CR ends a line for some readers; the reason phrase is free text otherwise
+    // (reports escape it), a header line holds no control characters.
+    if (text.contains('\0') || text.contains('\r'))
+        return HeadLineFault::Malformed;
+    if (statusLine)
+        return isStatusLine(text) ? HeadLineFault::None : HeadLineFault::Malformed;
     for (const char c : text)
         if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7f)
             return HeadLineFault::Malformed;
-    if (statusLine)
-        return isStatusLine(text) ? HeadLineFault::None : HeadLineFault::Malformed;
     // A line that starts with a blank continues the one before it (obsolete folding), which hides
     // headers from simple readers; a name with a blank before its colon is no name.
     const int colon = text.indexOf(':');
@@ -79,4 +83,4 @@ bool contentLengthsAgree(const QList<QByteArray>& values)
     return true;
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

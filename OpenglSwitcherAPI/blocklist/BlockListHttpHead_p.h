@@ -19,7 +19,7 @@
 
 #include <cstddef>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // The most a server may send before its body: the status line and every header line, up to and
 // including the blank line that ends them. A longer head is refused unread.
@@ -30,7 +30,8 @@ constexpr int httpResponseHeadLineMaxBytes = 8 * 1024;
 enum class HeadLineFault {
     None,
     Malformed, // no HTTP/1.x status line with a status from 100, a header line that is not
-               // "name: value", obsolete line folding, or control characters
+               // "name: value", obsolete line folding, a NUL or bare CR, or control characters in
+               // a header line
     TooLong,   // longer than httpResponseHeadLineMaxBytes
 };
 
@@ -45,4 +46,4 @@ HeadLineFault headLineFault(const char* line, std::size_t size, bool statusLine)
 // values that disagree, which is exactly the ambiguity that request smuggling lives on.
 bool contentLengthsAgree(const QList<QByteArray>& values);
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList
