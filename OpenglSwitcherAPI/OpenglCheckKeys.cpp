@@ -18,11 +18,11 @@ namespace {
 using Verdict = OpenglCheckOutcome::DownloadVerdict;
 using Source = OpenglCheckOutcome::ListSource;
 using Route = OpenglCheckOutcome::DownloadRoute;
-using detail::AnswerVerdict;
+using BlockList::AnswerVerdict;
 
 struct VerdictRow
 {
-    AnswerVerdict answer;
+    BlockList::AnswerVerdict answer;
     Verdict verdict;
     const char* key;
 };
@@ -30,47 +30,47 @@ struct VerdictRow
 // A finished download is never pending; should one be, it reads as the network error it would
 // have ended in.
 constexpr VerdictRow verdicts[] = {
-    {AnswerVerdict::Taken, Verdict::Taken, "taken"},
-    {AnswerVerdict::Empty, Verdict::Empty, "empty"},
-    {AnswerVerdict::NotOk, Verdict::NotOk, "not-ok"},
-    {AnswerVerdict::Coded, Verdict::Coded, "coded"},
-    {AnswerVerdict::NoLength, Verdict::NoLength, "no-length"},
-    {AnswerVerdict::TooLarge, Verdict::TooLarge, "too-large"},
-    {AnswerVerdict::Incomplete, Verdict::Incomplete, "incomplete"},
-    {AnswerVerdict::NetworkError, Verdict::NetworkError, "network-error"},
-    {AnswerVerdict::TimedOut, Verdict::TimedOut, "timed-out"},
-    {AnswerVerdict::TransferCoded, Verdict::TransferCoded, "transfer-coded"},
-    {AnswerVerdict::HeadTooLarge, Verdict::HeadTooLarge, "head-too-large"},
-    {AnswerVerdict::Malformed, Verdict::Malformed, "malformed"},
-    {AnswerVerdict::InvalidServer, Verdict::InvalidServer, "invalid-server"},
-    {AnswerVerdict::Untrusted, Verdict::Untrusted, "untrusted"},
+    {BlockList::AnswerVerdict::Taken, Verdict::Taken, "taken"},
+    {BlockList::AnswerVerdict::Empty, Verdict::Empty, "empty"},
+    {BlockList::AnswerVerdict::NotOk, Verdict::NotOk, "not-ok"},
+    {BlockList::AnswerVerdict::Coded, Verdict::Coded, "coded"},
+    {BlockList::AnswerVerdict::NoLength, Verdict::NoLength, "no-length"},
+    {BlockList::AnswerVerdict::TooLarge, Verdict::TooLarge, "too-large"},
+    {BlockList::AnswerVerdict::Incomplete, Verdict::Incomplete, "incomplete"},
+    {BlockList::AnswerVerdict::NetworkError, Verdict::NetworkError, "network-error"},
+    {BlockList::AnswerVerdict::TimedOut, Verdict::TimedOut, "timed-out"},
+    {BlockList::AnswerVerdict::TransferCoded, Verdict::TransferCoded, "transfer-coded"},
+    {BlockList::AnswerVerdict::HeadTooLarge, Verdict::HeadTooLarge, "head-too-large"},
+    {BlockList::AnswerVerdict::Malformed, Verdict::Malformed, "malformed"},
+    {BlockList::AnswerVerdict::InvalidServer, Verdict::InvalidServer, "invalid-server"},
+    {BlockList::AnswerVerdict::Untrusted, Verdict::Untrusted, "untrusted"},
 };
 
 struct SourceRow
 {
-    detail::BlockListOutcome::Source step;
+    BlockList::BlockListOutcome::Source step;
     Source source;
     const char* key;
 };
 
 constexpr SourceRow sources[] = {
-    {detail::BlockListOutcome::Source::None, Source::NoList, "none"},
-    {detail::BlockListOutcome::Source::Cache, Source::Cache, "cache"},
-    {detail::BlockListOutcome::Source::Fallback, Source::Fallback, "fallback"},
-    {detail::BlockListOutcome::Source::Download, Source::Download, "download"},
+    {BlockList::BlockListOutcome::Source::None, Source::NoList, "none"},
+    {BlockList::BlockListOutcome::Source::Cache, Source::Cache, "cache"},
+    {BlockList::BlockListOutcome::Source::Fallback, Source::Fallback, "fallback"},
+    {BlockList::BlockListOutcome::Source::Download, Source::Download, "download"},
 };
 
 struct RouteRow
 {
-    detail::DownloadRoute::Kind kind;
+    BlockList::DownloadRoute::Kind kind;
     Route route;
     const char* key;
 };
 
 constexpr RouteRow routes[] = {
-    {detail::DownloadRoute::Kind::Direct, Route::Direct, "direct"},
-    {detail::DownloadRoute::Kind::HttpProxy, Route::HttpProxy, "http"},
-    {detail::DownloadRoute::Kind::Socks5Proxy, Route::Socks5Proxy, "socks5"},
+    {BlockList::DownloadRoute::Kind::Direct, Route::Direct, "direct"},
+    {BlockList::DownloadRoute::Kind::HttpProxy, Route::HttpProxy, "http"},
+    {BlockList::DownloadRoute::Kind::Socks5Proxy, Route::Socks5Proxy, "socks5"},
 };
 
 struct CauseRow
@@ -89,7 +89,7 @@ constexpr CauseRow causes[] = {
 
 namespace detail {
 
-OpenglCheckOutcome::DownloadVerdict publicVerdict(AnswerVerdict verdict)
+OpenglCheckOutcome::DownloadVerdict publicVerdict(BlockList::AnswerVerdict verdict)
 {
     for (const VerdictRow& row : verdicts)
         if (row.answer == verdict)
@@ -97,7 +97,7 @@ OpenglCheckOutcome::DownloadVerdict publicVerdict(AnswerVerdict verdict)
     return Verdict::NetworkError;
 }
 
-OpenglCheckOutcome::ListSource publicSource(BlockListOutcome::Source source)
+OpenglCheckOutcome::ListSource publicSource(BlockList::BlockListOutcome::Source source)
 {
     for (const SourceRow& row : sources)
         if (row.step == source)
@@ -105,7 +105,7 @@ OpenglCheckOutcome::ListSource publicSource(BlockListOutcome::Source source)
     return Source::NoList;
 }
 
-OpenglCheckOutcome::DownloadRoute publicRoute(DownloadRoute::Kind kind)
+OpenglCheckOutcome::DownloadRoute publicRoute(BlockList::DownloadRoute::Kind kind)
 {
     for (const RouteRow& row : routes)
         if (row.kind == kind)

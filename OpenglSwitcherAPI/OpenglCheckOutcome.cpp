@@ -40,7 +40,7 @@ OpenglCheckOutcome OpenglCheckOutcomeAccess::make(OpenglCheckOutcomeData data)
 
 namespace {
 
-using detail::BlockListOutcome;
+using BlockList::BlockListOutcome;
 
 // A default or moved-from outcome has no record; its queries read an empty one.
 const detail::OpenglCheckOutcomeData& recordOf(const std::shared_ptr<const detail::OpenglCheckOutcomeData>& d)
@@ -167,7 +167,7 @@ OpenglCheckOutcome::DownloadVerdict OpenglCheckOutcome::downloadVerdict() const
 std::string OpenglCheckOutcome::downloadVerdictText() const
 {
     const auto& blockList = recordOf(d).blockList;
-    return blockList ? detail::answerVerdictName(blockList->download.verdict) : std::string();
+    return blockList ? BlockList::answerVerdictName(blockList->download.verdict) : std::string();
 }
 
 OpenglCheckOutcome::DownloadRoute OpenglCheckOutcome::downloadRoute() const
@@ -181,9 +181,9 @@ OpenglCheckOutcome::DownloadRoute OpenglCheckOutcome::downloadRoute() const
 QString OpenglCheckOutcome::downloadProxy() const
 {
     const auto& blockList = recordOf(d).blockList;
-    if (!blockList || blockList->download.route.kind == detail::DownloadRoute::Kind::Direct)
+    if (!blockList || blockList->download.route.kind == BlockList::DownloadRoute::Kind::Direct)
         return QString();
-    const detail::DownloadRoute& route = blockList->download.route;
+    const BlockList::DownloadRoute& route = blockList->download.route;
     const QString host = route.proxyHost.contains(QLatin1Char(':'))
                              ? QLatin1Char('[') + route.proxyHost + QLatin1Char(']')
                              : route.proxyHost;

@@ -139,11 +139,11 @@ OpenglStatus runCheck(const std::shared_ptr<ISettingsManager>& settings,
     // The block list is consulted (and its cache refreshed) even after a failed probe; a blocked
     // renderer fails the check with an empty reason.
     if (strategy == Strict) {
-        found.blockList = detail::runBlockListStep();
+        found.blockList = BlockList::runBlockListStep();
         passed = passed && !found.blockList->blocked();
     } else {
         // A download begun early for a Strict check that turned Tolerant is dropped unread.
-        detail::takeEarlyDevicesListFetch();
+        BlockList::takeEarlyDevicesListFetch();
     }
     found.passed = passed;
 
@@ -175,7 +175,7 @@ void StartOpenglCheck(InitializationStrategy strategy)
 {
     Ogl::OglManager::GetInstance().StartProbe();
     if (strategy == Strict)
-        detail::beginEarlyDevicesListFetch();
+        BlockList::beginEarlyDevicesListFetch();
 }
 
 OpenglStatus InitializeOpengl(const std::shared_ptr<ISettingsManager>& settings,

@@ -120,8 +120,8 @@ QTranslator* loadQtBaseTexts(const QString& language, QObject* owner)
     for (;;) {
         const QString path = QDir(directory).filePath(QStringLiteral("qtbase_%1.qm").arg(name));
         QByteArray bytes;
-        if (detail::readDevicesListFile(path, maxQtBaseCatalogueBytes, bytes) ==
-            detail::ListFileError::NoError) {
+        if (BlockList::readDevicesListFile(path, maxQtBaseCatalogueBytes, bytes) ==
+            BlockList::ListFileError::NoError) {
             auto* translator = new OwningTranslator(qtBaseTextsName, owner);
             if (translator->loadBytes(std::move(bytes), directory))
                 return translator;

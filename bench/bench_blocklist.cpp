@@ -78,8 +78,8 @@ void BM_ReadAndMatch(benchmark::State& state)
         // The check's own reading and matching, without its bound on the size, so that it is
         // measured also for lists far larger than a real one.
         QByteArray contents;
-        App::detail::readDevicesListFile(path, BlockList::unlimitedBytes, contents);
-        benchmark::DoNotOptimize(App::detail::scanDevicesList(contents, rendererText).matchedEntry);
+        BlockList::readDevicesListFile(path, BlockList::unlimitedBytes, contents);
+        benchmark::DoNotOptimize(BlockList::scanDevicesList(contents, rendererText).matchedEntry);
     }
     state.SetBytesProcessed(state.iterations() * list.size());
     state.counters["entries"] = static_cast<double>(state.range(0));
@@ -100,7 +100,7 @@ void BM_ReadAndMatchEveryEntry(benchmark::State& state)
     const QString rendererText = QString::fromUtf8(renderer);
     for (auto _ : state) {
         QList<QString> entries;
-        App::detail::readDevicesList(path, entries, BlockList::unlimitedBytes);
+        BlockList::readDevicesList(path, entries, BlockList::unlimitedBytes);
         benchmark::DoNotOptimize(reference::firstBlockingEntry(entries, rendererText));
     }
     state.SetBytesProcessed(state.iterations() * list.size());
@@ -126,7 +126,7 @@ void BM_ReadOneLongLine(benchmark::State& state)
     }
     for (auto _ : state) {
         QList<QString> entries;
-        App::detail::readDevicesList(path, entries, BlockList::unlimitedBytes);
+        BlockList::readDevicesList(path, entries, BlockList::unlimitedBytes);
         benchmark::DoNotOptimize(entries.size());
     }
     state.SetBytesProcessed(state.iterations() * list.size());
@@ -152,14 +152,14 @@ void BM_MatchLongRenderer(benchmark::State& state)
     quint32 seed = 12345;
     const QString longRenderer = QString::fromLatin1(pseudoRandomLetters(10000, seed));
     QByteArray list;
-    while (list.size() + 6 <= App::detail::devicesListMaxBytes) {
+    while (list.size() + 6 <= BlockList::devicesListMaxBytes) {
         QByteArray entry = pseudoRandomLetters(5, seed);
         if (longRenderer.contains(QLatin1String(entry)))
             continue;
         list += entry + '\n';
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(App::detail::scanDevicesList(list, longRenderer).matchedEntry);
+        benchmark::DoNotOptimize(BlockList::scanDevicesList(list, longRenderer).matchedEntry);
     state.SetBytesProcessed(state.iterations() * list.size());
     state.counters["renderer_chars"] = static_cast<double>(longRenderer.size());
     state.counters["entries"] = static_cast<double>(list.count('\n'));

@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
-using namespace Norvane::App::detail;
+using namespace Norvane::BlockList;
 
 namespace {
 

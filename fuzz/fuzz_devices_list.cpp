@@ -34,7 +34,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-using namespace Norvane::App::detail;
+using namespace Norvane::BlockList;
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <QtTest>
 
-using namespace Norvane::App::detail;
+using namespace Norvane::BlockList;
 
 Q_DECLARE_METATYPE(AnswerVerdict)
 

@@ -13,7 +13,7 @@
 
 #include <QtTest>
 
-using namespace Norvane::App;
+namespace BlockList = Norvane::BlockList;
 
 class tst_BlockListScan : public QObject
 {
@@ -104,7 +104,7 @@ private Q_SLOTS:
         const int first = reference::firstBlockingEntry(entries, rendererText);
         QCOMPARE(first >= 0 ? entries.at(first).line : 0, blockingLine);
 
-        const detail::DevicesListMatch scanned = detail::scanDevicesList(list, rendererText);
+        const BlockList::DevicesListMatch scanned = BlockList::scanDevicesList(list, rendererText);
         QCOMPARE(scanned.entryCount, int(entries.size()));
         QCOMPARE(scanned.matchedEntry, first);
         QCOMPARE(scanned.matchedLine, blockingLine);

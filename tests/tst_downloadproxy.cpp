@@ -31,17 +31,18 @@
 #include <memory>
 
 using namespace Norvane::App;
-using Verdict = detail::AnswerVerdict;
-using Kind = detail::DownloadRoute::Kind;
+namespace BlockList = Norvane::BlockList;
+using Verdict = BlockList::AnswerVerdict;
+using Kind = BlockList::DownloadRoute::Kind;
 
 namespace QTest {
 template <> char* toString(const Verdict& verdict)
 {
-    return qstrdup(detail::answerVerdictName(verdict));
+    return qstrdup(BlockList::answerVerdictName(verdict));
 }
 template <> char* toString(const Kind& kind)
 {
-    return qstrdup(detail::routeKindName(kind));
+    return qstrdup(BlockList::routeKindName(kind));
 }
 } // namespace QTest
 
@@ -255,7 +256,7 @@ private Q_SLOTS:
         if (server == Server::NameOnlyTheProxyKnows)
             base.setHost(madeUpHost);
         qputenv("NORVANE_DOWNLOAD_SERVER", base.toEncoded());
-        const QUrl listUrl = detail::devicesListUrl();
+        const QUrl listUrl = BlockList::devicesListUrl();
 
         const quint16 proxyPort = proxyKind == Kind::Socks5Proxy ? m_socks5Proxy->port()
                                   : behaviour == Behaviour::Refuses
@@ -304,11 +305,11 @@ private Q_SLOTS:
         }
 
         const QByteArray previous("Previous List Entry\n");
-        const QString cachePath = detail::devicesListCachePath();
+        const QString cachePath = BlockList::devicesListCachePath();
         QVERIFY(writeCache(cachePath, previous));
 
         const Marks beforeOurs = marks();
-        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        const BlockList::BlockListOutcome outcome = BlockList::runBlockListStep();
         const Marks afterOurs = marks();
         qnamGet(listUrl);
         const Marks afterQnam = marks();
@@ -388,7 +389,7 @@ private Q_SLOTS:
         // Dropped: the host had the proxy at the start and none at its check.
         if (delayMs < 0 || !proxied)
             QNetworkProxy::setApplicationProxy(proxy);
-        QVERIFY(writeCache(detail::devicesListCachePath(), "Previous List Entry\n"));
+        QVERIFY(writeCache(BlockList::devicesListCachePath(), "Previous List Entry\n"));
 
         StartOpenglCheck(Strict);
         if (delayMs >= 0) {
@@ -406,7 +407,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.downloadRoute(), route == Kind::Direct
                                               ? OpenglCheckOutcome::DownloadRoute::Direct
                                               : OpenglCheckOutcome::DownloadRoute::HttpProxy);
-        QCOMPARE(readAll(detail::devicesListCachePath()), proxied ? proxyList : originList);
+        QCOMPARE(readAll(BlockList::devicesListCachePath()), proxied ? proxyList : originList);
         if (!proxied)
             QVERIFY(!m_origin->requests().isEmpty());
         if (delayMs < 0) // nothing went past the proxy the host had from the start
@@ -447,7 +448,7 @@ private:
     {
         QNetworkAccessManager manager;
         QNetworkRequest request(url);
-        request.setTransferTimeout(int(detail::devicesListDownloadBound().count()));
+        request.setTransferTimeout(int(BlockList::devicesListDownloadBound().count()));
         std::unique_ptr<QNetworkReply> reply(manager.get(request));
         QEventLoop loop;
         QTimer bound;

@@ -51,15 +51,16 @@
 #include <cstdlib>
 
 using namespace Norvane::App;
-using Source = detail::BlockListOutcome::Source;
+namespace BlockList = Norvane::BlockList;
+using Source = BlockList::BlockListOutcome::Source;
 using Delivery = LocalHttpServer::Delivery;
-using Verdict = detail::AnswerVerdict;
+using Verdict = BlockList::AnswerVerdict;
 
 namespace QTest {
 // A failed comparison names the verdicts.
 template <> char* toString(const Verdict& verdict)
 {
-    return qstrdup(detail::answerVerdictName(verdict));
+    return qstrdup(BlockList::answerVerdictName(verdict));
 }
 template <> char* toString(const OpenglCheckOutcome::DownloadVerdict& verdict)
 {
@@ -142,10 +143,10 @@ private Q_SLOTS:
         // one pays (libcurl and its TLS library loaded, the worker's first thread, Qt's first proxy
         // query) takes some 0.8 s under valgrind on a quiet machine, and on a busy one longer than
         // the download's bound, so that whichever row came first timed out.
-        QVERIFY2(detail::curlLibrary(), detail::curlLibraryRefusal().c_str());
+        QVERIFY2(BlockList::curlLibrary(), BlockList::curlLibraryRefusal().c_str());
         init();
         m_server->setResponse(answer(200, "Warm Up\n"));
-        detail::runBlockListStep();
+        BlockList::runBlockListStep();
         cleanup();
     }
 
@@ -156,7 +157,7 @@ private Q_SLOTS:
     void cleanup()
     {
         // An early download a failed test left uncollected would answer the next test's check.
-        detail::takeEarlyDevicesListFetch();
+        BlockList::takeEarlyDevicesListFetch();
         if (!m_mountPoint.isEmpty())
             ::umount2(QFile::encodeName(m_mountPoint).constData(), MNT_DETACH);
         m_mountPoint.clear();
@@ -219,7 +220,7 @@ private Q_SLOTS:
         const QString path = m_work->filePath(QStringLiteral("list"));
         writeFixture(path, bytes);
         QList<QString> read;
-        QVERIFY(detail::readDevicesList(path, read));
+        QVERIFY(BlockList::readDevicesList(path, read));
         QCOMPARE(QStringList(read), entries);
     }
 
@@ -227,13 +228,13 @@ private Q_SLOTS:
     {
         writeFixture(QStringLiteral("DevicesList"), "from fallback\n");
         QFile missing(m_home->filePath(QStringLiteral("nowhere/DevicesList")));
-        QCOMPARE(QStringList(detail::FillDevicesList(missing)), QStringList{"from fallback"});
+        QCOMPARE(QStringList(BlockList::FillDevicesList(missing)), QStringList{"from fallback"});
         QCOMPARE(missing.fileName(), QStringLiteral("DevicesList"));
 
         const QString empty = m_home->filePath(QStringLiteral("empty"));
         writeFixture(empty, QByteArray());
         QFile emptyFile(empty);
-        QCOMPARE(QStringList(detail::FillDevicesList(emptyFile)), QStringList{});
+        QCOMPARE(QStringList(BlockList::FillDevicesList(emptyFile)), QStringList{});
         QCOMPARE(emptyFile.fileName(), empty);
     }
 
@@ -274,7 +275,7 @@ private Q_SLOTS:
         QFETCH(int, matchedEntry);
         m_server->setResponse(answer(200, list));
         setProbe(4, renderer.toStdString());
-        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        const BlockList::BlockListOutcome outcome = BlockList::runBlockListStep();
         QCOMPARE(outcome.match.matchedEntry, matchedEntry);
         QCOMPARE(isBlockedByCheck(), matchedEntry >= 0);
     }
@@ -284,13 +285,13 @@ private Q_SLOTS:
     {
         const QByteArray body("Radeon HD 3000\r\nTwo  Words \n");
         m_server->setResponse(answer(200, body));
-        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        const BlockList::BlockListOutcome outcome = BlockList::runBlockListStep();
         QCOMPARE(readAll(cachePath()), body);
         QCOMPARE(outcome.source, Source::Cache);
         QCOMPARE(outcome.path, cachePath());
         QCOMPARE(outcome.match.entryCount, 2);
         QList<QString> entries;
-        QVERIFY(detail::readDevicesList(cachePath(), entries));
+        QVERIFY(BlockList::readDevicesList(cachePath(), entries));
         QCOMPARE(QStringList(entries), (QStringList{"Radeon HD 3000", "Two Words"}));
 
         // A plain GET of the list's path that asks for the bytes as they are.
@@ -312,7 +313,7 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(cachePath()).path());
         writeFixture(cachePath(), "old list, much longer than the new one\n");
         m_server->setResponse(answer(200, "new\n"));
-        detail::runBlockListStep();
+        BlockList::runBlockListStep();
         QCOMPARE(readAll(cachePath()), QByteArray("new\n"));
     }
 
@@ -365,7 +366,7 @@ private Q_SLOTS:
         const ScopedShortBounds bounds({downloadBound},
                                        response.delivery == LocalHttpServer::Delivery::NeverAnswer);
 
-        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        const BlockList::BlockListOutcome outcome = BlockList::runBlockListStep();
         QVERIFY(!outcome.cacheUpdated);
         QCOMPARE(outcome.source, source);
         QCOMPARE(outcome.blocked(), source != Source::None);
@@ -403,7 +404,7 @@ private Q_SLOTS:
         QTest::newRow("whole") << response(Delivery::Whole, body) << Verdict::Taken;
         QTest::newRow("identity named") << coded(Delivery::Whole, body, "identity") << Verdict::Taken;
         QTest::newRow("at the bound")
-            << response(Delivery::Whole, listOfBytes(detail::devicesListMaxBytes)) << Verdict::Taken;
+            << response(Delivery::Whole, listOfBytes(BlockList::devicesListMaxBytes)) << Verdict::Taken;
         QTest::newRow("connection closed mid-body")
             << response(Delivery::ResetMidBody, body) << Verdict::Incomplete;
         LocalHttpServer::Response drip = response(Delivery::Drip, listOfBytes(4000));
@@ -436,7 +437,8 @@ private Q_SLOTS:
         QTest::newRow("inflates past the bound")
             << coded(Delivery::Whole, deflate(listOfBytes(64 << 20)), "deflate") << Verdict::Coded;
         QTest::newRow("one byte past the bound")
-            << response(Delivery::Whole, listOfBytes(detail::devicesListMaxBytes + 1)) << Verdict::TooLarge;
+            << response(Delivery::Whole, listOfBytes(BlockList::devicesListMaxBytes + 1))
+            << Verdict::TooLarge;
         LocalHttpServer::Response huge = response(Delivery::Whole, body);
         huge.contentLength = qint64(10) << 30;
         QTest::newRow("announces 10 GB") << huge << Verdict::TooLarge;
@@ -455,7 +457,7 @@ private Q_SLOTS:
         QTest::newRow("header dripped past the bound") << dripHeader << Verdict::TimedOut;
         QTest::newRow("header line past its bound")
             << withHeader(Delivery::Whole, shortList, "X-Long",
-                          QByteArray(detail::httpResponseHeadLineMaxBytes, 'l'))
+                          QByteArray(BlockList::httpResponseHeadLineMaxBytes, 'l'))
             << Verdict::HeadTooLarge;
         // The same bytes that make a list, framed in ways a lenient reader would take.
         QTest::newRow("raw, whole") << raw("HTTP/1.1 200 OK\r\nContent-Length: 17\r\n\r\n" + shortList)
@@ -468,6 +470,21 @@ private Q_SLOTS:
         QTest::newRow("HTTP/0.9 body only") << raw(shortList + "\n") << Verdict::Malformed;
         QTest::newRow("two Content-Lengths that disagree")
             << raw("HTTP/1.1 200 OK\r\nContent-Length: 17\r\nContent-Length: 5\r\n\r\n" + shortList)
+            << Verdict::Malformed;
+        QTest::newRow("two Content-Lengths that agree")
+            << raw("HTTP/1.1 200 OK\r\nContent-Length: 17\r\nContent-Length: 17, 017\r\n\r\n" + shortList)
+            << Verdict::Taken;
+        QTest::newRow("a Content-Length list that disagrees")
+            << raw("HTTP/1.1 200 OK\r\nContent-Length: 17, 5\r\n\r\n" + shortList) << Verdict::Malformed;
+        QTest::newRow("empty transfer coding")
+            << raw("HTTP/1.1 200 OK\r\nTransfer-Encoding:\r\nContent-Length: 17\r\n\r\n" + shortList)
+            << Verdict::TransferCoded;
+        QTest::newRow("empty Content-Length")
+            << raw("HTTP/1.1 200 OK\r\nContent-Length: \r\n\r\n" + shortList) << Verdict::Malformed;
+        QTest::newRow("HTTP/2 status line")
+            << raw("HTTP/2 200\r\nContent-Length: 17\r\n\r\n" + shortList) << Verdict::Malformed;
+        QTest::newRow("NUL in a header")
+            << raw(QByteArray("HTTP/1.1 200 OK\r\nX: a\0b\r\nContent-Length: 17\r\n\r\n", 47) + shortList)
             << Verdict::Malformed;
         QTest::newRow("signed Content-Length")
             << raw("HTTP/1.1 200 OK\r\nContent-Length: +17\r\n\r\n" + shortList) << Verdict::Malformed;
@@ -494,7 +511,7 @@ private Q_SLOTS:
             << Verdict::Taken;
         QTest::newRow("interim answers past the head's bound")
             << raw(QByteArray("HTTP/1.1 100 Continue\r\n\r\n")
-                       .repeated(detail::httpResponseHeadMaxBytes / 25 + 1) +
+                       .repeated(BlockList::httpResponseHeadMaxBytes / 25 + 1) +
                    "HTTP/1.1 200 OK\r\nContent-Length: 17\r\n\r\n" + shortList)
             << Verdict::HeadTooLarge;
         QTest::newRow("interim answer, then nothing")
@@ -518,7 +535,7 @@ private Q_SLOTS:
         // A row that waits the bound out waits a short one; resolverThatNeverAnswers keeps the real.
         const ScopedShortBounds bounds({downloadBound}, verdict == Verdict::TimedOut);
 
-        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        const BlockList::BlockListOutcome outcome = BlockList::runBlockListStep();
         QCOMPARE(outcome.download.verdict, verdict);
         if (verdict == Verdict::Taken) {
             const QByteArray list = response.delivery == Delivery::Raw
@@ -533,7 +550,7 @@ private Q_SLOTS:
             QVERIFY(!outcome.cacheUpdated);
             QCOMPARE(outcome.match.entryCount, 1);
             QVERIFY(!outcome.blocked());
-            QVERIFY(outcome.download.bytesReceived <= detail::devicesListMaxBytes);
+            QVERIFY(outcome.download.bytesReceived <= BlockList::devicesListMaxBytes);
         }
         QVERIFY(QDir(QFileInfo(cachePath()).path())
                     .entryList({QStringLiteral("DevicesList.*")}, QDir::Files)
@@ -556,7 +573,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, answer);
         m_server->setResponse(raw(answer));
-        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        const BlockList::BlockListOutcome outcome = BlockList::runBlockListStep();
         QCOMPARE(outcome.download.verdict, Verdict::HeadTooLarge);
         QCOMPARE(outcome.download.errorString,
                  QStringLiteral("a header line is longer than libcurl's limit of 100 KiB"));
@@ -646,7 +663,7 @@ private Q_SLOTS:
         m_server->setResponse(answer(200, "Nothing Like It\n"));
         qputenv("NORVANE_DOWNLOAD_SERVER", value.toUtf8());
 
-        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        const BlockList::BlockListOutcome outcome = BlockList::runBlockListStep();
         QCOMPARE(outcome.download.verdict, Verdict::InvalidServer);
         QVERIFY(!outcome.download.errorString.isEmpty());
         QVERIFY2(!outcome.download.errorString.contains(QLatin1String("secret")),
@@ -655,8 +672,8 @@ private Q_SLOTS:
         QCOMPARE(readAll(cachePath()), previous);
         QVERIFY(outcome.blocked());
         // The report's URL is the value as given, less its password.
-        QVERIFY(!detail::devicesListUrlForReports().contains(QLatin1String("secret")));
-        QVERIFY(detail::devicesListUrlForReports().endsWith(QLatin1String("/dl/support/DevicesList")));
+        QVERIFY(!BlockList::devicesListUrlForReports().contains(QLatin1String("secret")));
+        QVERIFY(BlockList::devicesListUrlForReports().endsWith(QLatin1String("/dl/support/DevicesList")));
     }
 
     void passwordsAreMasked_data()
@@ -683,7 +700,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, url);
         QFETCH(QString, masked);
-        QCOMPARE(detail::withPasswordMasked(url), masked);
+        QCOMPARE(BlockList::withPasswordMasked(url), masked);
     }
 
     // A host name goes through the resolver, and the request names it; with no server value the
@@ -699,7 +716,7 @@ private Q_SLOTS:
                                             : ResolverStandIn::Answer::notFound();
         });
         useServer(QUrl(QStringLiteral("http://blocklist.test:%1").arg(m_server->baseUrl().port())));
-        const detail::BlockListOutcome found = checkOutcome();
+        const BlockList::BlockListOutcome found = checkOutcome();
         QCOMPARE(found.download.verdict, Verdict::Taken);
         QVERIFY(found.blocked());
         QCOMPARE(m_server->requests().size(), 1);
@@ -711,7 +728,7 @@ private Q_SLOTS:
         QCOMPARE(host, "blocklist.test:" + QByteArray::number(m_server->baseUrl().port()));
 
         qunsetenv("NORVANE_DOWNLOAD_SERVER");
-        const detail::BlockListOutcome builtIn = checkOutcome();
+        const BlockList::BlockListOutcome builtIn = checkOutcome();
         QCOMPARE(asked, (QStringList{"blocklist.test", "download.norvane.com"}));
         QCOMPARE(builtIn.download.verdict, Verdict::NetworkError);
         QCOMPARE(builtIn.download.errorString, QStringLiteral("Host download.norvane.com not found"));
@@ -727,7 +744,7 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(cachePath()).path());
         writeFixture(cachePath(), "UHD Graphics\n");
         useServer(QUrl(QStringLiteral("http://blocklist.test:%1").arg(m_server->baseUrl().port())));
-        const detail::BlockListOutcome outcome = checkOutcome();
+        const BlockList::BlockListOutcome outcome = checkOutcome();
         QCOMPARE(outcome.download.verdict, Verdict::TimedOut);
         QVERIFY(outcome.blocked());
         QCOMPARE(outcome.source, Source::Cache);
@@ -778,7 +795,7 @@ private Q_SLOTS:
                                             : ResolverStandIn::Answer::notFound();
         });
         useServer(QUrl(QStringLiteral("http://blocklist.test:%1").arg(port)));
-        const detail::BlockListOutcome outcome = checkOutcome();
+        const BlockList::BlockListOutcome outcome = checkOutcome();
         QCOMPARE(outcome.download.verdict, Verdict::Taken);
         QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(readAll(cachePath()), QByteArray("UHD Graphics\n"));
@@ -816,7 +833,7 @@ private Q_SLOTS:
         });
         const int port = m_server->baseUrl().port();
         qputenv("NORVANE_DOWNLOAD_SERVER", QStringLiteral("http://%1:%2").arg(host).arg(port).toUtf8());
-        const detail::BlockListOutcome outcome = checkOutcome();
+        const BlockList::BlockListOutcome outcome = checkOutcome();
         QCOMPARE(outcome.download.verdict, Verdict::Taken);
         QCOMPARE(m_server->requests().size(), 1);
         QByteArray sent;
@@ -840,7 +857,7 @@ private Q_SLOTS:
         QDir().mkpath(QFileInfo(cachePath()).path());
         writeFixture(cachePath(), "UHD Graphics\n");
         useServer(tls.baseUrl());
-        const detail::BlockListOutcome untrusted = checkOutcome();
+        const BlockList::BlockListOutcome untrusted = checkOutcome();
         QCOMPARE(untrusted.download.verdict, Verdict::Untrusted);
         QVERIFY(untrusted.download.tls);
         QVERIFY(!untrusted.download.errorString.isEmpty());
@@ -854,7 +871,7 @@ private Q_SLOTS:
         plain.setScheme(QStringLiteral("https"));
         useServer(plain);
         const ScopedShortBounds bounds({downloadBound}); // the handshake waits it out
-        const detail::BlockListOutcome notTls = checkOutcome();
+        const BlockList::BlockListOutcome notTls = checkOutcome();
         // The test server waits for a request's end, which a handshake never brings.
         QCOMPARE(notTls.download.verdict, Verdict::TimedOut);
         QVERIFY(m_server->requests().isEmpty());
@@ -869,7 +886,7 @@ private Q_SLOTS:
         if (qEnvironmentVariableIsSet("OPENGLSWITCHER_INSTRUMENTED"))
             QSKIP("valgrind and the sanitizers report a forked child's exit as their own");
         m_server->setResponse(answer(200, "UHD Graphics\n"));
-        detail::beginEarlyDevicesListFetch();
+        BlockList::beginEarlyDevicesListFetch();
         const pid_t exiting = ::fork();
         QVERIFY(exiting >= 0);
         if (exiting == 0)
@@ -879,12 +896,12 @@ private Q_SLOTS:
         const pid_t checking = ::fork();
         QVERIFY(checking >= 0);
         if (checking == 0) {
-            const detail::BlockListOutcome child = detail::runBlockListStep();
+            const BlockList::BlockListOutcome child = BlockList::runBlockListStep();
             ::_exit(child.download.verdict == Verdict::Taken ? 0 : 10 + int(child.download.verdict));
         }
         QCOMPARE(waitWhileServing(checking), 0);
 
-        const detail::BlockListOutcome parent = detail::runBlockListStep();
+        const BlockList::BlockListOutcome parent = BlockList::runBlockListStep();
         QCOMPARE(parent.download.verdict, Verdict::Taken);
         QVERIFY(parent.blocked());
     }
@@ -901,7 +918,7 @@ private Q_SLOTS:
         const QStringList homeBefore =
             QDir(m_home->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-        const detail::BlockListOutcome outcome = checkOutcome();
+        const BlockList::BlockListOutcome outcome = checkOutcome();
         QCOMPARE(outcome.source, Source::Download);
         QVERIFY(outcome.path.isEmpty());
         QVERIFY(!outcome.cacheUpdated);
@@ -964,7 +981,7 @@ private Q_SLOTS:
         writeFixture(QStringLiteral("DevicesList"), "UHD Graphics\n");
         makeFault(place, fault);
 
-        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        const BlockList::BlockListOutcome outcome = BlockList::runBlockListStep();
         QCOMPARE(outcome.source, source);
         QCOMPARE(outcome.blocked(), blocked);
         if (fault == Fault::ReadOnlyFile) {
@@ -1024,7 +1041,7 @@ private Q_SLOTS:
         }
         }
 
-        const detail::BlockListOutcome outcome = checkOutcome();
+        const BlockList::BlockListOutcome outcome = checkOutcome();
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &previousLimit) == 0);
         std::signal(SIGXFSZ, previousHandler);
         QFile::setPermissions(directory,
@@ -1075,7 +1092,7 @@ private Q_SLOTS:
         const QByteArray body = listOfBytes(64 * 1024);
         m_server->setResponse(answer(200, body));
 
-        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        const BlockList::BlockListOutcome outcome = BlockList::runBlockListStep();
         QCOMPARE(outcome.cacheUpdated, taken);
         QCOMPARE(outcome.cacheStoreFailed, !taken);
         QCOMPARE(readAll(cachePath()), taken ? body : previous);
@@ -1090,7 +1107,7 @@ private Q_SLOTS:
         writeFixture(cachePath(), QByteArray());
         writeFixture(QStringLiteral("DevicesList"), "Mesa\n");
         useServer(LocalHttpServer::refusedUrl());
-        const detail::BlockListOutcome outcome = detail::runBlockListStep();
+        const BlockList::BlockListOutcome outcome = BlockList::runBlockListStep();
         QCOMPARE(outcome.source, Source::Cache);
         QCOMPARE(outcome.match.entryCount, 0);
         QVERIFY(!isBlockedByCheck());
@@ -1279,11 +1296,11 @@ private Q_SLOTS:
     void serverBaseComesFromTheEnvironment()
     {
         useServer(QUrl(QStringLiteral("http://127.0.0.1:8123/")));
-        QCOMPARE(detail::devicesListUrl(),
+        QCOMPARE(BlockList::devicesListUrl(),
                  QUrl(QStringLiteral("http://127.0.0.1:8123/dl/support/DevicesList")));
         // Only the URL is formed here; nothing looks the name up.
         qunsetenv("NORVANE_DOWNLOAD_SERVER");
-        QCOMPARE(detail::devicesListUrl(),
+        QCOMPARE(BlockList::devicesListUrl(),
                  QUrl(QStringLiteral("http://download.norvane.com/dl/support/DevicesList")));
         useServer(m_server->baseUrl());
     }
@@ -1329,7 +1346,7 @@ private:
             break;
         case Fault::TooLarge:
             // Read, it would name the renderer: past the bound it must not be read at all.
-            writeFixture(path, QByteArray(int(detail::devicesListMaxBytes), ' ') + "\nUHD\n");
+            writeFixture(path, QByteArray(int(BlockList::devicesListMaxBytes), ' ') + "\nUHD\n");
             break;
         case Fault::LinkElsewhere:
             writeFixture(linkTarget(), "Old Entry\n");
@@ -1359,7 +1376,7 @@ private:
     }
 
     // The block-list outcome of a whole Strict check (InitializeOpengl, in the shared library).
-    detail::BlockListOutcome checkOutcome()
+    BlockList::BlockListOutcome checkOutcome()
     {
         OpenglCheckOutcome outcome;
         LogCapture log;
@@ -1369,7 +1386,7 @@ private:
         } catch (const std::logic_error&) {
         }
         const detail::OpenglCheckOutcomeData* record = detail::OpenglCheckOutcomeAccess::record(outcome);
-        return record && record->blockList ? *record->blockList : detail::BlockListOutcome();
+        return record && record->blockList ? *record->blockList : BlockList::BlockListOutcome();
     }
 
     bool isBlockedByCheck()

@@ -4,7 +4,7 @@
 
 #include "BlockListAnswer_p.h"
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 AnswerVerdict judgeDevicesListAnswer(const DevicesListAnswer& answer, qint64 maxBytes)
 {
@@ -69,4 +69,4 @@ const char* answerVerdictName(AnswerVerdict verdict)
     return "unknown";
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -18,7 +18,7 @@
 
 #include <optional>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // What the server has said so far, as far as it decides whether its answer is a whole list.
 struct DevicesListAnswer
@@ -59,4 +59,4 @@ AnswerVerdict judgeDevicesListAnswer(const DevicesListAnswer& answer, qint64 max
 // "taken", "not a 200 answer", ...: for reports.
 const char* answerVerdictName(AnswerVerdict verdict);
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

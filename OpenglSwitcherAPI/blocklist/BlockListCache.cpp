@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 QString devicesListCacheFile()
 {
@@ -58,4 +58,4 @@ bool storeDevicesList(const QString& cachePath, const QByteArray& payload)
         .empty();
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -17,7 +17,7 @@
 #include <QByteArray>
 #include <QString>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // The cache file: "DevicesList" in the application's writable data directory, which is created
 // with its parents when missing. Empty when the platform names no such directory.
@@ -34,4 +34,4 @@ QString devicesListCacheFile();
 // write are left alone. Failures are silent; returns whether the cache now holds the payload.
 bool storeDevicesList(const QString& cachePath, const QByteArray& payload);
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

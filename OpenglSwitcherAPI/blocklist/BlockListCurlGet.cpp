@@ -17,7 +17,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 // CURLE_TOO_LARGE, which the libcurl loaded at run time may give (8.6 and later) though the headers
@@ -27,8 +27,8 @@ constexpr CURLcode curlTooLarge = CURLcode(100);
 using Clock = std::chrono::steady_clock;
 
 // How long an address may try to connect before the next one is tried beside it (the connection
-// attempt delay of RFC 8305). curl races IPv6 against IPv4, but within one family it gives the
-// first address all the time there is; a dead one must not use up the download's bound.
+// attempt delay of RFC 8305). curl races IPv6 against IPv4, but within one family a dead address
+// must not use up the download's bound (see Get::lookUp).
 constexpr auto connectionAttemptDelay = std::chrono::milliseconds(250);
 
 // The words Qt's network layer uses for the same failures, where it has them.
@@ -73,21 +73,6 @@ Slist slistOf(std::initializer_list<const char*> items)
     return Slist(list);
 }
 
-class Get;
-
-// One easy handle: one connection attempt with its GET.
-struct Attempt
-{
-    Get* get = nullptr;
-    CURL* easy = nullptr;
-    Slist connectTo;
-    bool attached = false;
-    bool done = false;
-    CURLcode code = CURLE_OK;
-    long osError = 0;
-    char errorText[CURL_ERROR_SIZE] = {};
-};
-
 // An address as CURLOPT_CONNECT_TO takes it; empty for one with a scope (link-local IPv6), which
 // only curl's own lookup of the URL's name connects to as it should.
 QByteArray literalOf(const ResolvedAddress& resolved)
@@ -104,6 +89,21 @@ QByteArray literalOf(const ResolvedAddress& resolved)
     }
     return QByteArray();
 }
+
+class Get;
+
+// One easy handle: one connection attempt with its GET.
+struct Attempt
+{
+    Get* get = nullptr;
+    CURL* easy = nullptr;
+    Slist connectTo;
+    bool attached = false;
+    bool done = false;
+    CURLcode code = CURLE_OK;
+    long osError = 0;
+    char errorText[CURL_ERROR_SIZE] = {};
+};
 
 class Get
 {
@@ -135,9 +135,8 @@ public:
             return std::move(m_result);
         }
         m_stop.attach(m_multi);
-        std::vector<QByteArray> addresses;
-        if (!m_target.hostIsName || m_proxy.route.kind != DownloadRoute::Kind::Direct || lookUp(addresses))
-            race(addresses);
+        if (!m_target.hostIsName || m_proxy.route.kind != DownloadRoute::Kind::Direct || lookUp(m_addresses))
+            race();
         return std::move(m_result);
     }
 
@@ -154,8 +153,11 @@ private:
     }
 
     // Looks the server's name up on a thread that is never waited for past the deadline, and
-    // gives its addresses in the resolver's order. (curl's own resolver hands its addresses out
-    // only as it connects, each with a share of the connect time.)
+    // gives its addresses in the resolver's order. curl's resolver would do as well, but curl
+    // walks the addresses of one family one after the other, each but the last with half the
+    // time left, and curl 7.88 (Debian 12) does not always try the last one once the one before
+    // it failed or timed out, not even with CURLOPT_OPENSOCKETFUNCTION refusing each at once: a
+    // dead first address of two IPv4 ones used up the bound. So the addresses are raced here.
     bool lookUp(std::vector<QByteArray>& addresses)
     {
         const std::shared_ptr<HostNameLookup> lookup =
@@ -194,22 +196,24 @@ private:
     // One attempt per address, each next one started once the one before it failed or has not
     // connected for connectionAttemptDelay; the first to connect sends the GET, and the others
     // are dropped. Without addresses (an address literal, a proxy), one attempt that curl routes.
-    void race(const std::vector<QByteArray>& addresses)
+    void race()
     {
         std::size_t next = 0;
         Clock::time_point lastStart;
         const auto startNext = [&] {
             lastStart = Clock::now();
-            const QByteArray address = addresses.empty() ? QByteArray() : addresses[next];
+            const QByteArray address = m_addresses.empty() ? QByteArray() : m_addresses[next];
             ++next;
             return start(address) != nullptr;
         };
         if (!startNext())
             return;
-        const std::size_t total = std::max<std::size_t>(addresses.size(), 1);
+        const std::size_t total = std::max<std::size_t>(m_addresses.size(), 1);
         for (;;) {
             if (m_winner) {
-                dropLosers();
+                for (const std::unique_ptr<Attempt>& attempt : m_attempts)
+                    if (attempt.get() != m_winner)
+                        release(*attempt);
                 if (m_winner->done)
                     return finish(*m_winner);
             } else {
@@ -261,7 +265,7 @@ private:
         set(CURLOPT_PRIVATE, static_cast<void*>(&attempt));
         set(CURLOPT_ERRORBUFFER, attempt.errorText);
         // Threads of their own, no signals; a lookup still hanging at the end is left behind,
-        // not waited for.
+        // not waited for, by the handle's cleanup and by the process's exit.
         set(CURLOPT_NOSIGNAL, 1L);
         set(CURLOPT_QUICK_EXIT, 1L);
         set(CURLOPT_TIMEOUT_MS, left);
@@ -324,15 +328,8 @@ private:
         attempt.done = true;
     }
 
-    void dropLosers()
-    {
-        for (const std::unique_ptr<Attempt>& attempt : m_attempts)
-            if (attempt.get() != m_winner && attempt->easy)
-                release(*attempt);
-    }
-
-    // Waits for curl's sockets until the moment, then lets curl work. False once the deadline
-    // has passed or a stop came.
+    // Waits for curl's sockets, its resolver's included, until the moment, then lets curl work.
+    // False once the deadline has passed or a stop came.
     bool pump(Clock::time_point until)
     {
         if (m_stop.requested() || Clock::now() >= m_deadline)
@@ -344,11 +341,9 @@ private:
         m_curl.multiPerform(m_multi, &running);
         int queued = 0;
         while (CURLMsg* message = m_curl.multiInfoRead(m_multi, &queued)) {
-            if (message->msg != CURLMSG_DONE)
-                continue;
             Attempt* attempt = nullptr;
-            m_curl.easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &attempt);
-            if (!attempt)
+            if (message->msg != CURLMSG_DONE ||
+                m_curl.easyGetinfo(message->easy_handle, CURLINFO_PRIVATE, &attempt) != CURLE_OK || !attempt)
                 continue;
             attempt->done = true;
             attempt->code = message->data.result;
@@ -364,11 +359,8 @@ private:
         } else if (attempt.code == CURLE_OK && !m_headDone) {
             // Closed before the head ended: curl takes that for an answer without headers.
             fail(AnswerVerdict::NetworkError, QStringLiteral("Connection closed"));
-        } else if (attempt.code == CURLE_OK) {
-            m_answer.complete = true;
-            m_result.verdict = judgeDevicesListAnswer(m_answer, m_maxBytes);
         } else if (m_headDone && attempt.code != CURLE_OPERATION_TIMEDOUT) {
-            // The body ended early (a reset, a close): judged as what arrived.
+            // Whole, or the body ended early (a reset, a close): judged as what arrived.
             m_answer.complete = true;
             m_result.verdict = judgeDevicesListAnswer(m_answer, m_maxBytes);
         } else {
@@ -433,7 +425,23 @@ private:
         }
     }
 
+    // Every value of one header of the answer, as curl read it, in the order they came.
+    QList<QByteArray> headerValues(const char* name) const
+    {
+        QList<QByteArray> values;
+        curl_header* header = nullptr;
+        for (std::size_t index = 0;
+             m_curl.easyHeader(m_winner->easy, name, index, CURLH_HEADER, -1, &header) == CURLHE_OK;
+             ++index) {
+            values.append(QByteArray(header->value));
+            if (index + 1 >= header->amount)
+                break;
+        }
+        return values;
+    }
+
     bool takeHeadLine(const char* bytes, std::size_t size);
+    bool takeHead();
 
     const CurlLibrary& m_curl = *curlLibrary();
     const HttpGetTarget& m_target;
@@ -449,9 +457,11 @@ private:
     CURLM* m_multi = nullptr;
     std::vector<std::unique_ptr<Attempt>> m_attempts;
     Attempt* m_winner = nullptr;
+    std::vector<QByteArray> m_addresses; // to race, as CURLOPT_CONNECT_TO takes them
 
-    QByteArray m_head;   // every head line so far, interim answers included
-    int m_headStart = 0; // where the current answer's head begins in it
+    qint64 m_headBytes = 0;             // every head line so far, interim answers included
+    QByteArray m_statusLine;            // the current answer's; empty before it has come
+    bool m_emptyTransferCoding = false; // the current answer's head has "Transfer-Encoding:"
     bool m_headDone = false;
     std::optional<AnswerVerdict> m_verdict; // set where a callback stopped the transfer
     QByteArray m_body;
@@ -487,33 +497,70 @@ int Get::connected(void* data, char*, char*, int, int)
 
 bool Get::takeHeadLine(const char* bytes, std::size_t size)
 {
-    if (m_head.size() + qint64(size) > httpResponseHeadMaxBytes) {
+    m_headBytes += qint64(size);
+    if (m_headBytes > httpResponseHeadMaxBytes) {
         m_verdict = AnswerVerdict::HeadTooLarge;
         return false;
     }
-    m_head.append(bytes, int(size));
     const bool blank = (size == 2 && bytes[0] == '\r' && bytes[1] == '\n') || (size == 1 && bytes[0] == '\n');
-    if (!blank)
-        return true;
-    const HttpResponseHead head =
-        parseHttpResponseHead(m_head.constData() + m_headStart, m_head.size() - m_headStart);
-    if (head.fault != HttpResponseHead::Fault::None) {
-        m_verdict = head.fault == HttpResponseHead::Fault::TooLong ? AnswerVerdict::HeadTooLarge
-                                                                   : AnswerVerdict::Malformed;
+    if (blank)
+        return takeHead();
+    const HeadLineFault fault = headLineFault(bytes, size, m_statusLine.isEmpty());
+    if (fault != HeadLineFault::None) {
+        m_verdict = fault == HeadLineFault::TooLong ? AnswerVerdict::HeadTooLarge : AnswerVerdict::Malformed;
         return false;
     }
+    const QByteArray line = QByteArray(bytes, int(size)).trimmed();
+    if (m_statusLine.isEmpty()) {
+        m_statusLine = line;
+    } else if (line.endsWith(':')) {
+        // curl 7.88 leaves a header with an empty value out of curl_easy_header(). An empty
+        // Transfer-Encoding still says the body is framed some other way than by its length, and
+        // an empty Content-Length gives no length at all.
+        const QByteArray name = line.chopped(1).toLower();
+        m_emptyTransferCoding = m_emptyTransferCoding || name == "transfer-encoding";
+        if (name == "content-length") {
+            m_verdict = AnswerVerdict::Malformed;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The blank line that ends an answer's head: curl has read its status and headers.
+bool Get::takeHead()
+{
+    long status = 0;
+    m_curl.easyGetinfo(m_winner->easy, CURLINFO_RESPONSE_CODE, &status);
     // A 100 Continue or 103 Early Hints precedes the answer and has no body; 101 switches to a
     // protocol nobody asked for, and is an answer that is not a list.
-    if (head.status < 200 && head.status != 101) {
-        m_headStart = m_head.size();
+    if (status < 200 && status != 101) {
+        m_statusLine.clear();
+        m_emptyTransferCoding = false;
         return true;
     }
-    m_result.status = head.status;
-    m_result.reasonPhrase = QString::fromLatin1(head.reason);
-    m_answer.status = head.status;
-    m_answer.contentLength = head.contentLength;
-    m_answer.contentEncoding = head.contentEncoding;
-    m_answer.transferEncoding = head.transferEncoding;
+    m_result.status = int(status);
+    m_result.reasonPhrase = QString::fromLatin1(m_statusLine.mid(13));
+    m_answer.status = int(status);
+    const auto joined = [this](const char* name) {
+        QByteArray all;
+        for (const QByteArray& value : headerValues(name))
+            all += (all.isEmpty() ? "" : ", ") + value;
+        return all;
+    };
+    m_answer.contentEncoding = joined("Content-Encoding");
+    m_answer.transferEncoding = joined("Transfer-Encoding");
+    if (m_emptyTransferCoding)
+        m_answer.transferEncoding += m_answer.transferEncoding.isEmpty() ? "(empty)" : ", (empty)";
+    const QList<QByteArray> lengths = headerValues("Content-Length");
+    curl_off_t length = -1;
+    m_curl.easyGetinfo(m_winner->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (!contentLengthsAgree(lengths)) {
+        m_verdict = AnswerVerdict::Malformed;
+        return false;
+    }
+    if (!lengths.isEmpty() && length >= 0)
+        m_answer.contentLength = qint64(length);
     const AnswerVerdict verdict = judgeDevicesListAnswer(m_answer, m_maxBytes);
     if (verdict != AnswerVerdict::Pending || !m_answer.contentLength) {
         m_verdict = verdict == AnswerVerdict::Pending ? AnswerVerdict::Malformed : verdict;
@@ -521,7 +568,6 @@ bool Get::takeHeadLine(const char* bytes, std::size_t size)
     }
     // Judged Pending, the answer has a Content-Length within the bound.
     m_body.reserve(int(*m_answer.contentLength));
-    m_head.clear();
     m_headDone = true;
     return true;
 }
@@ -600,4 +646,4 @@ DevicesListDownload curlGetDevicesList(const HttpGetTarget& target, const ProxyR
     return Get(target, proxy, maxBytes, deadline, stop).run();
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

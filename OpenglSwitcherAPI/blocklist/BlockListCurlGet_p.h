@@ -24,7 +24,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // Where one GET goes, taken apart once from the list's URL.
 struct HttpGetTarget
@@ -77,12 +77,13 @@ private:
 // The GET of the block list on libcurl, blocking, for a worker thread, ended by the deadline or by
 // the stop. Every address of the server's name is tried, each next one 250 ms after the one before
 // it, as long as none has connected. A host name is looked up by HostNameLookup, whose thread is
-// never waited for past the deadline; a proxy's name by curl's resolver, left behind the same way.
-// The status line and headers are bounded (httpResponseHeadMaxBytes), the body by maxBytes; the
-// answer is judged by judgeDevicesListAnswer as it arrives, and the download stops as soon as it
-// can no longer be a list. No redirect is followed, nothing is decoded, and the request carries
-// only Host, Accept-Encoding: identity and Connection: close.
+// never waited for past the deadline; a proxy's name by curl's resolver, left behind the same way
+// (CURLOPT_QUICK_EXIT). The status line and headers are bounded
+// (httpResponseHeadMaxBytes), the body by maxBytes; the answer is judged by
+// judgeDevicesListAnswer as it arrives, and the download stops as soon as it can no longer be a
+// list. No redirect is followed, nothing is decoded, and the request carries only Host,
+// Accept-Encoding: identity and Connection: close.
 DevicesListDownload curlGetDevicesList(const HttpGetTarget& target, const ProxyRoute& proxy, qint64 maxBytes,
                                        std::chrono::steady_clock::time_point deadline, DownloadStop& stop);
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -12,7 +12,7 @@
 #include <dlfcn.h>
 #include <pthread.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 // CURLOPT_QUICK_EXIT, the newest option the download sets.
@@ -65,6 +65,7 @@ const CurlLibrary* load(std::string& why)
                           resolve(library, "curl_easy_getinfo", curl.easyGetinfo, why) &&
                           resolve(library, "curl_easy_cleanup", curl.easyCleanup, why) &&
                           resolve(library, "curl_easy_strerror", curl.easyStrerror, why) &&
+                          resolve(library, "curl_easy_header", curl.easyHeader, why) &&
                           resolve(library, "curl_multi_init", curl.multiInit, why) &&
                           resolve(library, "curl_multi_add_handle", curl.multiAddHandle, why) &&
                           resolve(library, "curl_multi_remove_handle", curl.multiRemoveHandle, why) &&
@@ -114,4 +115,4 @@ std::string curlLibraryRefusal()
     return refusal;
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -18,7 +18,7 @@
 
 #include <string>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // The part of libcurl the download calls, loaded the first time a download runs, on its worker.
 // Linked, libcurl and the two dozen libraries it needs would be loaded and relocated at every
@@ -31,6 +31,7 @@ struct CurlLibrary
     decltype(&curl_easy_getinfo) easyGetinfo;
     decltype(&curl_easy_cleanup) easyCleanup;
     decltype(&curl_easy_strerror) easyStrerror;
+    decltype(&curl_easy_header) easyHeader;
     decltype(&curl_multi_init) multiInit;
     decltype(&curl_multi_add_handle) multiAddHandle;
     decltype(&curl_multi_remove_handle) multiRemoveHandle;
@@ -51,4 +52,4 @@ const CurlLibrary* curlLibrary();
 // Why curlLibrary() gave null, as a person reads it ("it has no TLS"); empty otherwise.
 std::string curlLibraryRefusal();
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -26,7 +26,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -440,4 +440,4 @@ DevicesListDownload downloadDevicesList(const QUrl& url, qint64 maxBytes)
     return DevicesListFetch(url, maxBytes).collect();
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

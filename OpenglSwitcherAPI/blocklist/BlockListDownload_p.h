@@ -27,7 +27,7 @@
 
 #include <sys/types.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // How long the check waits for the download server, counted from the start of the download: 2000 ms
 // (the suite's builds may shorten it, host/TestableBound_p.h).
@@ -117,4 +117,4 @@ void noLongerStopAtProcessEnd(DevicesListFetch& fetch);
 // Downloads the list and waits for it: a DevicesListFetch begun and collected at once.
 DevicesListDownload downloadDevicesList(const QUrl& url, qint64 maxBytes);
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -12,7 +12,7 @@
 
 #include <pthread.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 struct EarlyFetch
@@ -72,4 +72,4 @@ std::unique_ptr<DevicesListFetch> takeEarlyDevicesListFetch()
     return std::move(early.fetch);
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

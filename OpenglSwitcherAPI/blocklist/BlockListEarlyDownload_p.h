@@ -18,7 +18,7 @@
 
 #include <memory>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // The block-list download that a host began early (StartOpenglCheck under Strict), held until a
 // check collects it or the process ends; the end of the process stops it and stores nothing.
@@ -29,4 +29,4 @@ void beginEarlyDevicesListFetch();
 // The download begun early, if one waits; the next caller finds none.
 std::unique_ptr<DevicesListFetch> takeEarlyDevicesListFetch();
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

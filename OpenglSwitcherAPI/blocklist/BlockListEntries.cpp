@@ -6,15 +6,13 @@
 
 #include <QFile>
 
-namespace Norvane::App {
+namespace Norvane::BlockList {
 namespace {
 
 // Set when the library is loaded.
 const QString devicesList = QStringLiteral("DevicesList");
 
 } // namespace
-
-namespace detail {
 
 const QString& devicesListFileName()
 {
@@ -26,15 +24,14 @@ bool readDevicesList(const QString& path, QList<QString>& entries, qint64 maxByt
     // Gathered apart: a file that fails part-way must not leave half a list behind.
     QList<QString> read;
     QList<int> readLines;
-    const BlockList::FileError error =
-        BlockList::forEachLine(path, maxBytes, [&](const BlockList::Line& line) {
-            if (line.entry.isEmpty())
-                return;
-            read.append(line.entry);
-            if (lines)
-                readLines.append(line.number);
-        });
-    if (error != BlockList::FileError::NoError)
+    const FileError error = forEachLine(path, maxBytes, [&](const Line& line) {
+        if (line.entry.isEmpty())
+            return;
+        read.append(line.entry);
+        if (lines)
+            readLines.append(line.number);
+    });
+    if (error != FileError::NoError)
         return false;
     entries.append(read);
     if (lines)
@@ -52,11 +49,6 @@ QList<QString> FillDevicesList(QFile& file)
     return entries;
 }
 
-} // namespace detail
-} // namespace Norvane::App
-
-namespace Norvane::BlockList {
-
 QString entryOf(const QByteArray& line)
 {
     // QByteArray::simplified() treats exactly space, \t, \n, \v, \f and \r as whitespace.
@@ -72,7 +64,7 @@ bool entryBlocks(const QString& entry, const QString& renderer)
 
 qint64 checkedListMaxBytes()
 {
-    return App::detail::devicesListMaxBytes;
+    return devicesListMaxBytes;
 }
 
 } // namespace Norvane::BlockList

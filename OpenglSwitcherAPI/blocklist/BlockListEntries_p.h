@@ -30,7 +30,7 @@ class QFile;
 #error "OPENGLSWITCHER_BLOCK_LIST_MAX_BYTES comes from the build: link the block-list module's target"
 #endif
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // The most bytes a block list may have, downloaded or read from a file. A known-bad list is a few
 // kilobytes; the bound keeps a hostile server or file from costing a start-up seconds and
@@ -56,4 +56,4 @@ bool readDevicesList(const QString& path, QList<QString>& entries, qint64 maxByt
 // in the current directory, to which the QFile then points.
 QList<QString> FillDevicesList(QFile& file);
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -8,7 +8,7 @@
 
 #include "RegularFile_p.h"
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 using Norvane::detail::OpenedFile;
@@ -52,10 +52,6 @@ ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArr
     return ListFileError::ReadError;
 }
 
-} // namespace Norvane::App::detail
-
-namespace Norvane::BlockList {
-
 QString describeFileError(FileError error)
 {
     switch (error) {
@@ -83,7 +79,7 @@ FileError forEachLine(int fd, qint64 maxBytes, const LineHandler& onLine, qint64
         line.entry = entryOf(line.bytes);
         onLine(line);
     };
-    App::detail::DevicesListLineSplitter splitter;
+    DevicesListLineSplitter splitter;
     QByteArray block(1 << 16, Qt::Uninitialized);
     qint64 total = 0;
     if (bytesRead)
@@ -108,7 +104,7 @@ FileError forEachLine(int fd, qint64 maxBytes, const LineHandler& onLine, qint64
 FileError forEachLine(const QString& path, qint64 maxBytes, const LineHandler& onLine, qint64* bytesRead)
 {
     Norvane::detail::OpenedFile file;
-    const FileError error = App::detail::openListFile(path, maxBytes, file);
+    const FileError error = openListFile(path, maxBytes, file);
     if (error != FileError::NoError)
         return error;
     return forEachLine(file.fd.get(), maxBytes, onLine, bytesRead);

@@ -19,14 +19,14 @@
 #include <QByteArray>
 #include <QString>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // The reader's errors are those of the public face, which the list tools share.
-using ListFileError = BlockList::FileError;
+using ListFileError = FileError;
 
 // Reads the whole regular file at path into contents, refused as BlockList::forEachLine refuses
 // it: anything but a regular file, more than maxBytes (and never 1 GiB or more), a failure
 // part-way. For the check, which matches the bytes at once.
 ListFileError readDevicesListFile(const QString& path, qint64 maxBytes, QByteArray& contents);
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -15,7 +15,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 std::vector<ResolvedAddress> systemLookup(const std::string& host)
@@ -109,4 +109,4 @@ void HostNameLookup::answer(std::vector<ResolvedAddress> addresses)
     [[maybe_unused]] const ssize_t written = ::write(m_ready, &one, sizeof one);
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -21,7 +21,7 @@
 
 #include <sys/socket.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // One address a host name resolved to.
 struct ResolvedAddress
@@ -64,4 +64,4 @@ private:
     std::vector<ResolvedAddress> m_addresses;
 };
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

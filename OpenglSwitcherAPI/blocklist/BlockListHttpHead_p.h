@@ -15,10 +15,11 @@
 // We mean it.
 
 #include <QByteArray>
+#include <QList>
 
-#include <optional>
+#include <cstddef>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // The most a server may send before its body: the status line and every header line, up to and
 // including the blank line that ends them. A longer head is refused unread.
@@ -26,27 +27,23 @@ constexpr int httpResponseHeadMaxBytes = 16 * 1024;
 // The most one line of the head may hold.
 constexpr int httpResponseHeadLineMaxBytes = 8 * 1024;
 
-// What the status line and the headers of an HTTP/1.x answer say, as far as the download of the
-// block list needs it.
-struct HttpResponseHead
-{
-    enum class Fault {
-        None,
-        Malformed, // no HTTP/1.x status line, a header line that is not "name: value", obsolete
-                   // line folding, control characters, or Content-Length values that disagree
-        TooLong,   // a line longer than httpResponseHeadLineMaxBytes
-    };
-
-    Fault fault = Fault::None;
-    int status = 0;
-    QByteArray reason;
-    std::optional<qint64> contentLength; // saturates at the largest qint64
-    QByteArray contentEncoding;          // every Content-Encoding sent, joined by ", "
-    QByteArray transferEncoding;         // every Transfer-Encoding sent, joined by ", "
+enum class HeadLineFault {
+    None,
+    Malformed, // no HTTP/1.x status line with a status from 100, a header line that is not
+               // "name: value", obsolete line folding, a NUL or bare CR, or control characters in
+               // a header line
+    TooLong,   // longer than httpResponseHeadLineMaxBytes
 };
 
-// Reads a whole head, the blank line that ends it included. Stricter than curl's own reading on
-// purpose: whatever a lenient reader could take for other framing is Malformed.
-HttpResponseHead parseHttpResponseHead(const char* data, int size);
+// One line of a head as libcurl hands it to the header callback, its line end included;
+// statusLine for the first line of each answer. curl reads the values, but it reads leniently and
+// passes on what a stricter reader on the way could frame otherwise: a folded line, a blank
+// before the colon, a bare CR or a NUL inside a line, status 000. Those are refused here.
+HeadLineFault headLineFault(const char* line, std::size_t size, bool statusLine);
 
-} // namespace Norvane::App::detail
+// The Content-Length values of one answer as curl_easy_header() gives them: true when each is a
+// number, or a list of numbers, and all of them agree. curl takes "+17" for 17 and the last of two
+// values that disagree, which is exactly the ambiguity that request smuggling lives on.
+bool contentLengthsAgree(const QList<QByteArray>& values);
+
+} // namespace Norvane::BlockList

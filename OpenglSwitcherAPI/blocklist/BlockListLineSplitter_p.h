@@ -18,7 +18,7 @@
 
 #include <cstring>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // Cuts a byte stream that arrives in blocks into the lines of a block-list file: a line ends at a
 // LF, which is not part of it, and the last line needs none. Each byte is looked at once and
@@ -70,4 +70,4 @@ template <typename OnLine> void forEachLineIn(const char* data, qsizetype size, 
     splitter.finish(onLine);
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -13,17 +13,17 @@ namespace Norvane::BlockList {
 
 QString downloadServer()
 {
-    return App::detail::withPasswordMasked(App::detail::downloadServerBase());
+    return withPasswordMasked(downloadServerBase());
 }
 
 QString downloadUrl()
 {
-    return App::detail::devicesListUrlForReports();
+    return devicesListUrlForReports();
 }
 
 QString cacheFilePath()
 {
-    return App::detail::devicesListCacheFile();
+    return devicesListCacheFile();
 }
 
 } // namespace Norvane::BlockList

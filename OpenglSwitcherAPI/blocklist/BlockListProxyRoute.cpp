@@ -8,7 +8,7 @@
 #include <QNetworkProxyQuery>
 #include <QUrl>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 ProxyRoute proxyRouteFor(const QUrl& url)
 {
@@ -67,4 +67,4 @@ const char* routeKindName(DownloadRoute::Kind kind)
     return "direct";
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

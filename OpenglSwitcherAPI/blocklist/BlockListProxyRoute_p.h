@@ -19,7 +19,7 @@
 
 class QUrl;
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // How a download reaches its server, as reports show it.
 struct DownloadRoute
@@ -61,4 +61,4 @@ ProxyRoute proxyRouteFor(const QUrl& url);
 // "direct", "http", "socks5": for reports.
 const char* routeKindName(DownloadRoute::Kind kind);
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

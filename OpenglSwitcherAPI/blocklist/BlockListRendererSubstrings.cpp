@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 constexpr std::int32_t none = -1;
@@ -147,4 +147,4 @@ bool RendererSubstrings::contains(const char* data, qsizetype size) const
     return !lost(state);
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // Every substring of one text (a renderer's UTF-8), as a suffix automaton: built once in time and
 // memory linear in the text's length, it then tells whether any string occurs in the text in
@@ -54,4 +54,4 @@ private:
     std::int32_t m_startEdges[256];
 };
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -8,7 +8,7 @@
 
 #include "BlockList_p.h"
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 namespace {
 
 // The whitespace of the line format: space, tab, LF, VT, FF and CR.
@@ -42,7 +42,7 @@ bool DevicesListScanner::occurs(const char* data, qsizetype size) const
     for (const char* p = data; p < data + size; ++p) {
         const auto c = static_cast<unsigned char>(*p);
         if (c >= 0x80) {
-            const QByteArray entry = BlockList::entryOf(QByteArray::fromRawData(data, int(size))).toUtf8();
+            const QByteArray entry = entryOf(QByteArray::fromRawData(data, int(size))).toUtf8();
             return m_substrings.contains(entry.constData(), entry.size());
         }
         if (isBlank(c)) {
@@ -89,7 +89,7 @@ void DevicesListScanner::line(const char* data, qsizetype size)
     if (!occurs(data, size))
         return;
     m_match.matchedEntry = index;
-    m_match.matchedText = BlockList::entryOf(QByteArray::fromRawData(data, int(size)));
+    m_match.matchedText = entryOf(QByteArray::fromRawData(data, int(size)));
     m_match.matchedLine = m_lineNumber;
 }
 
@@ -101,4 +101,4 @@ DevicesListMatch scanDevicesList(const QByteArray& contents, const QString& rend
     return scanner.result();
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

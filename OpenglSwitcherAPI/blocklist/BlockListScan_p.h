@@ -21,7 +21,7 @@
 
 #include <bitset>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // What matching a renderer against a block-list file gives, without the list itself: the check
 // needs only whether an entry occurs in the renderer, and which one.
@@ -67,4 +67,4 @@ private:
 // The match over a whole file's bytes, cut into lines as the reader cuts them.
 DevicesListMatch scanDevicesList(const QByteArray& contents, const QString& renderer);
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -12,7 +12,7 @@
 
 #include <host/OglManager.h>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 BlockListOutcome::Source readBlockListFile(const QString& cachePath, QString& path, QByteArray& contents)
 {
@@ -87,4 +87,4 @@ BlockListOutcome runBlockListStep()
     return outcome;
 }
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

@@ -21,7 +21,7 @@
 
 #include <string>
 
-namespace Norvane::App::detail {
+namespace Norvane::BlockList {
 
 // What one run of the block-list step did, for the check and for opengl-check's report.
 struct BlockListOutcome
@@ -52,4 +52,4 @@ BlockListOutcome runBlockListStep();
 // "DevicesList" in the current directory, else none (an empty list).
 BlockListOutcome::Source readBlockListFile(const QString& cachePath, QString& path, QByteArray& contents);
 
-} // namespace Norvane::App::detail
+} // namespace Norvane::BlockList

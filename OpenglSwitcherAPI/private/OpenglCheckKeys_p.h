@@ -23,8 +23,8 @@
 
 namespace Norvane::App::detail {
 
-OpenglCheckOutcome::DownloadVerdict publicVerdict(AnswerVerdict verdict);
-OpenglCheckOutcome::ListSource publicSource(BlockListOutcome::Source source);
-OpenglCheckOutcome::DownloadRoute publicRoute(DownloadRoute::Kind kind);
+OpenglCheckOutcome::DownloadVerdict publicVerdict(BlockList::AnswerVerdict verdict);
+OpenglCheckOutcome::ListSource publicSource(BlockList::BlockListOutcome::Source source);
+OpenglCheckOutcome::DownloadRoute publicRoute(BlockList::DownloadRoute::Kind kind);
 
 } // namespace Norvane::App::detail

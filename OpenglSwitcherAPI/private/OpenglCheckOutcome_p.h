@@ -34,7 +34,7 @@ struct OpenglCheckOutcomeData
     OpenglCheckOutcome::Probe probe = OpenglCheckOutcome::Probe::Supported;
     std::optional<int> openglVersion;
     bool noticeShown = false;
-    std::optional<BlockListOutcome> blockList; // only under Strict
+    std::optional<BlockList::BlockListOutcome> blockList; // only under Strict
 };
 
 // The cause that the dialog should explain for a failed check; empty for a passed one.

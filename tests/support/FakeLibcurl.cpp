@@ -70,6 +70,11 @@ CURLcode curl_easy_getinfo(CURL*, CURLINFO, ...)
 void curl_easy_cleanup(CURL*)
 {}
 
+CURLHcode curl_easy_header(CURL*, const char*, size_t, unsigned int, int, curl_header**)
+{
+    return CURLHE_MISSING;
+}
+
 const char* curl_easy_strerror(CURLcode)
 {
     return "fake libcurl";
