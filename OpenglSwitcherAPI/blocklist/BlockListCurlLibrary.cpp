@@ -4,6 +4,8 @@
 
 #include "BlockListCurlLibrary_p.h"
 
+#include "RuntimeLibrary_p.h"
+
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -23,7 +25,7 @@ bool resolve(void* library, const char* name, Function& function, std::string& w
 {
     if (!why.empty())
         return false;
-    function = reinterpret_cast<Function>(::dlsym(library, name));
+    function = Norvane::detail::symbol<Function>(library, name);
     if (!function)
         why = std::string("it has no function ") + name;
     return function != nullptr;
@@ -50,7 +52,7 @@ std::string refusalOf(const curl_version_info_data* version)
 
 const CurlLibrary* load(std::string& why)
 {
-    void* const library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    void* const library = Norvane::detail::residentLibrary("libcurl.so.4");
     if (!library) {
         const char* error = ::dlerror();
         why = error ? std::string(error, ::strnlen(error, 512)) : std::string("it is not installed");

@@ -4,6 +4,8 @@
 
 #include "BlockListDownload_p.h"
 
+#include "ExitWaiter_p.h"
+#include "FileDescriptor_p.h"
 #include "TestableBound_p.h"
 
 #include <QCoreApplication>
@@ -78,26 +80,20 @@ FetchesToStop& fetchesToStop()
 // that begins or waits for a download (the main thread, which ends the process), stops the
 // downloads first. exit() may come while a check waits in its nested event loop (a host's slot
 // ends the process), the collecting frame then never returns, so the one it waits for is here
-// too.
-struct ExitWaiter
+// too. A forked child's set was emptied by the fork handler: it stops nothing of its parent's.
+void stopEveryFetch(pid_t)
 {
-    ~ExitWaiter()
-    {
-        if (::getpid() != static_cast<pid_t>(::gettid()))
-            return;
-        FetchesToStop& registry = fetchesToStop();
-        std::lock_guard<std::mutex> lock(registry.mutex);
-        for (DevicesListFetch* fetch : registry.fetches)
-            fetch->stopAtExit();
-    }
-};
+    FetchesToStop& registry = fetchesToStop();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (DevicesListFetch* fetch : registry.fetches)
+        fetch->stopAtExit();
+}
 
 } // namespace
 
 void stopAtProcessEnd(DevicesListFetch& fetch)
 {
-    static thread_local ExitWaiter waiter;
-    Q_UNUSED(waiter)
+    Norvane::detail::finishFirstAtExit<stopEveryFetch>();
     FetchesToStop& registry = fetchesToStop();
     std::lock_guard<std::mutex> lock(registry.mutex);
     if (std::find(registry.fetches.begin(), registry.fetches.end(), &fetch) == registry.fetches.end())
@@ -206,14 +202,10 @@ bool httpGetTargetOf(const QUrl& url, HttpGetTarget& target, QString& invalidRea
 
 struct DevicesListFetchState
 {
-    DevicesListFetchState() : done(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-    ~DevicesListFetchState()
-    {
-        if (done >= 0)
-            ::close(done);
-    }
+    DevicesListFetchState() : doneEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-    const int done; // written by the worker when it has its result
+    const Norvane::detail::FileDescriptor doneEvent; // written by the worker when it has its result
+    const int done = doneEvent.get();
     DownloadStop stop;
     std::mutex mutex;
     std::condition_variable ended;

@@ -30,7 +30,7 @@
 namespace Norvane::BlockList {
 
 // How long the check waits for the download server, counted from the start of the download: 2000 ms
-// (the suite's builds may shorten it, host/TestableBound_p.h).
+// (the suite's builds may shorten it, host/shared/TestableBound_p.h).
 std::chrono::milliseconds devicesListDownloadBound();
 
 // http://download.norvane.com/dl/support/DevicesList, or the same path on the server that

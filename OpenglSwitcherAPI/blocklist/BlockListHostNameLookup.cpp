@@ -49,16 +49,10 @@ std::atomic<int> pendingLookups{0};
 HostNameLookup::HostNameLookup() : m_ready(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {}
 
-HostNameLookup::~HostNameLookup()
-{
-    if (m_ready >= 0)
-        ::close(m_ready);
-}
-
 std::shared_ptr<HostNameLookup> HostNameLookup::start(const std::string& host)
 {
     std::shared_ptr<HostNameLookup> lookup(new HostNameLookup);
-    if (lookup->m_ready < 0)
+    if (!lookup->m_ready.valid())
         return nullptr;
     if (pendingLookups.fetch_add(1) >= maxPendingLookups) {
         pendingLookups.fetch_sub(1);
@@ -106,7 +100,7 @@ void HostNameLookup::answer(std::vector<ResolvedAddress> addresses)
     }
     const std::uint64_t one = 1;
     // An eventfd counter cannot overflow from one write; nothing to retry.
-    [[maybe_unused]] const ssize_t written = ::write(m_ready, &one, sizeof one);
+    [[maybe_unused]] const ssize_t written = ::write(m_ready.get(), &one, sizeof one);
 }
 
 } // namespace Norvane::BlockList

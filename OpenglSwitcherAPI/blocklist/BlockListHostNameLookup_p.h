@@ -14,6 +14,8 @@
 //
 // We mean it.
 
+#include "FileDescriptor_p.h"
+
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,12 +43,11 @@ public:
     // still hang (each holds a thread and a descriptor; their number stays bounded).
     static std::shared_ptr<HostNameLookup> start(const std::string& host);
 
-    ~HostNameLookup();
     HostNameLookup(const HostNameLookup&) = delete;
     HostNameLookup& operator=(const HostNameLookup&) = delete;
 
     // Readable once the answer is in; for poll().
-    int readyDescriptor() const { return m_ready; }
+    int readyDescriptor() const { return m_ready.get(); }
     bool answered() const;
     // The addresses, in the resolver's order; empty when the name was not found.
     std::vector<ResolvedAddress> addresses() const;
@@ -58,7 +59,7 @@ private:
     HostNameLookup();
     void answer(std::vector<ResolvedAddress> addresses);
 
-    int m_ready = -1;
+    Norvane::detail::FileDescriptor m_ready;
     mutable std::mutex m_mutex;
     bool m_answered = false;
     std::vector<ResolvedAddress> m_addresses;
