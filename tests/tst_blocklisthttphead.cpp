@@ -93,6 +93,8 @@ private Q_SLOTS:
             << QByteArray("HTTP/1.1 200 OK\r\nX: a\0b\r\n\r\n", 27) << Fault::Malformed << true;
         QTest::newRow("bare CR in a header")
             << QByteArray("HTTP/1.1 200 OK\r\nX: a\rContent-Length: 1\r\n\r\n") << Fault::Malformed << true;
+        QTest::newRow("bare CR that ends the head")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 7\r") << Fault::Malformed << true;
         QTest::newRow("no colon") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length 5\r\n\r\n")
                                   << Fault::Malformed << true;
         QTest::newRow("space before the colon")

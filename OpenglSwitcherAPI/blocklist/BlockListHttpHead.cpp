@@ -40,10 +40,12 @@ bool isStatusLine(const QByteArray& line)
 
 HeadLineFault headLineFault(const char* line, std::size_t size, bool statusLine)
 {
-    if (size > 0 && line[size - 1] == '\n')
+    // Only a CR before the line feed ends the line with it; one at the very end is a bare CR.
+    if (size > 0 && line[size - 1] == '\n') {
         --size;
-    if (size > 0 && line[size - 1] == '\r')
-        --size;
+        if (size > 0 && line[size - 1] == '\r')
+            --size;
+    }
     if (size > std::size_t(httpResponseHeadLineMaxBytes))
         return HeadLineFault::TooLong;
     const QByteArray text = QByteArray::fromRawData(line, int(size));
