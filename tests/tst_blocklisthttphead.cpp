@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using namespace Norvane::BlockList;
 using Fault = HeadLineFault;
 
@@ -120,6 +122,29 @@ private Q_SLOTS:
         QList<QByteArray> lengths;
         QCOMPARE(faultOf(head, lengths), fault);
         QCOMPARE(contentLengthsAgree(lengths), lengthsAgree);
+    }
+
+    // The length the download frames the body by, whatever curl has read of it by then.
+    void agreedLength_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("values");
+        QTest::addColumn<qint64>("length");
+        QTest::newRow("none") << QList<QByteArray>{} << qint64(-1);
+        QTest::newRow("zero") << QList<QByteArray>{"0"} << qint64(0);
+        QTest::newRow("a list and a repeat") << QList<QByteArray>{"7, 7", "007"} << qint64(7);
+        QTest::newRow("10 GB") << QList<QByteArray>{"10000000000"} << qint64(10000000000);
+        QTest::newRow("largest") << QList<QByteArray>{"9223372036854775807"}
+                                 << std::numeric_limits<qint64>::max();
+        QTest::newRow("past qint64") << QList<QByteArray>{"99999999999999999999999"}
+                                     << std::numeric_limits<qint64>::max();
+    }
+
+    void agreedLength()
+    {
+        QFETCH(QList<QByteArray>, values);
+        QFETCH(qint64, length);
+        QVERIFY(values.isEmpty() || contentLengthsAgree(values));
+        QCOMPARE(agreedContentLength(values), length);
     }
 };
 

@@ -553,14 +553,12 @@ bool Get::takeHead()
     if (m_emptyTransferCoding)
         m_answer.transferEncoding += m_answer.transferEncoding.isEmpty() ? "(empty)" : ", (empty)";
     const QList<QByteArray> lengths = headerValues("Content-Length");
-    curl_off_t length = -1;
-    m_curl.easyGetinfo(m_winner->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     if (!contentLengthsAgree(lengths)) {
         m_verdict = AnswerVerdict::Malformed;
         return false;
     }
-    if (!lengths.isEmpty() && length >= 0)
-        m_answer.contentLength = qint64(length);
+    if (const qint64 length = agreedContentLength(lengths); length >= 0)
+        m_answer.contentLength = length;
     const AnswerVerdict verdict = judgeDevicesListAnswer(m_answer, m_maxBytes);
     if (verdict != AnswerVerdict::Pending || !m_answer.contentLength) {
         m_verdict = verdict == AnswerVerdict::Pending ? AnswerVerdict::Malformed : verdict;

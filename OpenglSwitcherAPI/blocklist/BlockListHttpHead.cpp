@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace Norvane::BlockList {
 namespace {
@@ -83,6 +84,20 @@ bool contentLengthsAgree(const QList<QByteArray>& values)
             first = number;
         }
     return true;
+}
+
+qint64 agreedContentLength(const QList<QByteArray>& values)
+{
+    if (values.isEmpty())
+        return -1;
+    constexpr qint64 largest = std::numeric_limits<qint64>::max();
+    qint64 length = 0;
+    for (const char c : values.first().split(',').first().trimmed()) {
+        if (length > (largest - (c - '0')) / 10)
+            return largest;
+        length = length * 10 + (c - '0');
+    }
+    return length;
 }
 
 } // namespace Norvane::BlockList

@@ -46,4 +46,10 @@ HeadLineFault headLineFault(const char* line, std::size_t size, bool statusLine)
 // values that disagree, which is exactly the ambiguity that request smuggling lives on.
 bool contentLengthsAgree(const QList<QByteArray>& values);
 
+// The length that values contentLengthsAgree() took agree on, std::numeric_limits<qint64>::max()
+// for a larger one; -1 without values. curl's own reading (CURLINFO_CONTENT_LENGTH_DOWNLOAD_T) is
+// no help at the head's end: from curl 8 on it is not there yet when the length passes
+// CURLOPT_MAXFILESIZE, so a list announced too large would read as one without a length.
+qint64 agreedContentLength(const QList<QByteArray>& values);
+
 } // namespace Norvane::BlockList
