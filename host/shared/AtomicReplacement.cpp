@@ -100,7 +100,9 @@ std::string replaceFileAtomically(const QString& path, const QByteArray& bytes, 
         return withError(why, error);
     };
 
-    if (seen.exists && ::fchmod(file.get(), seen.mode & 07777) != 0)
+    // Only a regular file's permissions carry over: a link's mode is 0777 and a FIFO's anyone's
+    // choice, and either would open the new file to every user. Set-id bits never belong on data.
+    if (seen.exists && S_ISREG(seen.mode) && ::fchmod(file.get(), seen.mode & 0777) != 0)
         return failWith("cannot give the new file the mode of the old one", errno);
     if (!writeAll(file.get(), bytes.constData(), bytes.size()))
         return failWith("cannot write the new file", errno);

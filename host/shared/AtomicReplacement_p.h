@@ -71,9 +71,10 @@ FileDescriptor openDirectoryOf(const QString& path, bool create);
 // its data and counts as done; a file system may report a full disk only here.
 bool syncToDisk(int fd);
 
-// Replaces the file at the path with `bytes`: a new file is created, with mode 0666 less the
-// umask where nothing was seen, and with the mode of what was seen otherwise. With
-// OnlyWhatWasSeen the rename checks just before that the path still holds what `seen` says.
+// Replaces the file at the path with `bytes`: a new file is created, with the permissions of the
+// regular file that was seen (its set-id and sticky bits left off), and with mode 0666 less the
+// umask otherwise (nothing, a link, a FIFO). With OnlyWhatWasSeen the rename checks just before
+// that the path still holds what `seen` says.
 // Returns an empty string, or why the file was not replaced ("cannot write the new file (No space
 // left on device)"); the path then holds what it held. A directory that cannot be flushed after
 // the rename is reported too, though the new file is in place.
