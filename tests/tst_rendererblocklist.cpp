@@ -553,6 +553,11 @@ private Q_SLOTS:
 
         const BlockList::BlockListOutcome outcome = BlockList::runBlockListStep();
         QCOMPARE(outcome.download.verdict, verdict);
+        // A head refused as malformed says nothing: not even its status line is reported.
+        if (verdict == Verdict::Malformed) {
+            QCOMPARE(outcome.download.status, 0);
+            QVERIFY(outcome.download.reasonPhrase.isEmpty());
+        }
         if (verdict == Verdict::Taken) {
             const QByteArray list = response.delivery == Delivery::Raw
                                         ? response.body.mid(response.body.indexOf("UHD"))

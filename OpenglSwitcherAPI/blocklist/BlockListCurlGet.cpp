@@ -539,6 +539,12 @@ bool Get::takeHead()
         m_emptyTransferCoding = false;
         return true;
     }
+    // Lengths that disagree make the head malformed, and a malformed head reports no status.
+    const QList<QByteArray> lengths = headerValues("Content-Length");
+    if (!contentLengthsAgree(lengths)) {
+        m_verdict = AnswerVerdict::Malformed;
+        return false;
+    }
     m_result.status = int(status);
     m_result.reasonPhrase = QString::fromLatin1(m_statusLine.mid(13));
     m_answer.status = int(status);
@@ -552,13 +558,8 @@ bool Get::takeHead()
     m_answer.transferEncoding = joined("Transfer-Encoding");
     if (m_emptyTransferCoding)
         m_answer.transferEncoding += m_answer.transferEncoding.isEmpty() ? "(empty)" : ", (empty)";
-    const QList<QByteArray> lengths = headerValues("Content-Length");
     curl_off_t length = -1;
     m_curl.easyGetinfo(m_winner->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    if (!contentLengthsAgree(lengths)) {
-        m_verdict = AnswerVerdict::Malformed;
-        return false;
-    }
     if (!lengths.isEmpty() && length >= 0)
         m_answer.contentLength = qint64(length);
     const AnswerVerdict verdict = judgeDevicesListAnswer(m_answer, m_maxBytes);
