@@ -58,11 +58,9 @@ int renameNoReplace(int directoryFd, const char* from, const char* to)
     return ::renameat(directoryFd, from, directoryFd, to) == 0 ? 0 : errno;
 }
 
-FileDescriptor openDirectoryOf(const QString& path, bool create)
+FileDescriptor openDirectoryOf(const QString& path)
 {
     const QString directory = QFileInfo(path).absolutePath();
-    if (create && !QFileInfo::exists(directory))
-        QDir().mkpath(directory);
     return FileDescriptor(
         ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
@@ -79,7 +77,7 @@ bool syncToDisk(int fd)
 std::string replaceFileAtomically(const QString& path, const QByteArray& bytes, const FileSeen& seen,
                                   Replacing replacing)
 {
-    const FileDescriptor directory = openDirectoryOf(path, !seen.exists);
+    const FileDescriptor directory = openDirectoryOf(path);
     if (!directory.valid())
         return withError("cannot open its directory " + nativePath(QFileInfo(path).absolutePath()), errno);
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
