@@ -66,6 +66,14 @@ private Q_SLOTS:
         QCOMPARE(settings.GetInt("openglFailureCount", 0), 5);
     }
 
+    // As QSettings does, the first write makes the directories of a new settings file.
+    void firstWriteMakesTheDirectories()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("new/directories/settings.ini"));
+        IniSettingsManager(file).SetInt("openglFailureCount", 2);
+        QCOMPARE(IniSettingsManager(file).GetInt("openglFailureCount", 0), 2);
+    }
+
     void keysAreUtf8()
     {
         const QString file = m_dir.filePath(QStringLiteral("utf8.ini"));

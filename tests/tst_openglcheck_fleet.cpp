@@ -916,6 +916,14 @@ private Q_SLOTS:
             runTool({"fleet", "propose", "--incidents", incidents, "--output", link, fleet});
         QCOMPARE(throughLink.exitCode, 3);
         QCOMPARE(readAll(current), QByteArray("GeForce 210\nRadeon HD 3000\n"));
+        // Nor does it make directories for a path that names none there are.
+        const QString missing = m_dir.filePath(QStringLiteral("no-such-directory"));
+        const ToolResult intoNowhere = runTool({"fleet", "propose", "--incidents", incidents, "--output",
+                                                missing + QStringLiteral("/list"), fleet});
+        QCOMPARE(intoNowhere.exitCode, 3);
+        QVERIFY2(intoNowhere.err.contains(QLatin1String("No such file or directory")),
+                 qPrintable(intoNowhere.err));
+        QVERIFY(!QFileInfo::exists(missing));
     }
 
 private:

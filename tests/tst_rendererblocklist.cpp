@@ -308,13 +308,29 @@ private Q_SLOTS:
         QCOMPARE(acceptEncoding, QByteArray("identity"));
     }
 
+    // The new list keeps the old file's permissions, but no set-id bit: its bytes are the
+    // server's.
+    void aNewListReplacesTheCache_data()
+    {
+        QTest::addColumn<uint>("oldMode");
+        QTest::addColumn<uint>("newMode");
+        QTest::newRow("owner only") << 0600u << 0600u;
+        QTest::newRow("set-id bits") << 06755u << 0755u;
+    }
+
     void aNewListReplacesTheCache()
     {
+        QFETCH(uint, oldMode);
+        QFETCH(uint, newMode);
         QDir().mkpath(QFileInfo(cachePath()).path());
         writeFixture(cachePath(), "old list, much longer than the new one\n");
+        QCOMPARE(::chmod(QFile::encodeName(cachePath()).constData(), mode_t(oldMode)), 0);
         m_server->setResponse(answer(200, "new\n"));
         BlockList::runBlockListStep();
         QCOMPARE(readAll(cachePath()), QByteArray("new\n"));
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(cachePath()).constData(), &info), 0);
+        QCOMPARE(uint(info.st_mode & 07777), newMode);
     }
 
     // Answers that are no list, with the files the step falls back on. source says which files
@@ -537,6 +553,11 @@ private Q_SLOTS:
 
         const BlockList::BlockListOutcome outcome = BlockList::runBlockListStep();
         QCOMPARE(outcome.download.verdict, verdict);
+        // A head refused as malformed says nothing: not even its status line is reported.
+        if (verdict == Verdict::Malformed) {
+            QCOMPARE(outcome.download.status, 0);
+            QVERIFY(outcome.download.reasonPhrase.isEmpty());
+        }
         if (verdict == Verdict::Taken) {
             const QByteArray list = response.delivery == Delivery::Raw
                                         ? response.body.mid(response.body.indexOf("UHD"))
@@ -994,6 +1015,22 @@ private Q_SLOTS:
             QVERIFY(!QFileInfo(cachePath()).isSymLink());
             QCOMPARE(readAll(cachePath()), QByteArray("Nothing Like It\n"));
         }
+        // What replaced a link or a FIFO is a new file, with a new file's mode: a link's mode
+        // (0777) would let every user write the list.
+        if (place == Place::Cache && source == Source::Cache &&
+            (fault == Fault::LinkElsewhere || fault == Fault::Fifo)) {
+            struct stat info;
+            QCOMPARE(::lstat(QFile::encodeName(cachePath()).constData(), &info), 0);
+            QVERIFY(S_ISREG(info.st_mode));
+            QCOMPARE(info.st_mode & 07777, 0666u & ~currentUmask());
+        }
+    }
+
+    static mode_t currentUmask()
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return mask;
     }
 
     // Where the cache's link of Fault::LinkElsewhere points: outside the data directory.
@@ -1342,7 +1379,9 @@ private:
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
             break;
         case Fault::Fifo:
+            // Open to all, so that a mode taken from it would show.
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0666), 0);
             break;
         case Fault::TooLarge:
             // Read, it would name the renderer: past the bound it must not be read at all.

@@ -539,6 +539,12 @@ bool Get::takeHead()
         m_emptyTransferCoding = false;
         return true;
     }
+    // Lengths that disagree make the head malformed, and a malformed head reports no status.
+    const QList<QByteArray> lengths = headerValues("Content-Length");
+    if (!contentLengthsAgree(lengths)) {
+        m_verdict = AnswerVerdict::Malformed;
+        return false;
+    }
     m_result.status = int(status);
     m_result.reasonPhrase = QString::fromLatin1(m_statusLine.mid(13));
     m_answer.status = int(status);
@@ -552,11 +558,6 @@ bool Get::takeHead()
     m_answer.transferEncoding = joined("Transfer-Encoding");
     if (m_emptyTransferCoding)
         m_answer.transferEncoding += m_answer.transferEncoding.isEmpty() ? "(empty)" : ", (empty)";
-    const QList<QByteArray> lengths = headerValues("Content-Length");
-    if (!contentLengthsAgree(lengths)) {
-        m_verdict = AnswerVerdict::Malformed;
-        return false;
-    }
     if (const qint64 length = agreedContentLength(lengths); length >= 0)
         m_answer.contentLength = length;
     const AnswerVerdict verdict = judgeDevicesListAnswer(m_answer, m_maxBytes);

@@ -101,7 +101,7 @@ void replaceSettingsFile(const QString& path, const QByteArray& bytes, const Set
 
 QString keepSettingsFileAside(const QString& path, const SettingsFileState& expected)
 {
-    const FileDescriptor dir = Norvane::detail::openDirectoryOf(path, false);
+    const FileDescriptor dir = Norvane::detail::openDirectoryOf(path);
     if (!dir.valid())
         throw std::runtime_error("cannot keep the unreadable settings file " + nativePath(path) +
                                  " aside: cannot open its directory (" + std::strerror(errno) + ")");

@@ -58,11 +58,9 @@ int renameNoReplace(int directoryFd, const char* from, const char* to)
     return ::renameat(directoryFd, from, directoryFd, to) == 0 ? 0 : errno;
 }
 
-FileDescriptor openDirectoryOf(const QString& path, bool create)
+FileDescriptor openDirectoryOf(const QString& path)
 {
     const QString directory = QFileInfo(path).absolutePath();
-    if (create && !QFileInfo::exists(directory))
-        QDir().mkpath(directory);
     return FileDescriptor(
         ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
@@ -79,7 +77,7 @@ bool syncToDisk(int fd)
 std::string replaceFileAtomically(const QString& path, const QByteArray& bytes, const FileSeen& seen,
                                   Replacing replacing)
 {
-    const FileDescriptor directory = openDirectoryOf(path, !seen.exists);
+    const FileDescriptor directory = openDirectoryOf(path);
     if (!directory.valid())
         return withError("cannot open its directory " + nativePath(QFileInfo(path).absolutePath()), errno);
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
@@ -100,7 +98,9 @@ std::string replaceFileAtomically(const QString& path, const QByteArray& bytes, 
         return withError(why, error);
     };
 
-    if (seen.exists && ::fchmod(file.get(), seen.mode & 07777) != 0)
+    // Only a regular file's permissions carry over: a link's mode is 0777 and a FIFO's anyone's
+    // choice, and either would open the new file to every user. Set-id bits never belong on data.
+    if (seen.exists && S_ISREG(seen.mode) && ::fchmod(file.get(), seen.mode & 0777) != 0)
         return failWith("cannot give the new file the mode of the old one", errno);
     if (!writeAll(file.get(), bytes.constData(), bytes.size()))
         return failWith("cannot write the new file", errno);

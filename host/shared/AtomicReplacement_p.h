@@ -63,19 +63,21 @@ bool stillAsSeen(int directoryFd, const char* name, const FileSeen& seen);
 // (EEXIST: something is there).
 int renameNoReplace(int directoryFd, const char* from, const char* to);
 
-// Opens the directory that holds the path (after making it, with `create`, as QSettings and
-// QSaveFile's users do for a new file). Invalid, with errno set, when it cannot be opened.
-FileDescriptor openDirectoryOf(const QString& path, bool create);
+// Opens the directory that holds the path; nothing is made. Invalid, with errno set, when it
+// cannot be opened.
+FileDescriptor openDirectoryOf(const QString& path);
 
 // fsync(2), going on after a signal. EINVAL (a file that cannot be synced at all) says nothing of
 // its data and counts as done; a file system may report a full disk only here.
 bool syncToDisk(int fd);
 
-// Replaces the file at the path with `bytes`: a new file is created, with mode 0666 less the
-// umask where nothing was seen, and with the mode of what was seen otherwise. With
-// OnlyWhatWasSeen the rename checks just before that the path still holds what `seen` says.
-// Returns an empty string, or why the file was not replaced ("cannot write the new file (No space
-// left on device)"); the path then holds what it held. A directory that cannot be flushed after
+// Replaces the file at the path with `bytes`: a new file is created, with the permissions of the
+// regular file that was seen (its set-id and sticky bits left off), and with mode 0666 less the
+// umask otherwise (nothing, a link, a FIFO). With OnlyWhatWasSeen the rename checks just before
+// that the path still holds what `seen` says.
+// A missing directory is not made: that is the caller's choice. Returns an empty string, or why
+// the file was not replaced ("cannot write the new file (No space left on device)"); the path
+// then holds what it held. A directory that cannot be flushed after
 // the rename is reported too, though the new file is in place.
 std::string replaceFileAtomically(const QString& path, const QByteArray& bytes, const FileSeen& seen,
                                   Replacing replacing);

@@ -236,9 +236,10 @@ int runCommand(int argc, char** argv)
     // Qt's Wayland client can leave a read prepared for its event thread when the application
     // object goes right after an event-loop pass (the thread is told to stop before it takes the
     // read up); its teardown then waits for that thread forever. Everything the tool says has
-    // been written by then, so the connection ends with the process instead.
+    // been written by then, so the connection ends with the process instead. Every platform of Qt's
+    // Wayland client has that teardown: wayland, wayland-egl, wayland-xcomposite-egl and -glx.
     const auto leaveWaylandToTheProcessEnd = qScopeGuard([&app] {
-        if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
             static_cast<void>(app.release());
     });
     QCoreApplication::setOrganizationName(QStringLiteral("Norvane"));
