@@ -258,15 +258,29 @@ private Q_SLOTS:
         QCOMPARE(store.exitStatus(), QProcess::NormalExit);
         QCOMPARE(host.exitCode(), 0);
         QCOMPARE(store.exitCode(), 0);
-        const Reading reading = readByQSettings(readFile(file));
+        const QByteArray bytes = readFile(file);
+        const Reading reading = readByQSettings(bytes);
         QStringList lost;
         for (const QString& prefix : {QStringLiteral("host"), QStringLiteral("store")})
             for (int i = 0; i < count; ++i)
                 if (reading.values.value(QStringLiteral("%1/k%2").arg(prefix).arg(i)).toInt() != i + 1)
                     lost << QStringLiteral("%1/k%2").arg(prefix).arg(i);
-        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 keys lost, first %2")
+        // Whether a lost key's line is in the file at all tells a write that went under another
+        // from a line that QSettings reads otherwise than the store wrote it.
+        const auto lineOf = [&bytes](const QString& key) {
+            const int section = bytes.indexOf('[' + key.section(QLatin1Char('/'), 0, 0).toUtf8() + ']');
+            const int at =
+                section < 0 ? -1
+                            : bytes.indexOf('\n' + key.section(QLatin1Char('/'), 1).toUtf8() + '=', section);
+            const int next = section < 0 ? -1 : bytes.indexOf("\n[", section + 1);
+            return at < 0 || (next >= 0 && at > next)
+                       ? QStringLiteral("(no line in its section)")
+                       : QString::fromUtf8(bytes.mid(at + 1, bytes.indexOf('\n', at + 1) - at - 1));
+        };
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 keys lost, first %2, its line %3")
                                                 .arg(lost.size())
-                                                .arg(lost.mid(0, 5).join(QLatin1Char(' ')))));
+                                                .arg(lost.mid(0, 5).join(QLatin1Char(' ')))
+                                                .arg(lost.isEmpty() ? QString() : lineOf(lost.first()))));
         QVERIFY(!QFileInfo::exists(file + QStringLiteral(".lock")));
     }
 
