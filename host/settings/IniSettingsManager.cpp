@@ -193,7 +193,8 @@ void IniSettingsManager::SetInt(const std::string& key, int value)
 // Every write takes the lock that QSettings takes to write the file, "<file>.lock" (a QLockFile,
 // as QConfFile's), and reads the file again under it, so that it changes the file as it is now,
 // never a file that was swapped for something else, and that a QSettings writing at the same time
-// in another process neither loses its update nor has ours lost. QSettings waits for the lock
+// in another process neither loses its update nor has ours lost (but Qt 5.15's QSettings sometimes
+// writes over a change it has not read, another QSettings's as ours). QSettings waits for the lock
 // without a bound; the store waits 5 s (lockWait()) and then gives up rather than hold up a start.
 void IniSettingsManager::write(const std::string& rawKey, const int* value)
 {
