@@ -17,10 +17,11 @@
 #define EGL_NO_X11
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+
+#include "EglLibrary_p.h"
 #endif
 
 #include <cstring>
-#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -64,41 +65,20 @@ struct Wayland
     bool usable() const { return connect && disconnect; }
 };
 
-struct Egl
+// libEGL's core, with the platform display of EGL_EXT_platform_base where this libEGL offers it
+// for Wayland; EGL 1.5's eglGetPlatformDisplay takes the same arguments but EGLAttrib attributes,
+// and none are passed here.
+struct Egl : Norvane::detail::EglLibrary
 {
-    PFNEGLGETPROCADDRESSPROC getProcAddress = nullptr;
-    PFNEGLQUERYSTRINGPROC queryString = nullptr;
     PFNEGLGETPLATFORMDISPLAYEXTPROC getPlatformDisplay = nullptr;
-    PFNEGLINITIALIZEPROC initialize = nullptr;
-    PFNEGLTERMINATEPROC terminate = nullptr;
-    PFNEGLCHOOSECONFIGPROC chooseConfig = nullptr;
-    PFNEGLBINDAPIPROC bindApi = nullptr;
-    PFNEGLCREATECONTEXTPROC createContext = nullptr;
-    PFNEGLDESTROYCONTEXTPROC destroyContext = nullptr;
-    PFNEGLMAKECURRENTPROC makeCurrent = nullptr;
-    PFNEGLRELEASETHREADPROC releaseThread = nullptr;
 
     static const Egl& get()
     {
         static const Egl egl = [] {
             Egl loaded;
-            void* library = residentLibrary("libEGL.so.1");
-            if (!library)
-                return loaded;
-            loaded.getProcAddress = symbol<PFNEGLGETPROCADDRESSPROC>(library, "eglGetProcAddress");
-            loaded.queryString = symbol<PFNEGLQUERYSTRINGPROC>(library, "eglQueryString");
-            loaded.initialize = symbol<PFNEGLINITIALIZEPROC>(library, "eglInitialize");
-            loaded.terminate = symbol<PFNEGLTERMINATEPROC>(library, "eglTerminate");
-            loaded.chooseConfig = symbol<PFNEGLCHOOSECONFIGPROC>(library, "eglChooseConfig");
-            loaded.bindApi = symbol<PFNEGLBINDAPIPROC>(library, "eglBindAPI");
-            loaded.createContext = symbol<PFNEGLCREATECONTEXTPROC>(library, "eglCreateContext");
-            loaded.destroyContext = symbol<PFNEGLDESTROYCONTEXTPROC>(library, "eglDestroyContext");
-            loaded.makeCurrent = symbol<PFNEGLMAKECURRENTPROC>(library, "eglMakeCurrent");
-            loaded.releaseThread = symbol<PFNEGLRELEASETHREADPROC>(library, "eglReleaseThread");
+            static_cast<EglLibrary&>(loaded) = EglLibrary::get();
             if (!loaded.getProcAddress || !loaded.queryString)
                 return loaded;
-            // The platform display of EGL_EXT_platform_base; EGL 1.5's eglGetPlatformDisplay takes
-            // the same arguments but EGLAttrib attributes, and none are passed here.
             const char* clientExtensions = loaded.queryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
             const bool waylandPlatform = hasExtension(clientExtensions, "EGL_KHR_platform_wayland") ||
                                          hasExtension(clientExtensions, "EGL_EXT_platform_wayland");

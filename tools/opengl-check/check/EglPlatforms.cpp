@@ -4,33 +4,20 @@
 
 #include "EglPlatforms.h"
 
-#include "RuntimeLibrary_p.h"
-
 #include <QJsonObject>
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <cstring>
-#include <dlfcn.h>
+#include "EglLibrary_p.h"
 
 namespace OpenglCheck {
 
 namespace {
 
 using Norvane::detail::hasExtension;
-using Norvane::detail::residentLibrary;
-using Norvane::detail::symbol;
 
-using GetProcAddress = void* (*)(const char*);
 using GetPlatformDisplay = EGLDisplay (*)(EGLenum, void*, const EGLint*);
-using Initialize = EGLBoolean (*)(EGLDisplay, EGLint*, EGLint*);
-using Terminate = EGLBoolean (*)(EGLDisplay);
-using QueryString = const char* (*)(EGLDisplay, EGLint);
-using BindApi = EGLBoolean (*)(EGLenum);
-using CreateContext = EGLContext (*)(EGLDisplay, EGLConfig, EGLContext, const EGLint*);
-using DestroyContext = EGLBoolean (*)(EGLDisplay, EGLContext);
-using MakeCurrent = EGLBoolean (*)(EGLDisplay, EGLSurface, EGLSurface, EGLContext);
 using QueryDevices = EGLBoolean (*)(EGLint, void**, EGLint*);
 using GetString = const unsigned char* (*)(unsigned);
 constexpr unsigned glRenderer = 0x1F01;
@@ -40,17 +27,10 @@ QString text(const char* value)
     return value ? QString::fromUtf8(value).left(256) : QString();
 }
 
-struct Egl
+// libEGL's core, with the platform display of EGL_EXT_platform_base.
+struct Egl : Norvane::detail::EglLibrary
 {
-    GetProcAddress getProcAddress = nullptr;
     GetPlatformDisplay getPlatformDisplay = nullptr;
-    Initialize initialize = nullptr;
-    Terminate terminate = nullptr;
-    QueryString queryString = nullptr;
-    BindApi bindApi = nullptr;
-    CreateContext createContext = nullptr;
-    DestroyContext destroyContext = nullptr;
-    MakeCurrent makeCurrent = nullptr;
 };
 
 EglPlatformState stateOn(const Egl& egl, const char* name, EGLenum platform, void* native)
@@ -103,22 +83,12 @@ QList<EglPlatformState> eglPlatformStates()
             states.append({QString::fromLatin1(name), state, {}, {}, {}});
         return states;
     };
-    void* library = residentLibrary("libEGL.so.1");
-    if (!library)
-        return all(QStringLiteral("no-egl"));
     Egl egl;
-    egl.getProcAddress = symbol<GetProcAddress>(library, "eglGetProcAddress");
-    egl.queryString = symbol<QueryString>(library, "eglQueryString");
+    static_cast<Norvane::detail::EglLibrary&>(egl) = Norvane::detail::EglLibrary::get();
     if (!egl.getProcAddress || !egl.queryString)
         return all(QStringLiteral("no-egl"));
     const auto proc = [&egl](const char* name) { return egl.getProcAddress(name); };
     egl.getPlatformDisplay = reinterpret_cast<GetPlatformDisplay>(proc("eglGetPlatformDisplayEXT"));
-    egl.initialize = reinterpret_cast<Initialize>(proc("eglInitialize"));
-    egl.terminate = reinterpret_cast<Terminate>(proc("eglTerminate"));
-    egl.bindApi = reinterpret_cast<BindApi>(proc("eglBindAPI"));
-    egl.createContext = reinterpret_cast<CreateContext>(proc("eglCreateContext"));
-    egl.destroyContext = reinterpret_cast<DestroyContext>(proc("eglDestroyContext"));
-    egl.makeCurrent = reinterpret_cast<MakeCurrent>(proc("eglMakeCurrent"));
     if (!egl.getPlatformDisplay || !egl.initialize || !egl.terminate || !egl.bindApi || !egl.createContext ||
         !egl.destroyContext || !egl.makeCurrent)
         return all(QStringLiteral("no-egl"));
