@@ -202,10 +202,9 @@ bool httpGetTargetOf(const QUrl& url, HttpGetTarget& target, QString& invalidRea
 
 struct DevicesListFetchState
 {
-    DevicesListFetchState() : doneEvent(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    DevicesListFetchState() : done(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
-    const Norvane::detail::FileDescriptor doneEvent; // written by the worker when it has its result
-    const int done = doneEvent.get();
+    const Norvane::detail::FileDescriptor done; // written by the worker when it has its result
     DownloadStop stop;
     std::mutex mutex;
     std::condition_variable ended;
@@ -249,7 +248,7 @@ void DevicesListFetch::begin(const QUrl& url, qint64 maxBytes, std::optional<Pro
         state.finished = true;
         return;
     }
-    if (state.done < 0) {
+    if (!state.done.valid()) {
         state.result.errorString = QStringLiteral("no descriptor for the download");
         state.finished = true;
         return;
@@ -287,7 +286,7 @@ void DevicesListFetch::begin(const QUrl& url, qint64 maxBytes, std::optional<Pro
                     state->finished = true;
                 }
                 state->ended.notify_all();
-                notify(state->done);
+                notify(state->done.get());
             });
     } catch (const std::system_error&) {
         state.result.errorString = QStringLiteral("no thread for the download");
@@ -390,7 +389,7 @@ DevicesListDownload DevicesListFetch::collect()
         // The host's timers and queued slots run in the loop, and one may end the process.
         stopAtProcessEnd(*this);
         QEventLoop loop;
-        QSocketNotifier done(state.done, QSocketNotifier::Read);
+        QSocketNotifier done(state.done.get(), QSocketNotifier::Read);
         QObject::connect(&done, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
         QTimer bound;
         bound.setSingleShot(true);
@@ -403,7 +402,7 @@ DevicesListDownload DevicesListFetch::collect()
         noLongerStopAtProcessEnd(*this);
     } else if (!finished()) {
         // No event loop to keep running: a plain wait, bounded the same way.
-        pollfd descriptor{state.done, POLLIN, 0};
+        pollfd descriptor{state.done.get(), POLLIN, 0};
         int left;
         while (!finished() && (left = millisecondsUntil(m_deadline)) > 0)
             ::poll(&descriptor, 1, left);
